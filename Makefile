@@ -1,0 +1,24 @@
+# Front door: `make run` opens the program, `make test` runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps clean bench
+
+run: build
+	./$(BUILD)/host/tessaline
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	bash tools/install-deps.sh
+
+bench: build
+	bash bench/run.sh
+
+clean:
+	rm -rf $(BUILD)

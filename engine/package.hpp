@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessaline::engine {
+
+// Entries in central-directory order; assigning to an existing name keeps its place.
+class EntryMap {
+public:
+    bool contains(std::string_view name) const;
+    const std::string* find(std::string_view name) const;
+    void set(std::string_view name, std::string bytes);
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// Reads a ZIP package; throws EngineError with the package failure messages.
+EntryMap readPackage(std::string_view bytes);
+
+// Writes mimetype first and stored, everything else deflated at level 6, directory entries dropped.
+// `localTime` stamps every entry; throws "date not in range 1980-2099" outside the MS-DOS range.
+std::string repackage(const EntryMap& entries, const std::tm& localTime);
+std::string repackage(const EntryMap& entries);
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessaline::engine {
+
+struct XmlDocFree {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using XmlDocument = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// The only prefixes an XPath expression may use; matching is by namespace URI.
+const std::vector<std::pair<std::string, std::string>>& odfNamespaces();
+// The URI bound to `prefix` in the table, or empty.
+std::string odfNamespace(std::string_view prefix);
+
+// Throws EngineError("XML parse error: ...").
+XmlDocument parseXml(std::string_view text);
+std::string serializeXml(const XmlDocument& document);
+
+// Elements only, in document order, each once. `context` defaults to the whole document.
+std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
+xmlNode* xpathFirst(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
+
+std::string escapeXml(std::string_view value);
+
+// Drops characters XML 1.0 forbids (C0 controls but tab/LF/CR, U+FFFE, U+FFFF, broken UTF-8 sequences).
+std::string xmlSafeText(std::string_view text);
+
+// Small conveniences over libxml2 for fills: text content, attributes by ODF prefix.
+std::string nodeText(const xmlNode* node);
+std::string attribute(const xmlNode* node, std::string_view prefix, std::string_view localName);
+bool hasAttribute(const xmlNode* node, std::string_view prefix, std::string_view localName);
+void setAttribute(xmlNode* node, std::string_view prefix, std::string_view localName, std::string_view value);
+void removeAttribute(xmlNode* node, std::string_view prefix, std::string_view localName);
+// Creates an element in an ODF_NS namespace, declaring it on the document root if it is not in scope.
+xmlNode* newElement(xmlDoc* document, std::string_view prefix, std::string_view localName);
+bool isElement(const xmlNode* node, std::string_view prefix, std::string_view localName);
+
+}
