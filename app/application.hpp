@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/api.hpp"
+#include "app/services.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tessaline::app {
+
+// What one running program holds for the page: its data folder, settings store, the paths the
+// user picked this run, and (under automation) the scripted services and their records.
+class Application {
+public:
+    // `dialogs` and `opener` are the native ones; with `automation` they are replaced by scripted
+    // versions and the /api/automation/ routes exist.
+    Application(std::filesystem::path dataFolder, Dialogs& dialogs, Opener& opener, const Clock& clock,
+                bool automation);
+    ~Application();
+
+    // Answers one /api/ request; `reply` may be called later (dialogs).
+    void handle(const ApiRequest& request, ApiReply reply);
+
+    // Under automation, the host hands each print document here instead of printing it.
+    void recordPrinted(std::string html);
+    bool automation() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// $XDG_DATA_HOME/com.vantorel.tessaline, or ~/.local/share/com.vantorel.tessaline.
+std::filesystem::path defaultDataFolder();
+
+}

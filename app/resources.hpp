@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaline::app {
+
+struct Resource {
+    std::string bytes;        // decompressed
+    std::string contentType;  // from the key's extension
+};
+
+// Looks a path ("/index.html", "/templates/crown_pred.ott") up in the embedded table.
+std::optional<Resource> findResource(std::string_view path);
+
+}
