@@ -1,0 +1,7 @@
+#include "app/routes.hpp"
+
+namespace tessaline::app {
+
+void addSubmissionRoutes(RouteTable&) {}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/atomic_file.hpp"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tessaline::app {
+
+// Which files the page may touch: the data folder and everything below it, plus the files the
+// user picked in an open dialog (read) or named in a save dialog (read and write) during this run.
+// Every check is made on the resolved path (symlinks followed, ".." removed), so neither ".." nor
+// a symlink leads out, and a sibling folder whose name merely starts with the data folder's name
+// is outside. Relative paths are relative to the data folder.
+class FileAccess {
+public:
+    explicit FileAccess(std::filesystem::path dataFolder);
+
+    void allowReading(const std::filesystem::path& pickedFile);
+    void allowWriting(const std::filesystem::path& namedFile);
+
+    // The resolved path, or FileError (refused) with a readable text.
+    std::filesystem::path resolveForReading(std::string_view path) const;
+    std::filesystem::path resolveForWriting(std::string_view path) const;
+
+    std::string readBytes(std::string_view path) const;
+    // Writes atomically; inside the data folder, missing parent folders are created.
+    // Returns the resolved path written.
+    std::filesystem::path writeBytes(std::string_view path, std::string_view bytes) const;
+
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+private:
+    std::filesystem::path resolve(std::string_view path) const;
+    bool insideDataFolder(const std::filesystem::path& resolved) const;
+
+    std::filesystem::path dataFolder_;
+    std::set<std::filesystem::path> readable_;
+    std::set<std::filesystem::path> writable_;
+};
+
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/api.hpp"
+#include "app/automation.hpp"
+#include "app/file_access.hpp"
+#include "app/services.hpp"
+#include "app/settings_store.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tessaline::app {
+
+// What every route handler may use: one per Application, alive as long as it is.
+struct RouteContext {
+    std::filesystem::path dataFolder;
+    SettingsStore& settings;
+    FileAccess& files;
+    Dialogs& dialogs;
+    Opener& opener;
+    const Clock& clock;
+    AutomationState* automation;  // null outside automation
+    // Resolved paths written through a save-dialog path this run: the only files the opener opens.
+    std::set<std::filesystem::path> savedDocuments;
+};
+
+// A handler answers through `reply` exactly once, now or later. It may instead throw before
+// replying: ApiError answers its status, FileError 403/404/500 by kind, anything else 500,
+// each as {"error": text}.
+using RouteHandler = std::function<void(RouteContext&, const ApiRequest&, ApiReply)>;
+
+class RouteTable {
+public:
+    // `path` is the full URL path, e.g. "/api/settings/load"; `method` "GET" or "POST".
+    void add(std::string method, std::string path, RouteHandler handler);
+    const RouteHandler* find(const std::string& method, const std::string& path) const;
+    bool hasPath(const std::string& path) const;
+
+private:
+    std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+};
+
+// A request that cannot be answered, with the status it answers.
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+// The request body as a JSON object; ApiError 400 with a readable text otherwise.
+nlohmann::ordered_json parseJsonBody(const ApiRequest& request);
+// The member as text; ApiError 400 naming the member when it is missing or not text.
+std::string requireString(const nlohmann::ordered_json& body, const std::string& member);
+// One query parameter, percent-decoded ('+' is a space); ApiError 400 when absent or badly encoded.
+std::string requireQueryParameter(const ApiRequest& request, const std::string& name);
+
+ApiResponse jsonResponse(const nlohmann::ordered_json& value, int status = 200);
+ApiResponse bytesResponse(std::string bytes, std::string contentType = "application/octet-stream");
+ApiResponse errorResponse(int status, const std::string& message);
+// The answer for an exception thrown by a handler (see RouteHandler).
+ApiResponse errorResponseFor(const std::exception& error);
+
+// Each area registers its routes from its own file.
+void addSettingsRoutes(RouteTable& routes);    // api_settings.cpp
+void addFileRoutes(RouteTable& routes);        // api_files.cpp
+void addDialogRoutes(RouteTable& routes);      // api_dialogs.cpp
+void addOpenerRoutes(RouteTable& routes);      // api_opener.cpp
+void addAutomationRoutes(RouteTable& routes);  // api_automation.cpp, only under automation
+void addSubmissionRoutes(RouteTable& routes);  // api_submissions.cpp
+void addDocumentRoutes(RouteTable& routes);    // api_documents.cpp
+
+}
