@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace tessaline::engine {
+
+// The text a value shows in a document: texts unchanged, numbers in their shortest decimal form,
+// lists joined with ", "; null, a missing value and a record have no text.
+std::string valueText(const nlohmann::ordered_json& value);
+
+// Leading and trailing white space removed (ASCII and the Unicode spaces, no-break space included).
+std::string trimWhitespace(std::string_view text);
+
+// A number unchanged; any other value read as money text ("$1,234.50" gives 1234.5), 0 when unreadable.
+double toAmount(const nlohmann::ordered_json& value);
+
+// "$1,234.50"; a negative amount reads "$-5.00". Null, a missing value and empty text give empty text.
+std::string moneyText(const nlohmann::ordered_json& value);
+
+// "March 5, 2024" from "2024-03-05" (a time after it ignored), from seconds since 1970 in UTC, or
+// from a written date such as "Mar 5, 2024"; text that is no date comes back unchanged.
+std::string longDate(const nlohmann::ordered_json& value);
+
+}
