@@ -1,0 +1,60 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline::app {
+
+// A patient-file operation that failed; the text is what the page shows after its own prefix.
+class PatientFileError : public std::runtime_error {
+public:
+    explicit PatientFileError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// One listed patient file: its name in the folder and the members the home page shows.
+struct SubmissionSummary {
+    std::string name;
+    std::string templateKey;  // the file's `template`, "" when missing
+    std::string patientName;  // the file's `patient_name`, "" when missing
+    int64_t mtime = 0;        // milliseconds since 1970-01-01 UTC, 0 when missing
+};
+
+// <data folder>/submissions
+std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder);
+
+// Creates the submissions folder (and the data folder) when missing.
+void ensureSubmissionsDir(const std::filesystem::path& dataFolder);
+
+// Lower-case a to z and 0 to 9, every other run as one "-", trimmed; "patient" when nothing is left.
+std::string slugify(std::string_view patientName);
+
+// <form key>_<slug>_<UTC date YYYY-MM-DD>.json
+std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds);
+
+// Writes the record as a patient file and answers its file name. The same patient saved again on
+// the same form and UTC day replaces their file; another patient whose name gives the same slug
+// gets the next free "-2", "-3", ... name instead of overwriting it.
+std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
+                           std::string_view patientName, const nlohmann::ordered_json& record,
+                           int64_t nowMilliseconds);
+
+// Summaries of every readable patient file, newest first; unreadable or malformed files are skipped.
+std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder);
+
+// The whole patient file named `name` (a bare "*.json" name inside the submissions folder).
+nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name);
+
+void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name);
+
+// Fails unless `name` is a bare "*.json" file name: no separators, no "..", no NUL.
+void checkSubmissionName(std::string_view name);
+
+nlohmann::ordered_json summaryJson(const SubmissionSummary& summary);
+
+}

@@ -1,0 +1,341 @@
+#include "app/patient_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+using namespace tessaline::app;
+
+namespace {
+
+// 2024-03-05 23:59:59.999 UTC: one millisecond before the UTC date turns.
+constexpr int64_t lastMillisecondOfMarch5 = 1709683199999;
+
+class PatientFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "patient-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        dataFolder = root / "com.vantorel.tessaline";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path folder() const { return dataFolder / "submissions"; }
+
+    void writeText(const std::string& name, const std::string& text) const
+    {
+        fs::create_directories(folder());
+        std::ofstream(folder() / name, std::ios::binary) << text;
+    }
+
+    std::string readText(const std::string& name) const
+    {
+        std::ifstream file(folder() / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    std::vector<std::string> folderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string save(const std::string& patient, const ordered_json& data, int64_t now = lastMillisecondOfMarch5) const
+    {
+        return saveSubmission(dataFolder, "crown_pred", patient, data, now);
+    }
+
+    fs::path root;
+    fs::path dataFolder;
+};
+
+std::vector<std::string> namesOf(const std::vector<SubmissionSummary>& summaries)
+{
+    std::vector<std::string> names;
+    for (const auto& summary : summaries)
+        names.push_back(summary.name);
+    return names;
+}
+
+std::string errorText(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const PatientFileError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+TEST(Slugify, FollowsTheNamingRule)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"A.B. Test-Case", "a-b-test-case"},
+        {"Café Noir", "caf-noir"},
+        {" .,;!? -- ", "patient"},
+        {"", "patient"},
+        {"Анна Иванова", "patient"},
+        {"王小明", "patient"},
+        {"--Mary   O'Neil--", "mary-o-neil"},
+        {"Jean 3rd", "jean-3rd"},
+        {"ZOË", "zo"},
+        // Lower-casing turns İ into i plus a combining dot, and the Kelvin sign into k.
+        {"İlker", "i-lker"},
+        {"\u212Aelvin", "kelvin"},
+    };
+    for (const auto& [name, slug] : cases)
+        EXPECT_EQ(slugify(name), slug) << name;
+}
+
+TEST(SubmissionFileName, CarriesTheUtcDate)
+{
+    EXPECT_EQ(submissionFileName("crown_pred", "A.B. Test-Case", lastMillisecondOfMarch5),
+              "crown_pred_a-b-test-case_2024-03-05.json");
+    EXPECT_EQ(submissionFileName("crown_pred", "A.B. Test-Case", lastMillisecondOfMarch5 + 1),
+              "crown_pred_a-b-test-case_2024-03-06.json");
+    EXPECT_EQ(submissionFileName("recall_letter", "", 1709208000000), "recall_letter_patient_2024-02-29.json");
+}
+
+TEST_F(PatientFiles, SaveWritesTheFileByteForByte)
+{
+    const auto data = ordered_json::parse(R"({
+        "patient": {"name": "Zoë Côté", "dob": "1980-01-02"},
+        "missing_teeth": ["16", "47"],
+        "amount": 1250.5,
+        "count": 3,
+        "urgent": true,
+        "notes": null,
+        "empty_list": [],
+        "empty_record": {},
+        "alpha": "quote \" and \\ and\ttab"
+    })");
+    const std::string name = saveSubmission(dataFolder, "crown_pred", "Zoë Côté", data, lastMillisecondOfMarch5);
+
+    EXPECT_EQ(name, "crown_pred_zo-c-t_2024-03-05.json");
+    EXPECT_EQ(readText(name), R"({
+  "name": "crown_pred_zo-c-t_2024-03-05.json",
+  "template": "crown_pred",
+  "patient_name": "Zoë Côté",
+  "mtime": 1709683199999,
+  "data": {
+    "patient": {
+      "name": "Zoë Côté",
+      "dob": "1980-01-02"
+    },
+    "missing_teeth": [
+      "16",
+      "47"
+    ],
+    "amount": 1250.5,
+    "count": 3,
+    "urgent": true,
+    "notes": null,
+    "empty_list": [],
+    "empty_record": {},
+    "alpha": "quote \" and \\ and\ttab"
+  }
+})");
+    // Written through a temporary file that does not stay behind.
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
+}
+
+TEST_F(PatientFiles, SaveRefusesWhatCannotMakeAPatientFile)
+{
+    EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "../crown_pred", "Ann", ordered_json::object(), 1); }),
+              R"(not a form key: "../crown_pred")");
+    EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "Ann", ordered_json::array(), 1); }),
+              "the form data is not a JSON object");
+    EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "\xFF", ordered_json::object(), 1); }),
+              "the patient file holds text that is not valid UTF-8");
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(PatientFiles, SaveFailsWithTheSystemTextWhenTheFolderCannotBeMade)
+{
+    fs::create_directories(dataFolder);
+    std::ofstream(dataFolder / "submissions") << "not a folder";
+    EXPECT_EQ(errorText([&] { save("Ann", ordered_json::object()); }),
+              "cannot create the submissions folder: Not a directory");
+}
+
+TEST_F(PatientFiles, SameFormPatientAndDayReplacesTheFile)
+{
+    const std::string first = save("Ann Lee", {{"visit", 1}}, lastMillisecondOfMarch5 - 5000);
+    const std::string second = save("Ann Lee", {{"visit", 2}}, lastMillisecondOfMarch5);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{first});
+    const auto file = loadSubmission(dataFolder, first);
+    EXPECT_EQ(file["data"]["visit"], 2);
+    EXPECT_EQ(file["mtime"], lastMillisecondOfMarch5);
+
+    const std::string nextDay = save("Ann Lee", {{"visit", 3}}, lastMillisecondOfMarch5 + 1);
+    EXPECT_EQ(nextDay, "crown_pred_ann-lee_2024-03-06.json");
+    EXPECT_EQ(folderEntries().size(), 2u);
+}
+
+TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles)
+{
+    EXPECT_EQ(save("Анна", {{"who", "anna"}}), "crown_pred_patient_2024-03-05.json");
+    EXPECT_EQ(save("Борис", {{"who", "boris"}}), "crown_pred_patient_2024-03-05-2.json");
+    EXPECT_EQ(save("Вера", {{"who", "vera"}}), "crown_pred_patient_2024-03-05-3.json");
+    // Saving again finds each patient's own file.
+    EXPECT_EQ(save("Борис", {{"who", "boris again"}}), "crown_pred_patient_2024-03-05-2.json");
+    EXPECT_EQ(save("Анна", {{"who", "anna again"}}), "crown_pred_patient_2024-03-05.json");
+
+    EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05.json")["data"]["who"], "anna again");
+    EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-2.json")["data"]["who"], "boris again");
+    EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-2.json")["name"],
+              "crown_pred_patient_2024-03-05-2.json");
+    EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-3.json")["data"]["who"], "vera");
+}
+
+TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient)
+{
+    writeText("crown_pred_ann_2024-03-05.json", "{ broken");
+    fs::create_directories(folder() / "crown_pred_ann_2024-03-05-2.json");
+
+    EXPECT_EQ(save("Ann", {{"visit", 1}}), "crown_pred_ann_2024-03-05-3.json");
+    EXPECT_EQ(readText("crown_pred_ann_2024-03-05.json"), "{ broken");
+}
+
+TEST_F(PatientFiles, ListingAMissingFolderCreatesIt)
+{
+    EXPECT_TRUE(listSubmissions(dataFolder).empty());
+    EXPECT_TRUE(fs::is_directory(folder()));
+}
+
+TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile)
+{
+    const std::string kept = save("Ann", {{"visit", 1}});
+    writeText("upper_case.JSON", R"({"template": "crown_pred", "mtime": 5})");
+    writeText("notes.txt", R"({"template": "crown_pred", "mtime": 5})");
+    writeText("invalid.json", R"({"template": "crown_pred", )");
+    writeText("trailing.json", R"({"template": "crown_pred"} x)");
+    writeText("null.json", "null");
+    writeText("empty.json", "");
+    fs::create_directories(folder() / "folder.json");
+    fs::create_symlink(folder() / kept, folder() / "link.json");
+
+    EXPECT_EQ(namesOf(listSubmissions(dataFolder)), std::vector<std::string>{kept});
+}
+
+TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults)
+{
+    save("Ann Lee", {{"visit", 1}}, 1000);
+    save("Bob Roy", {{"visit", 1}}, 3000);
+    writeText("bare.json", "{}");
+    writeText("array.json", "[1, 2]");
+    writeText("mistyped.json", R"({"template": 7, "patient_name": ["x"], "mtime": "2000", "data": {"mtime": 9000}})");
+
+    const auto summaries = listSubmissions(dataFolder);
+    ASSERT_EQ(summaries.size(), 5u);
+    EXPECT_EQ(summaries[0].name, "crown_pred_bob-roy_1970-01-01.json");
+    EXPECT_EQ(summaries[0].templateKey, "crown_pred");
+    EXPECT_EQ(summaries[0].patientName, "Bob Roy");
+    EXPECT_EQ(summaries[0].mtime, 3000);
+    EXPECT_EQ(summaries[1].name, "crown_pred_ann-lee_1970-01-01.json");
+    for (size_t index = 2; index < summaries.size(); ++index) {
+        EXPECT_EQ(summaries[index].templateKey, "") << summaries[index].name;
+        EXPECT_EQ(summaries[index].patientName, "") << summaries[index].name;
+        EXPECT_EQ(summaries[index].mtime, 0) << summaries[index].name;
+    }
+    EXPECT_EQ(summaryJson(summaries[0]).dump(),
+              R"({"name":"crown_pred_bob-roy_1970-01-01.json","template":"crown_pred","patient_name":"Bob Roy","mtime":3000})");
+}
+
+TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes)
+{
+    for (const char* name : {"e.json", "b.json", "d.json", "a.json", "c.json"})
+        writeText(name, R"({"template": "recall_letter", "mtime": 42})");
+    writeText("newest.json", R"({"mtime": 43})");
+
+    std::vector<std::string> folderOrder = {"newest.json"};
+    for (const auto& entry : fs::directory_iterator(folder()))
+        if (entry.path().filename() != "newest.json")
+            folderOrder.push_back(entry.path().filename().string());
+    EXPECT_EQ(namesOf(listSubmissions(dataFolder)), folderOrder);
+}
+
+TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder)
+{
+    const auto data = ordered_json::parse(R"({"zeta": 1, "alpha": {"y": 2, "b": 3}})");
+    const std::string name = save("Ann", data);
+    const auto file = loadSubmission(dataFolder, name);
+    EXPECT_EQ(file.dump(), R"({"name":"crown_pred_ann_2024-03-05.json","template":"crown_pred","patient_name":"Ann",)"
+                           R"("mtime":1709683199999,"data":{"zeta":1,"alpha":{"y":2,"b":3}}})");
+}
+
+TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed)
+{
+    fs::create_directories(folder());
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "gone.json"); }),
+              "cannot read submissions/gone.json: No such file or directory");
+    EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "gone.json"); }),
+              "cannot remove submissions/gone.json: No such file or directory");
+
+    writeText("broken.json", "{\"a\": ");
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "broken.json"); }),
+              "invalid JSON in submissions/broken.json: parse error at line 1, column 7: syntax error while parsing "
+              "value - unexpected end of input; expected '[', '{', or a literal");
+    writeText("null.json", "null");
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "null.json"); }), "submissions/null.json is not a patient file");
+
+    writeText("real.json", "{}");
+    fs::create_symlink(folder() / "real.json", folder() / "link.json");
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
+              "cannot read submissions/link.json: not a regular file");
+
+    fs::create_directories(folder() / "folder.json");
+    EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),
+              "cannot remove submissions/folder.json: Is a directory");
+    EXPECT_TRUE(fs::is_directory(folder() / "folder.json"));
+}
+
+TEST_F(PatientFiles, DeleteRemovesTheFile)
+{
+    const std::string name = save("Ann", {{"visit", 1}});
+    deleteSubmission(dataFolder, name);
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(PatientFiles, OnlyBareJsonNamesReachTheFolder)
+{
+    fs::create_directories(folder());
+    std::ofstream(dataFolder / "settings.json") << "{}";
+    std::ofstream(folder() / "x.txt") << "{}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", R"("")"},
+        {".json", R"(".json")"},
+        {"x.txt", R"("x.txt")"},
+        {"../settings.json", R"("../settings.json")"},
+        {"..\\settings.json", R"("..\\settings.json")"},
+        {"sub/x.json", R"("sub/x.json")"},
+        {"/etc/x.json", R"("/etc/x.json")"},
+        {"x..json", R"("x..json")"},
+        {"x.json/", R"("x.json/")"},
+        {std::string("x.txt\0.json", 11), R"("x.txt\u0000.json")"},
+    };
+    for (const auto& [name, shown] : cases) {
+        const std::string expected = "not a patient file name: " + shown;
+        EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, name); }), expected);
+        EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, name); }), expected);
+    }
+    EXPECT_TRUE(fs::exists(dataFolder / "settings.json"));
+    EXPECT_TRUE(fs::exists(folder() / "x.txt"));
+}
+
+}
