@@ -1,0 +1,24 @@
+import './styles/frame.css';
+import './styles/widgets.css';
+import { refreshBranding } from './frame/branding';
+import { route } from './frame/router';
+
+// A failed settings read leaves the default brand; the page itself still renders.
+async function start(): Promise<void> {
+  try {
+    await refreshBranding();
+  } catch (error) {
+    console.error('Could not load the practice settings:', error);
+  }
+  await route();
+}
+
+window.addEventListener('hashchange', () => {
+  void route();
+});
+
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', () => void start());
+} else {
+  void start();
+}
