@@ -22,11 +22,13 @@ private:
 };
 
 // Reads a ZIP package; throws EngineError with the package failure messages.
+// Names come out as UTF-8 whatever the archive used; directory entries are kept (empty).
 EntryMap readPackage(std::string_view bytes);
 
 // Writes mimetype first and stored, everything else deflated at level 6, directory entries dropped.
 // `localTime` stamps every entry; throws "date not in range 1980-2099" outside the MS-DOS range.
 std::string repackage(const EntryMap& entries, const std::tm& localTime);
+// Stamps the entries with the local clock.
 std::string repackage(const EntryMap& entries);
 
 }

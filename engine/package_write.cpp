@@ -1,0 +1,178 @@
+#include "engine/error.hpp"
+#include "engine/package.hpp"
+
+#include <zlib.h>
+
+#include <limits>
+#include <vector>
+
+namespace tessaline::engine {
+
+namespace {
+
+constexpr std::uint32_t endSignature = 0x06054b50;
+constexpr std::uint32_t centralSignature = 0x02014b50;
+constexpr std::uint32_t localSignature = 0x04034b50;
+constexpr std::uint16_t versionNeeded = 20;
+constexpr std::uint16_t versionMadeBy = 20;  // 2.0, MS-DOS host
+constexpr std::uint16_t utf8NameFlag = 1u << 11;
+constexpr std::uint16_t storedMethod = 0;
+constexpr std::uint16_t deflatedMethod = 8;
+constexpr int compressionLevel = 6;
+
+void putU16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void putU32(std::string& out, std::uint64_t value) {
+    putU16(out, static_cast<std::uint32_t>(value & 0xFFFF));
+    putU16(out, static_cast<std::uint32_t>((value >> 16) & 0xFFFF));
+}
+
+struct DosStamp {
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+};
+
+DosStamp dosStamp(const std::tm& localTime) {
+    const int year = localTime.tm_year + 1900;
+    if (year < 1980 || year > 2099) throw EngineError("date not in range 1980-2099");
+    return {static_cast<std::uint16_t>((localTime.tm_hour << 11) | (localTime.tm_min << 5) | (localTime.tm_sec / 2)),
+            static_cast<std::uint16_t>(((year - 1980) << 9) | ((localTime.tm_mon + 1) << 5) | localTime.tm_mday)};
+}
+
+bool isAscii(std::string_view name) {
+    for (char character : name)
+        if (static_cast<unsigned char>(character) >= 0x80) return false;
+    return true;
+}
+
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&stream_, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw EngineError("out of memory");
+    }
+    ~Deflater() { deflateEnd(&stream_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    std::string deflate(std::string_view bytes) {
+        deflateReset(&stream_);
+        std::string output(deflateBound(&stream_, static_cast<uLong>(bytes.size())), '\0');
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream_.avail_in = static_cast<uInt>(bytes.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream_.avail_out = static_cast<uInt>(output.size());
+        if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw EngineError("compression failed");
+        output.resize(output.size() - stream_.avail_out);
+        return output;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+struct Written {
+    std::string_view name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+};
+
+// Without ZIP64 records every size, offset and count must fit its 16- or 32-bit field.
+void requireClassicLimits(std::uint64_t value, std::uint64_t limit) {
+    if (value > limit) throw EngineError("package too large");
+}
+
+void putHeaderFields(std::string& out, const Written& entry, DosStamp stamp) {
+    putU16(out, versionNeeded);
+    putU16(out, entry.flags);
+    putU16(out, entry.method);
+    putU16(out, stamp.time);
+    putU16(out, stamp.date);
+    putU32(out, entry.crc);
+    putU32(out, entry.compressedSize);
+    putU32(out, entry.size);
+    putU16(out, static_cast<std::uint32_t>(entry.name.size()));
+    putU16(out, 0);  // extra field length
+}
+
+}
+
+std::string repackage(const EntryMap& entries, const std::tm& localTime) {
+    const DosStamp stamp = dosStamp(localTime);
+    std::vector<const std::pair<std::string, std::string>*> order;
+    for (const auto& entry : entries.entries())
+        if (entry.first == "mimetype") order.push_back(&entry);
+    for (const auto& entry : entries.entries())
+        if (entry.first != "mimetype" && !entry.first.ends_with('/')) order.push_back(&entry);
+    requireClassicLimits(order.size(), 0xFFFF);
+
+    constexpr std::uint64_t classicLimit = std::numeric_limits<std::uint32_t>::max();
+    Deflater deflater;
+    std::string out;
+    std::vector<Written> written;
+    written.reserve(order.size());
+    for (const auto* entry : order) {
+        const auto& [name, bytes] = *entry;
+        requireClassicLimits(name.size(), 0xFFFF);
+        requireClassicLimits(bytes.size(), classicLimit);
+        Written record;
+        record.name = name;
+        record.flags = isAscii(name) ? 0 : utf8NameFlag;
+        record.method = name == "mimetype" ? storedMethod : deflatedMethod;
+        record.crc = static_cast<std::uint32_t>(
+            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        record.size = bytes.size();
+        record.offset = out.size();
+        const std::string compressed = record.method == storedMethod ? std::string() : deflater.deflate(bytes);
+        const std::string_view data = record.method == storedMethod ? std::string_view(bytes) : compressed;
+        record.compressedSize = data.size();
+        requireClassicLimits(record.offset, classicLimit);
+        requireClassicLimits(record.compressedSize, classicLimit);
+        putU32(out, localSignature);
+        putHeaderFields(out, record, stamp);
+        out += name;
+        out += data;
+        written.push_back(record);
+    }
+
+    const std::uint64_t directoryOffset = out.size();
+    requireClassicLimits(directoryOffset, classicLimit);
+    for (const Written& record : written) {
+        putU32(out, centralSignature);
+        putU16(out, versionMadeBy);
+        putHeaderFields(out, record, stamp);
+        putU16(out, 0);  // comment length
+        putU16(out, 0);  // disk number
+        putU16(out, 0);  // internal attributes
+        putU32(out, 0);  // external attributes
+        putU32(out, record.offset);
+        out += record.name;
+    }
+    const std::uint64_t directorySize = out.size() - directoryOffset;
+    requireClassicLimits(directorySize, classicLimit);
+    putU32(out, endSignature);
+    putU16(out, 0);  // this disk
+    putU16(out, 0);  // disk holding the directory
+    putU16(out, static_cast<std::uint32_t>(written.size()));
+    putU16(out, static_cast<std::uint32_t>(written.size()));
+    putU32(out, directorySize);
+    putU32(out, directoryOffset);
+    putU16(out, 0);  // comment length
+    return out;
+}
+
+std::string repackage(const EntryMap& entries) {
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    return repackage(entries, localTime);
+}
+
+}

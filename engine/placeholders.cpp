@@ -1,0 +1,47 @@
+#include "engine/placeholders.hpp"
+
+#include "engine/xml.hpp"
+
+namespace tessaline::engine {
+
+namespace {
+
+std::string documentText(std::string_view value) { return escapeXml(xmlSafeText(value)); }
+
+}
+
+PlaceholderMap identityPlaceholders(const DocumentIdentity& identity) {
+    return {
+        {"{{PRACTICE_NAME_HEADING}}", documentText(identity.name)},
+        {"{{PRACTICE_NAME}}", documentText(identity.name)},
+        {"{{PRACTICE_ADDRESS}}", documentText(identity.address)},
+        {"{{PRACTICE_CONTACT}}", documentText(identity.contact)},
+        {"{{DENTIST_NAME}}", documentText(identity.dentist)},
+    };
+}
+
+PlaceholderMap footerPlaceholders(const DocumentIdentity& identity) {
+    return {{"{{PRACTICE_FOOTER}}", documentText(identity.footer)}};
+}
+
+std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& placeholders) {
+    std::string result(text);
+    for (const auto& [key, value] : placeholders) {
+        if (key.empty()) continue;
+        std::size_t found = result.find(key);
+        if (found == std::string::npos) continue;
+        std::string replaced;
+        replaced.reserve(result.size());
+        std::size_t start = 0;
+        for (; found != std::string::npos; found = result.find(key, start)) {
+            replaced.append(result, start, found - start);
+            replaced += value;
+            start = found + key.size();
+        }
+        replaced.append(result, start);
+        result = std::move(replaced);
+    }
+    return result;
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/identity.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessaline::engine {
+
+// Placeholder text → replacement, applied in this order.
+using PlaceholderMap = std::vector<std::pair<std::string, std::string>>;
+
+// The five content.xml placeholders with the identity's texts, made safe for XML and escaped.
+PlaceholderMap identityPlaceholders(const DocumentIdentity& identity);
+// The one styles.xml placeholder: the page footer line.
+PlaceholderMap footerPlaceholders(const DocumentIdentity& identity);
+
+// Every literal occurrence of each key, key by key in map order; replaced text is not searched again
+// for the same key, but later keys do see it.
+std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& placeholders);
+
+}

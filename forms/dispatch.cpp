@@ -1,0 +1,46 @@
+#include "forms/dispatch.hpp"
+
+#include <algorithm>
+
+namespace tessaline::forms {
+
+namespace {
+
+const FormDispatch* findForm(std::string_view formKey) {
+    const auto& table = dispatchTable();
+    const auto found = std::find_if(table.begin(), table.end(), [formKey](const FormDispatch& form) {
+        return form.key == formKey;
+    });
+    return found == table.end() ? nullptr : &*found;
+}
+
+}
+
+const std::vector<FormDispatch>& dispatchTable() {
+    static const std::vector<FormDispatch> table = {};
+    return table;
+}
+
+std::vector<std::string> formKeys() {
+    std::vector<std::string> keys;
+    for (const FormDispatch& form : dispatchTable()) keys.emplace_back(form.key);
+    return keys;
+}
+
+engine::FillOperation findFill(std::string_view formKey) {
+    const FormDispatch* form = findForm(formKey);
+    return form ? form->fill : nullptr;
+}
+
+nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record) {
+    const FormDispatch* form = findForm(formKey);
+    return form && form->toEngineData ? form->toEngineData(record) : record;
+}
+
+std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,
+                                 const nlohmann::ordered_json& engineData,
+                                 const engine::DocumentIdentity& identity) {
+    return engine::generateDocument(templateBytes, formKey, engineData, identity, findFill(formKey));
+}
+
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/identity.hpp"
+#include "engine/pipeline.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline::forms {
+
+// A form's record → the engine data its fill reads.
+using EngineDataConversion = nlohmann::ordered_json (*)(const nlohmann::ordered_json& record);
+
+// One row of the dispatch table: a form whose document the engine can fill.
+struct FormDispatch {
+    std::string_view key;
+    engine::FillOperation fill;
+    EngineDataConversion toEngineData;  // null: the record itself is the engine data
+};
+
+// The forms the engine can generate, in the order the forms are presented.
+const std::vector<FormDispatch>& dispatchTable();
+
+// The keys of the dispatch table, in table order.
+std::vector<std::string> formKeys();
+
+// The fill for `formKey`, or null when the table has none.
+engine::FillOperation findFill(std::string_view formKey);
+
+// The form's conversion of its record, or the record itself when it has none (or is unknown).
+nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record);
+
+// Generates the form's document; an unknown key fails with "unknown template: " + key once the
+// template has been read and parsed.
+std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,
+                                 const nlohmann::ordered_json& engineData,
+                                 const engine::DocumentIdentity& identity);
+
+}
