@@ -3,16 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <string_view>
 
 namespace tessaline::engine {
 
 // The text a value shows in a document: texts unchanged, numbers in their shortest decimal form,
 // lists joined with ", "; null, a missing value and a record have no text.
 std::string valueText(const nlohmann::ordered_json& value);
-
-// Leading and trailing white space removed (ASCII and the Unicode spaces, no-break space included).
-std::string trimWhitespace(std::string_view text);
 
 // A number unchanged; any other value read as money text ("$1,234.50" gives 1234.5), 0 when unreadable.
 double toAmount(const nlohmann::ordered_json& value);

@@ -1,7 +1,396 @@
 #include "engine/template_filler.hpp"
 
+#include "engine/error.hpp"
+#include "engine/unicode_text.hpp"
+#include "engine/xml.hpp"
+
+#include <algorithm>
+#include <cstring>
+
 namespace tessaline::engine {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool hasLocalName(const xmlNode* node, const char* localName) {
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), localName) == 0;
+}
+
+std::vector<xmlNode*> childrenNamed(xmlNode* parent, const char* localName) {
+    std::vector<xmlNode*> children;
+    if (!parent) return children;
+    for (xmlNode* child = parent->children; child; child = child->next)
+        if (hasLocalName(child, localName)) children.push_back(child);
+    return children;
+}
+
+// Drawings, controls and comments carry no text of the paragraph they sit in.
+bool holdsForeignText(const xmlNode* node) {
+    if (node->ns && node->ns->href && odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href)) return true;
+    return isElement(node, "office", "annotation");
+}
+
+void collectCharacterData(const xmlNode* node, std::string& text) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            if (child->content) text += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ELEMENT_NODE && !holdsForeignText(child)) {
+            collectCharacterData(child, text);
+        }
+    }
+}
+
+std::string characterData(const xmlNode* node) {
+    std::string text;
+    if (node) collectCharacterData(node, text);
+    return text;
+}
+
+void removeChildren(xmlNode* node) {
+    while (xmlNode* child = node->children) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+    }
+}
+
+void appendText(xmlNode* parent, std::string_view text) {
+    const std::string safe = xmlSafeText(text);
+    xmlAddChild(parent, xmlNewDocText(parent->doc, reinterpret_cast<const xmlChar*>(safe.c_str())));
+}
+
+// New elements are attached before their attributes are set, so the namespaces in scope are reused.
+xmlNode* appendElement(xmlNode* parent, std::string_view prefix, std::string_view localName) {
+    return xmlAddChild(parent, newElement(parent->doc, prefix, localName));
+}
+
+bool isDigitText(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+size_t digitTextCount(const std::vector<xmlNode*>& cells) {
+    return static_cast<size_t>(std::count_if(cells.begin(), cells.end(),
+                                             [](xmlNode* cell) { return isDigitText(TemplateFiller::cellText(cell)); }));
+}
+
+constexpr size_t TOOTH_ROW_DIGIT_CELLS = 4;
+
+const Json& field(const Json& record, const std::string& name) {
+    static const Json missing;
+    if (!record.is_object()) return missing;
+    const auto found = record.find(name);
+    return found == record.end() ? missing : *found;
+}
+
+bool isWordCharacter(char32_t character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+           (character >= '0' && character <= '9') || character == '_';
+}
+
+// Case folding for ASCII and the Latin-1 letters (é matches É).
+char32_t foldCase(char32_t character) {
+    if (character >= 'A' && character <= 'Z') return character + 32;
+    if (character >= 0xC0 && character <= 0xDE && character != 0xD7) return character + 32;
+    return character;
+}
+
+std::u32string folded(std::u32string text) {
+    for (char32_t& character : text) character = foldCase(character);
+    return text;
+}
+
+// Marks the first occurrence of `option` in `text` that stands as a whole word.
+void markFirstWholeWord(const std::u32string& text, const std::u32string& option, std::vector<bool>& marked) {
+    if (option.empty() || option.size() > text.size()) return;
+    const bool wordStart = isWordCharacter(option.front());
+    const bool wordEnd = isWordCharacter(option.back());
+    for (size_t start = 0; start + option.size() <= text.size(); ++start) {
+        if (text.compare(start, option.size(), option) != 0) continue;
+        const size_t end = start + option.size();
+        if (wordStart && start > 0 && isWordCharacter(text[start - 1])) continue;
+        if (wordEnd && end < text.size() && isWordCharacter(text[end])) continue;
+        std::fill(marked.begin() + static_cast<std::ptrdiff_t>(start), marked.begin() + static_cast<std::ptrdiff_t>(end), true);
+        return;
+    }
+}
+
+// Blocks of a narrative: split at a line feed, any white space and another line feed.
+std::vector<std::u32string> splitAtBlankLines(const std::u32string& text) {
+    std::vector<std::u32string> blocks;
+    size_t blockStart = 0;
+    size_t index = 0;
+    while (index < text.size()) {
+        if (text[index] != U'\n') { ++index; continue; }
+        size_t runEnd = index;
+        size_t lastLineFeed = index;
+        while (runEnd < text.size() && isWhiteSpace(text[runEnd])) {
+            if (text[runEnd] == U'\n') lastLineFeed = runEnd;
+            ++runEnd;
+        }
+        if (lastLineFeed == index) { ++index; continue; }
+        blocks.push_back(text.substr(blockStart, index - blockStart));
+        blockStart = lastLineFeed + 1;
+        index = blockStart;
+    }
+    blocks.push_back(text.substr(blockStart));
+    return blocks;
+}
+
+std::string upperAscii(std::string text) {
+    for (char& character : text)
+        if (character >= 'a' && character <= 'z') character = static_cast<char>(character - 32);
+    return text;
+}
+
+std::string tableName(const xmlNode* table) { return attribute(table, "table", "name"); }
+
+}
+
 TemplateFiller::TemplateFiller(xmlDoc* document) : document_(document) {}
+
+std::vector<xmlNode*> TemplateFiller::rowsOf(xmlNode* table) { return childrenNamed(table, "table-row"); }
+
+std::vector<xmlNode*> TemplateFiller::cellsOf(xmlNode* row) { return childrenNamed(row, "table-cell"); }
+
+xmlNode* TemplateFiller::firstP(xmlNode* element) {
+    if (!element) return nullptr;
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (isElement(child, "text", "p")) return child;
+        if (xmlNode* found = firstP(child)) return found;
+    }
+    return nullptr;
+}
+
+std::string TemplateFiller::cellText(xmlNode* cell) {
+    xmlNode* paragraph = firstP(cell);
+    return paragraph ? trimWhitespace(characterData(paragraph)) : std::string();
+}
+
+std::vector<std::string> TemplateFiller::controlsIn(xmlNode* element) {
+    std::vector<std::string> controls;
+    if (!element) return controls;
+    for (xmlNode* control : xpathAll(element->doc, ".//draw:control", element))
+        controls.push_back(attribute(control, "draw", "control"));
+    return controls;
+}
+
+xmlNode* TemplateFiller::tbl(const std::string& name) const {
+    for (xmlNode* table : xpathAll(document_, "//table:table"))
+        if (tableName(table) == name) return table;
+    throw EngineError("table not found: " + name);
+}
+
+bool TemplateFiller::hasTbl(const std::string& name) const {
+    const auto tables = xpathAll(document_, "//table:table");
+    return std::any_of(tables.begin(), tables.end(), [&](xmlNode* table) { return tableName(table) == name; });
+}
+
+void TemplateFiller::setCell(xmlNode* cell, std::string_view text, std::string_view styleName) {
+    xmlNode* paragraph = firstP(cell);
+    if (!paragraph) return;
+    setParaText(paragraph, text);
+    if (!styleName.empty()) setAttribute(paragraph, "text", "style-name", styleName);
+}
+
+void TemplateFiller::setParaText(xmlNode* paragraph, std::string_view text) {
+    if (!paragraph) return;
+    removeChildren(paragraph);
+    appendText(paragraph, text);
+}
+
+void TemplateFiller::fillGrid(xmlNode* table, const Json& values) const {
+    if (!values.is_object()) return;
+    for (xmlNode* row : rowsOf(table)) {
+        const auto cells = cellsOf(row);
+        for (size_t index = 0; index + 1 < cells.size(); ++index) {
+            const std::string label = cellText(cells[index]);
+            if (label.empty()) continue;
+            const auto found = values.find(label);
+            if (found == values.end()) continue;
+            const std::string text = valueText(*found);
+            if (text.empty()) continue;
+            setCell(cells[index + 1], text);
+            // The value just written is never read as the next label, whatever it says.
+            ++index;
+        }
+    }
+}
+
+void TemplateFiller::markChart(const MarkFunction& mark) const {
+    if (!mark) return;
+    for (const char* name : {"UpperArch", "LowerArch"}) {
+        if (!hasTbl(name)) continue;
+        const auto rows = rowsOf(tbl(name));
+        for (size_t index = 0; index < rows.size(); ++index) {
+            const auto cells = cellsOf(rows[index]);
+            if (digitTextCount(cells) < TOOTH_ROW_DIGIT_CELLS) continue;
+            const auto markingCells = markRowFor(rows, index, cells.size());
+            if (!markingCells) continue;
+            for (size_t column = 0; column < cells.size() && column < markingCells->size(); ++column) {
+                const std::string tooth = cellText(cells[column]);
+                if (tooth.empty()) continue;
+                const std::string toothMark = mark(tooth);
+                if (!toothMark.empty()) setCell((*markingCells)[column], toothMark, "FieldValue");
+            }
+        }
+    }
+}
+
+std::optional<std::vector<xmlNode*>> TemplateFiller::markRowFor(const std::vector<xmlNode*>& rows, std::size_t index,
+                                                                std::size_t cellCount) {
+    std::vector<size_t> candidates;
+    if (index + 1 < rows.size()) candidates.push_back(index + 1);
+    if (index > 0 && index - 1 < rows.size()) candidates.push_back(index - 1);
+    for (size_t candidate : candidates) {
+        auto cells = cellsOf(rows[candidate]);
+        if (cells.size() >= cellCount && digitTextCount(cells) < TOOTH_ROW_DIGIT_CELLS) return cells;
+    }
+    return std::nullopt;
+}
+
+void TemplateFiller::indexCheckboxes() {
+    checkboxesByName_.clear();
+    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox"))
+        checkboxesByName_[attribute(checkbox, "form", "name")] = checkbox;
+}
+
+void TemplateFiller::check(xmlNode* checkbox) {
+    setAttribute(checkbox, "form", "current-state", "checked");
+    setAttribute(checkbox, "form", "state", "checked");
+}
+
+void TemplateFiller::checkByLabel(const Json& values) const {
+    if (!values.is_array()) return;
+    std::vector<std::string> labels;
+    for (const auto& value : values) {
+        std::string text = valueText(value);
+        if (!text.empty()) labels.push_back(std::move(text));
+    }
+    if (labels.empty()) return;
+    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox")) {
+        const std::string label = attribute(checkbox, "form", "label");
+        if (std::find(labels.begin(), labels.end(), label) != labels.end()) check(checkbox);
+    }
+}
+
+void TemplateFiller::addBoldStyle() const {
+    xmlNode* automaticStyles = xpathFirst(document_, "//office:automatic-styles");
+    if (!automaticStyles) return;
+    xmlNode* style = appendElement(automaticStyles, "style", "style");
+    setAttribute(style, "style", "name", "DfBold");
+    setAttribute(style, "style", "family", "text");
+    xmlNode* properties = appendElement(style, "style", "text-properties");
+    setAttribute(properties, "fo", "font-weight", "bold");
+}
+
+void TemplateFiller::boldOptions(xmlNode* cell, const Json& options) const {
+    xmlNode* paragraph = firstP(cell);
+    if (!paragraph) return;
+    const std::u32string text = decodeUtf8(characterData(paragraph));
+    const std::u32string foldedText = folded(text);
+    std::vector<bool> marked(text.size(), false);
+    if (options.is_array())
+        for (const auto& option : options)
+            markFirstWholeWord(foldedText, folded(decodeUtf8(trimWhitespace(valueText(option)))), marked);
+
+    removeChildren(paragraph);
+    size_t runStart = 0;
+    while (runStart < text.size()) {
+        size_t runEnd = runStart;
+        while (runEnd < text.size() && marked[runEnd] == marked[runStart]) ++runEnd;
+        const std::string run = encodeUtf8(std::u32string_view(text).substr(runStart, runEnd - runStart));
+        if (marked[runStart]) {
+            xmlNode* span = appendElement(paragraph, "text", "span");
+            setAttribute(span, "text", "style-name", "DfBold");
+            appendText(span, run);
+        } else {
+            appendText(paragraph, run);
+        }
+        runStart = runEnd;
+    }
+}
+
+void TemplateFiller::fillNarrative(xmlNode* table, std::string_view text) const {
+    const auto rows = rowsOf(table);
+    const auto cells = rows.empty() ? std::vector<xmlNode*>() : cellsOf(rows.front());
+    if (cells.empty()) throw EngineError("narrative table " + tableName(table) + " has no cell to write into");
+    xmlNode* cell = cells.front();
+    xmlNode* paragraph = firstP(cell);
+    const std::string styleName = paragraph ? attribute(paragraph, "text", "style-name") : std::string();
+    removeChildren(cell);
+    for (const auto& block : splitAtBlankLines(decodeUtf8(trimWhitespace(text)))) {
+        xmlNode* blockParagraph = appendElement(cell, "text", "p");
+        if (!styleName.empty()) setAttribute(blockParagraph, "text", "style-name", styleName);
+        appendText(blockParagraph, trimWhitespace(encodeUtf8(block)));
+    }
+}
+
+std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const Json& records, const ColumnMap& columns,
+                                                           const std::vector<std::size_t>& totalColumns) const {
+    const auto rows = rowsOf(table);
+    xmlNode* header = rows.empty() ? nullptr : rows.front();
+    xmlNode* totalRow = nullptr;
+    if (rows.size() >= 2) {
+        const auto lastCells = cellsOf(rows.back());
+        if (!lastCells.empty() && upperAscii(characterData(firstP(lastCells.front()))).find("TOTAL") != std::string::npos)
+            totalRow = rows.back();
+    }
+    xmlNode* prototype = rows.size() >= 2 && rows[1] != totalRow ? rows[1] : nullptr;
+
+    const bool hasRecords = records.is_array() && !records.empty();
+    // A faulty template is refused before anything is changed.
+    if (hasRecords) {
+        if (!prototype) throw EngineError("fee table " + tableName(table) + " has no row to copy for its procedures");
+        const auto prototypeCells = cellsOf(prototype);
+        for (const auto& [column, feeColumn] : columns)
+            if (column >= prototypeCells.size())
+                throw EngineError("fee table " + tableName(table) + " has no cell for " + feeColumn.field);
+    }
+
+    for (xmlNode* row : rows) {
+        if (row == header || row == totalRow || row == prototype) continue;
+        xmlUnlinkNode(row);
+        xmlFreeNode(row);
+    }
+
+    std::map<std::size_t, double> sums;
+    if (hasRecords) {
+        for (const auto& record : records) {
+            // Copied while the prototype is still in the tree, so copies share the document's namespaces.
+            xmlNode* copy = xmlDocCopyNode(prototype, document_, 1);
+            const auto cells = cellsOf(copy);
+            for (const auto& [column, feeColumn] : columns) {
+                const Json& value = field(record, feeColumn.field);
+                if (feeColumn.kind == ColumnKind::Money) {
+                    sums[column] += toAmount(value);
+                    setCell(cells[column], moneyText(value), "FieldValueRight");
+                } else {
+                    setCell(cells[column], valueText(value), "FieldValue");
+                }
+            }
+            if (totalRow) xmlAddPrevSibling(totalRow, copy);
+            else xmlAddChild(table, copy);
+        }
+    }
+    if (prototype) {
+        xmlUnlinkNode(prototype);
+        xmlFreeNode(prototype);
+    }
+
+    if (totalRow && !totalColumns.empty()) {
+        std::vector<std::string> totals;
+        for (size_t column : totalColumns) {
+            const auto sum = sums.find(column);
+            totals.push_back(moneyText(sum == sums.end() ? 0.0 : sum->second));
+        }
+        size_t next = 0;
+        for (xmlNode* cell : cellsOf(totalRow)) {
+            if (next == totals.size()) break;
+            if (cellText(cell) == "$") setCell(cell, totals[next++]);
+        }
+    }
+    return sums;
+}
 
 }
