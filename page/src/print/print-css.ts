@@ -1,0 +1,287 @@
+// The stylesheet of every print document, embedded whole in its head so the
+// document stands alone. Greens are the screen palette's.
+
+export const PRINT_CSS = `
+:root {
+  --primary: #006400;
+  --primary-dark: #004b00;
+  --primary-medium: #80b280;
+  --primary-border: #b2d0b2;
+  --primary-light: #d9e8d9;
+  --primary-lighter: #ebf3eb;
+  --primary-faint: #f7faf7;
+}
+@page { size: letter; margin: 0.75in 0.75in 1in 0.75in; }
+html {
+  font-family: "Helvetica Neue", Helvetica, Arial, sans-serif;
+  font-size: 10pt;
+  color: #222;
+  line-height: 1.4;
+  -webkit-print-color-adjust: exact;
+  print-color-adjust: exact;
+}
+body { margin: 0; }
+.print-footer {
+  position: fixed;
+  bottom: -0.7in;
+  left: 0;
+  width: 100%;
+  font-size: 8.5pt;
+  color: #555;
+  text-align: center;
+}
+@media screen {
+  body { max-width: 8.5in; margin: 0 auto; padding: 24px; background: #fff; }
+  .print-footer { display: none; }
+}
+
+.letterhead { margin-bottom: 12pt; }
+.letterhead .logo { display: block; width: 100%; max-width: 4.8in; height: auto; margin: 0 auto; }
+.practice-name {
+  text-align: center;
+  color: var(--primary);
+  font-size: 16pt;
+  font-weight: bold;
+  letter-spacing: 0.08em;
+  margin-bottom: 2pt;
+}
+.contact-bar {
+  margin-top: 5pt;
+  padding: 3pt 0;
+  border-top: 1pt solid var(--primary);
+  border-bottom: 1pt solid var(--primary);
+  font-size: 8pt;
+  color: var(--primary);
+  text-align: center;
+  letter-spacing: 0.02em;
+}
+
+h1, h2, h3 { color: var(--primary); font-weight: bold; }
+h1 { font-size: 13pt; text-transform: uppercase; letter-spacing: 0.04em; margin: 12pt 0 5pt; }
+h2 {
+  font-size: 10.5pt;
+  text-transform: uppercase;
+  letter-spacing: 0.03em;
+  border-bottom: 1pt solid var(--primary);
+  padding-bottom: 2pt;
+  margin: 10pt 0 4pt;
+}
+h3 { font-size: 10pt; margin: 8pt 0 3pt; }
+p { margin: 0 0 6pt; }
+ul, ol { margin: 0 0 6pt; padding-left: 18pt; }
+li { margin-bottom: 2pt; }
+
+.doc-meta { display: flex; justify-content: space-between; color: #444; margin: 4pt 0 10pt; }
+.date-line { color: #444; }
+.chart-ref { font-size: 8.5pt; color: #555; letter-spacing: 0.03em; }
+.patient-address { margin: 4pt 0 10pt; line-height: 1.3; }
+.patient-address .dob { font-weight: normal; color: #555; font-size: 9pt; }
+.re-line { font-weight: bold; margin: 8pt 0; }
+.muted { color: #555; font-size: 8.5pt; }
+
+table.fees, table.pred-fees, table.sites, table.timeline { width: 100%; border-collapse: collapse; }
+table.fees th, table.fees td,
+table.pred-fees th, table.pred-fees td,
+table.sites th, table.sites td,
+table.timeline th, table.timeline td {
+  text-align: left;
+  border-bottom: 0.5pt solid var(--primary-border);
+}
+table.fees thead th, table.pred-fees thead th, table.sites thead th, table.timeline thead th {
+  background: var(--primary);
+  color: #fff;
+  text-transform: uppercase;
+  letter-spacing: 0.03em;
+}
+table.fees tbody tr:nth-child(even), table.pred-fees tbody tr:nth-child(even),
+table.sites tbody tr:nth-child(even), table.timeline tbody tr:nth-child(even) {
+  background: var(--primary-faint);
+}
+table.fees .num, table.pred-fees .num, table.sites .num, table.timeline .num {
+  text-align: right;
+  font-variant-numeric: tabular-nums;
+}
+table.fees { font-size: 9.5pt; margin: 6pt 0 10pt; }
+table.fees th, table.fees td { padding: 5pt 6pt; }
+table.fees thead th { font-size: 8.5pt; }
+table.fees tr.appt-start td { border-top: 1.5pt solid var(--primary-medium); }
+table.fees tr.total td, table.pred-fees tr.total td {
+  font-weight: bold;
+  background: var(--primary-light);
+  border-top: 1.5pt solid var(--primary);
+  border-bottom: 1.5pt solid var(--primary);
+}
+table.pred-fees, table.sites { font-size: 9pt; margin: 4pt 0 10pt; }
+table.pred-fees th, table.pred-fees td, table.sites th, table.sites td { padding: 4pt 6pt; }
+table.pred-fees thead th, table.sites thead th { font-size: 8pt; }
+table.timeline { font-size: 8.5pt; margin: 4pt 0 10pt; }
+table.timeline th, table.timeline td { padding: 3pt 5pt; vertical-align: top; }
+table.timeline thead th { font-size: 7.5pt; }
+table.timeline .center { text-align: center; }
+table.timeline tbody tr.not-applicable { color: #aaa; background: #f8f8f8; }
+table.timeline tbody tr.complete { background: var(--primary-light); }
+table.timeline tbody tr.in-progress { background: #fff8dc; }
+
+.financial-summary {
+  padding: 10pt 14pt;
+  background: var(--primary-lighter);
+  border-left: 4pt solid var(--primary);
+  margin: 10pt 0;
+}
+.financial-summary table { width: 100%; border-spacing: 3pt; }
+.financial-summary .amt { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.financial-summary tr.total td {
+  font-size: 12pt;
+  font-weight: bold;
+  color: var(--primary);
+  border-top: 1pt solid var(--primary);
+  padding-top: 6pt;
+}
+
+.checklist { list-style: none; padding-left: 18pt; }
+.checklist li { margin-bottom: 3pt; }
+.checklist li::before { content: "\\2610\\a0"; color: var(--primary); font-size: 11pt; }
+.checklist li.selected { font-weight: 600; }
+.checklist li.selected::before { content: "\\2611\\a0"; }
+
+.caveat { margin-bottom: 6pt; }
+.caveat strong, .caveat b { color: var(--primary); }
+.closing { margin-top: 10pt; }
+.sign-off { margin-top: 12pt; }
+
+.signatures { margin-top: 12pt; break-inside: avoid; page-break-inside: avoid; }
+.signature-block { margin: 10pt 0; }
+.signature-line { height: 16pt; border-bottom: 0.5pt solid #222; margin-bottom: 2pt; }
+.signature-label { font-size: 8pt; color: #555; letter-spacing: 0.02em; }
+.avoid-break { break-inside: avoid; page-break-inside: avoid; }
+
+.form-title {
+  text-align: center;
+  font-size: 14pt;
+  color: var(--primary);
+  text-transform: uppercase;
+  letter-spacing: 0.06em;
+  margin-bottom: 4pt;
+}
+.form-lede { text-align: center; color: #555; font-size: 9pt; margin-bottom: 14pt; }
+
+.kv-grid { margin: 4pt 0 10pt; }
+.kv-grid .field {
+  display: inline-block;
+  vertical-align: top;
+  width: 48%;
+  margin-right: 2%;
+  margin-bottom: 6pt;
+  font-size: 9.5pt;
+}
+.kv-grid .field:nth-child(2n) { margin-right: 0; }
+.kv-grid .field.wide { width: 98%; }
+.kv-grid.three .field { width: 31%; margin-right: 2.5%; }
+.kv-grid.three .field:nth-child(2n) { margin-right: 2.5%; }
+.kv-grid.three .field:nth-child(3n) { margin-right: 0; }
+.field .label {
+  display: block;
+  font-weight: bold;
+  font-size: 7.5pt;
+  color: var(--primary);
+  text-transform: uppercase;
+  letter-spacing: 0.04em;
+  margin-bottom: 1pt;
+}
+.field .value {
+  padding: 3pt 4pt 2pt;
+  border-bottom: 0.5pt solid var(--primary-border);
+  min-height: 12pt;
+  font-size: 9.5pt;
+}
+
+.choice-row { margin-bottom: 4pt; }
+.choice-label {
+  display: block;
+  font-weight: bold;
+  color: var(--primary);
+  font-size: 7.5pt;
+  text-transform: uppercase;
+  letter-spacing: 0.04em;
+  margin-bottom: 3pt;
+}
+.choice { display: inline-block; white-space: nowrap; font-size: 9pt; margin-right: 14pt; }
+.choice::before { content: "\\2610\\a0\\20"; color: var(--primary); }
+.choice.selected { font-weight: bold; }
+.choice.selected::before { content: "\\2611\\a0\\20"; }
+
+table.tooth-chart { width: 100%; table-layout: fixed; border-collapse: collapse; margin: 4pt 0 10pt; }
+table.tooth-chart td {
+  width: 6.25%;
+  text-align: center;
+  font-size: 8.5pt;
+  font-variant-numeric: tabular-nums;
+  padding: 4pt 0;
+  border: 0.5pt solid var(--primary-border);
+  background: #fff;
+}
+table.tooth-chart td.quadrant-label {
+  width: auto;
+  font-size: 7pt;
+  font-weight: bold;
+  text-transform: uppercase;
+  letter-spacing: 0.06em;
+  color: var(--primary);
+  background: var(--primary-light);
+  border: none;
+}
+table.tooth-chart td.midline { border-left: 1.5pt solid var(--primary); }
+table.tooth-chart td.missing { color: #999; background: #f2f2f2; text-decoration: line-through; }
+table.tooth-chart td.target { font-weight: bold; color: #fff; background: var(--primary); }
+.chart-note { font-size: 7.5pt; color: #555; margin-top: 4pt; }
+
+.narrative-box {
+  padding: 6pt 10pt;
+  background: var(--primary-faint);
+  border-left: 3pt solid var(--primary);
+  font-size: 9.5pt;
+  white-space: pre-wrap;
+}
+
+.cdcp-submission-banner {
+  font-size: 8.5pt;
+  color: #333;
+  background: var(--primary-lighter);
+  border: 1pt solid var(--primary);
+  border-radius: 3pt;
+  padding: 5pt 10pt;
+  margin-bottom: 10pt;
+}
+.cdcp-submission-banner strong, .cdcp-submission-banner b { color: var(--primary); }
+
+.per-crown-block {
+  padding: 8pt 12pt;
+  background: var(--primary-faint);
+  border: 0.5pt solid var(--primary-medium);
+  border-left: 3pt solid var(--primary);
+  margin: 6pt 0 10pt;
+}
+.crown-head { font-size: 10.5pt; font-weight: bold; color: var(--primary); letter-spacing: 0.03em; margin-bottom: 4pt; }
+.crown-sub { font-size: 8.5pt; color: #555; margin-bottom: 6pt; }
+
+.attestation-list { list-style: none; font-size: 9pt; padding-left: 16pt; }
+.attestation-list li { margin-bottom: 1pt; }
+.attestation-list li::before { content: "\\2611\\a0"; font-weight: bold; color: var(--primary); }
+
+.severity-grid { display: table; width: 100%; border-collapse: collapse; font-size: 9pt; margin: 4pt 0 6pt; }
+.severity-grid .srow { display: table-row; }
+.severity-grid .scell {
+  display: table-cell;
+  padding: 3pt 6pt;
+  border-bottom: 0.5pt solid var(--primary-border);
+  vertical-align: top;
+}
+.severity-grid .slabel {
+  width: 35%;
+  font-weight: bold;
+  font-size: 8pt;
+  color: var(--primary);
+  text-transform: uppercase;
+  letter-spacing: 0.03em;
+}
+`;

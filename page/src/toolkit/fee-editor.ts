@@ -1,0 +1,40 @@
+// The standard "Proposed Treatment & Fees" editor. Forms differ only in two
+// captions, the tooth default and their code hints.
+
+import { fieldNote, input, rowEditor, section } from './markup';
+
+export interface FeeEditorOptions {
+  /** Caption of the tooth column: "Tooth" or "Tooth / Site". */
+  toothCaption?: string;
+  /** Caption of the procedure column: "Procedure Description" or "Procedure". */
+  procedureCaption?: string;
+  /** Initial text of a new row's tooth, such as "N/A" for whole-mouth work. */
+  toothDefault?: string;
+  /** The form's code hints, shown above the table. */
+  note?: string;
+}
+
+/** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
+export function feeEditor(options: FeeEditorOptions = {}): string {
+  const {
+    toothCaption = 'Tooth',
+    procedureCaption = 'Procedure Description',
+    toothDefault = '',
+    note,
+  } = options;
+  const hint = note ? fieldNote(note) : '';
+  const table = rowEditor({
+    table: 'fees',
+    headers: [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'],
+    cells: [
+      input('text', 'tooth', { value: toothDefault || null }),
+      input('text', 'code'),
+      input('text', 'description'),
+      input('number', 'units', { min: 1, step: 1, value: 1 }),
+      input('number', 'fee', { step: 0.01 }),
+      input('number', 'lab_fee', { step: 0.01 }),
+    ],
+    addLabel: '+ Add fee row',
+  });
+  return section('Proposed Treatment & Fees', hint + table);
+}

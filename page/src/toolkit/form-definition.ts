@@ -1,0 +1,27 @@
+// What every form provides: its markup and the operations that move data
+// between that markup and its form record.
+
+import type { PrintContext } from '../print/print-context';
+import type { FormRecord } from './coercions';
+
+export interface FormDefinition {
+  /** Lower-case form key: route, template resource, fill dispatch, file names. */
+  key: string;
+  title: string;
+  subtitle: string;
+  /** One emoji for the home-page card. */
+  icon: string;
+  /** Static markup inserted whole into the form element. */
+  html: string;
+  /** Repeatable tables that get one empty row on a new (not loaded) form. */
+  emptyRows?: readonly string[];
+  /** Extra wiring, after add-row buttons and tooth charts, before prefill. */
+  init?: (form: HTMLElement) => void;
+  collect: (form: HTMLElement) => FormRecord;
+  /** Writes a stored record into freshly built markup. */
+  prefill: (form: HTMLElement, record: FormRecord) => void;
+  /** Record → engine data; the host converts records itself, so this is optional. */
+  toEngineData?: (record: FormRecord) => unknown;
+  /** Body of the print document. */
+  print: (record: FormRecord, context: PrintContext) => string;
+}
