@@ -24,6 +24,8 @@ public:
     // The resolved path, or FileError (refused) with a readable text.
     std::filesystem::path resolveForReading(std::string_view path) const;
     std::filesystem::path resolveForWriting(std::string_view path) const;
+    // Whether a resolved path was named in a save dialog this run.
+    bool namedInSaveDialog(const std::filesystem::path& resolved) const { return writable_.contains(resolved); }
 
     std::string readBytes(std::string_view path) const;
     // Writes atomically; inside the data folder, missing parent folders are created.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/api.hpp"
+#include "app/api_error.hpp"
 #include "app/automation.hpp"
 #include "app/file_access.hpp"
 #include "app/services.hpp"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,16 +46,6 @@ public:
 
 private:
     std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
-};
-
-// A request that cannot be answered, with the status it answers.
-class ApiError : public std::runtime_error {
-public:
-    ApiError(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
-    int status() const { return status_; }
-
-private:
-    int status_;
 };
 
 // The request body as a JSON object; ApiError 400 with a readable text otherwise.

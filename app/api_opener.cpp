@@ -1,0 +1,26 @@
+#include "app/routes.hpp"
+
+namespace tessaline::app {
+
+namespace {
+
+void openRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
+    auto path = requireString(parseJsonBody(request), "path");
+    auto resolved = context.files.resolveForReading(path);
+    if (!context.savedDocuments.contains(resolved)) {
+        throw ApiError(403, "Only a document saved during this session can be opened: " + path);
+    }
+    // Hand over the path as the user named it; the check above was made on where it leads.
+    std::filesystem::path given(path);
+    auto failure = context.opener.openFile(given.is_absolute() ? path : resolved.string());
+    if (!failure.empty()) {
+        throw ApiError(500, failure);
+    }
+    reply(jsonResponse(nlohmann::ordered_json::object()));
+}
+
+}
+
+void addOpenerRoutes(RouteTable& routes) { routes.add("POST", "/api/opener/open", openRoute); }
+
+}

@@ -1,0 +1,103 @@
+#include "app/application.hpp"
+
+#include "app/routes.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tessaline::app {
+
+namespace {
+
+RouteTable buildRoutes(bool automation) {
+    RouteTable routes;
+    addSettingsRoutes(routes);
+    addFileRoutes(routes);
+    addDialogRoutes(routes);
+    addOpenerRoutes(routes);
+    // Areas kept in their own files: patient files and document generation.
+    addSubmissionRoutes(routes);
+    addDocumentRoutes(routes);
+    if (automation) {
+        addAutomationRoutes(routes);
+    }
+    return routes;
+}
+
+}
+
+struct Application::State {
+    State(std::filesystem::path folder, Dialogs& nativeDialogs, Opener& nativeOpener, const Clock& clock,
+          bool automation)
+        : settings(folder / "settings.json"),
+          files(folder),
+          automationState(automation ? std::make_optional<AutomationState>() : std::nullopt),
+          routes(buildRoutes(automation)),
+          context{folder,
+                  settings,
+                  files,
+                  automationState ? static_cast<Dialogs&>(automationState->dialogs) : nativeDialogs,
+                  automationState ? static_cast<Opener&>(automationState->opener) : nativeOpener,
+                  clock,
+                  automationState ? &*automationState : nullptr,
+                  {}} {}
+
+    SettingsStore settings;
+    FileAccess files;
+    std::optional<AutomationState> automationState;
+    RouteTable routes;
+    RouteContext context;
+};
+
+Application::Application(std::filesystem::path dataFolder, Dialogs& dialogs, Opener& opener, const Clock& clock,
+                         bool automation)
+    : state_(std::make_unique<State>(std::move(dataFolder), dialogs, opener, clock, automation)) {}
+
+Application::~Application() = default;
+
+void Application::handle(const ApiRequest& request, ApiReply reply) {
+    const auto* handler = state_->routes.find(request.method, request.path);
+    if (!handler) {
+        if (state_->routes.hasPath(request.path)) {
+            reply(errorResponse(405, request.path + " does not answer " + request.method + " requests"));
+        } else {
+            reply(errorResponse(404, "Unknown API route: " + request.method + " " + request.path));
+        }
+        return;
+    }
+    try {
+        (*handler)(state_->context, request, reply);
+    } catch (const std::exception& error) {
+        reply(errorResponseFor(error));
+    }
+}
+
+void Application::recordPrinted(std::string html) {
+    // Outside automation the host prints for real and nothing is kept.
+    if (state_->automationState) {
+        state_->automationState->printed.push_back(std::move(html));
+    }
+}
+
+bool Application::automation() const { return state_->automationState.has_value(); }
+
+std::filesystem::path defaultDataFolder() {
+    // The base directory specification ignores a relative or empty XDG_DATA_HOME.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* account = ::getpwuid(::getuid());
+            home = account && account->pw_dir ? account->pw_dir : "/";
+        }
+        base = std::filesystem::path(home) / ".local" / "share";
+    }
+    return base / "com.vantorel.tessaline";
+}
+
+}

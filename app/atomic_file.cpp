@@ -1,0 +1,131 @@
+#include "app/atomic_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessaline::app {
+
+namespace {
+
+std::string systemText(int error) { return std::strerror(error); }
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& file, int error) {
+    auto kind = error == ENOENT ? FileError::Kind::missing : FileError::Kind::failed;
+    throw FileError(kind, what + " " + file.string() + ": " + systemText(error));
+}
+
+// Closes the descriptor and removes the temporary file unless the rename took it.
+struct TemporaryFile {
+    std::filesystem::path path;
+    int descriptor = -1;
+    bool renamed = false;
+
+    ~TemporaryFile() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        if (!renamed && !path.empty()) {
+            ::unlink(path.c_str());
+        }
+    }
+};
+
+std::string randomSuffix() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    for (int index = 0; index < 10; ++index) {
+        suffix += digits[generator() % 36];
+    }
+    return suffix;
+}
+
+void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& file) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("Cannot write", file, errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+}
+
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+    auto folder = file.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    struct stat existing {};
+    bool keepMode = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+
+    TemporaryFile temporary;
+    for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
+        temporary.path = folder / ("." + file.filename().string() + ".tmp-" + randomSuffix());
+        temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
+            int error = errno;
+            temporary.path.clear();
+            fail("Cannot write", file, error);
+        }
+    }
+    if (keepMode && ::fchmod(temporary.descriptor, existing.st_mode & 07777) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    writeAll(temporary.descriptor, bytes, file);
+    if (::fsync(temporary.descriptor) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    int descriptor = temporary.descriptor;
+    temporary.descriptor = -1;
+    if (::close(descriptor) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    temporary.renamed = true;
+
+    // The rename is only durable once the folder's entry is on disk.
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+}
+
+std::string readFileBytes(const std::filesystem::path& file) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        fail("Cannot read", file, errno);
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            int error = errno;
+            ::close(descriptor);
+            fail("Cannot read", file, error);
+        }
+        if (count == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+}

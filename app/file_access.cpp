@@ -1,0 +1,96 @@
+#include "app/file_access.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tessaline::app {
+
+namespace {
+
+[[noreturn]] void refuse(std::string_view path, const std::string& reason) {
+    throw FileError(FileError::Kind::refused, "Access refused to " + std::string(path) + ": " + reason);
+}
+
+std::filesystem::path resolvedPath(const std::filesystem::path& path) {
+    std::error_code error;
+    auto resolved = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        throw FileError(FileError::Kind::failed, "Cannot resolve " + path.string() + ": " + error.message());
+    }
+    return resolved;
+}
+
+// Compares whole components, so "/data/app-evil" is not inside "/data/app".
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto [folderEnd, pathEnd] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    if (folderEnd == folder.end()) {
+        return true;
+    }
+    // A folder path ending in a separator has one trailing empty component.
+    return std::next(folderEnd) == folder.end() && folderEnd->empty();
+}
+
+}
+
+FileAccess::FileAccess(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+void FileAccess::allowReading(const std::filesystem::path& pickedFile) {
+    readable_.insert(resolvedPath(pickedFile));
+}
+
+void FileAccess::allowWriting(const std::filesystem::path& namedFile) {
+    auto resolved = resolvedPath(namedFile);
+    readable_.insert(resolved);
+    writable_.insert(resolved);
+}
+
+std::filesystem::path FileAccess::resolve(std::string_view path) const {
+    if (path.empty()) {
+        refuse(path, "no path given");
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        refuse(path, "the path contains a NUL character");
+    }
+    std::filesystem::path given(path);
+    return resolvedPath(given.is_absolute() ? given : dataFolder_ / given);
+}
+
+bool FileAccess::insideDataFolder(const std::filesystem::path& resolved) const {
+    return isWithin(resolved, resolvedPath(dataFolder_));
+}
+
+std::filesystem::path FileAccess::resolveForReading(std::string_view path) const {
+    auto resolved = resolve(path);
+    if (!insideDataFolder(resolved) && !readable_.contains(resolved)) {
+        refuse(path, "it is outside the application data folder and was not picked in a dialog");
+    }
+    return resolved;
+}
+
+std::filesystem::path FileAccess::resolveForWriting(std::string_view path) const {
+    auto resolved = resolve(path);
+    if (!insideDataFolder(resolved) && !writable_.contains(resolved)) {
+        refuse(path, "it is outside the application data folder and was not named in a save dialog");
+    }
+    return resolved;
+}
+
+std::string FileAccess::readBytes(std::string_view path) const {
+    return readFileBytes(resolveForReading(path));
+}
+
+std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_view bytes) const {
+    auto resolved = resolveForWriting(path);
+    if (insideDataFolder(resolved)) {
+        std::error_code error;
+        std::filesystem::create_directories(resolved.parent_path(), error);
+        if (error) {
+            throw FileError(FileError::Kind::failed,
+                            "Cannot create " + resolved.parent_path().string() + ": " + error.message());
+        }
+    }
+    writeFileAtomically(resolved, bytes);
+    return resolved;
+}
+
+}
