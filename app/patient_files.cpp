@@ -23,13 +23,11 @@ namespace {
 constexpr std::string_view submissionsFolderName = "submissions";
 constexpr std::string_view jsonExtension = ".json";
 
-std::string systemErrorText(int error)
-{
+std::string systemErrorText(int error) {
     return std::system_category().message(error);
 }
 
-std::string relativePath(std::string_view name)
-{
+std::string relativePath(std::string_view name) {
     std::string path(submissionsFolderName);
     path += '/';
     path += name;
@@ -37,21 +35,18 @@ std::string relativePath(std::string_view name)
 }
 
 // Quoted as JSON text so that control characters in a rejected name stay visible.
-std::string quoted(std::string_view text)
-{
+std::string quoted(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool endsWith(std::string_view text, std::string_view ending)
-{
+bool endsWith(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
 class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor()
-    {
+    ~FileDescriptor() {
         if (descriptor_ >= 0)
             ::close(descriptor_);
     }
@@ -59,7 +54,6 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return descriptor_; }
-    int release() { return std::exchange(descriptor_, -1); }
 
 private:
     int descriptor_;
@@ -72,8 +66,7 @@ using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 
 // Reads a whole regular file (never through a symbolic link) into `buffer`, reusing its memory.
 // Answers the number of bytes read, or the system error.
-std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std::string& buffer)
-{
+std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std::string& buffer) {
     FileDescriptor file(::openat(directoryDescriptor, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (file.get() < 0)
         return {0, errno};
@@ -95,12 +88,16 @@ std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std
     }
 }
 
-std::string readErrorText(std::string_view name, int error)
-{
+[[noreturn]] void failReading(std::string_view name, int error) {
     // O_NOFOLLOW reports a symbolic link as a loop; say what it is instead.
     if (error == ELOOP)
-        return "cannot read " + relativePath(name) + ": not a regular file";
-    return "cannot read " + relativePath(name) + ": " + systemErrorText(error);
+        throw FileError(FileError::Kind::refused, "Cannot read " + relativePath(name) + ": not a regular file");
+    throw FileError(error == ENOENT ? FileError::Kind::missing : FileError::Kind::failed,
+                    "Cannot read " + relativePath(name) + ": " + systemErrorText(error));
+}
+
+[[noreturn]] void failed(const std::string& message) {
+    throw FileError(FileError::Kind::failed, message);
 }
 
 // The top-level members a summary needs, read without building the rest of the document.
@@ -117,36 +114,32 @@ public:
 
     explicit MemberReader(FileMembers& members) : members_(members) {}
 
-    bool null()
-    {
+    bool null() {
         if (depth_ == 0)
             members_.isNull = true;
         notWanted();
         return true;
     }
-    bool boolean(bool)
-    {
+    bool boolean(bool) {
         notWanted();
         return true;
     }
-    bool number_integer(Json::number_integer_t value)
-    {
+    bool number_integer(Json::number_integer_t value) {
         if (wanted() == Member::mtime)
             members_.mtime = value;
         else
             notWanted();
         return true;
     }
-    bool number_unsigned(Json::number_unsigned_t value)
-    {
+    bool number_unsigned(Json::number_unsigned_t value) {
         if (wanted() == Member::mtime)
-            members_.mtime = static_cast<int64_t>(std::min<Json::number_unsigned_t>(value, std::numeric_limits<int64_t>::max()));
+            members_.mtime =
+                static_cast<int64_t>(std::min<Json::number_unsigned_t>(value, std::numeric_limits<int64_t>::max()));
         else
             notWanted();
         return true;
     }
-    bool number_float(Json::number_float_t value, const Json::string_t&)
-    {
+    bool number_float(Json::number_float_t value, const Json::string_t&) {
         if (wanted() == Member::mtime) {
             constexpr double limit = 9.2e18;
             members_.mtime = static_cast<int64_t>(std::clamp(std::isnan(value) ? 0.0 : value, -limit, limit));
@@ -155,8 +148,7 @@ public:
         }
         return true;
     }
-    bool string(Json::string_t& value)
-    {
+    bool string(Json::string_t& value) {
         switch (wanted()) {
         case Member::templateKey: members_.templateKey = std::move(value); break;
         case Member::patientName: members_.patientName = std::move(value); break;
@@ -165,16 +157,14 @@ public:
         return true;
     }
     bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t)
-    {
+    bool start_object(std::size_t) {
         if (depth_ == 0)
             topIsObject_ = true;
         notWanted();
         ++depth_;
         return true;
     }
-    bool key(Json::string_t& name)
-    {
+    bool key(Json::string_t& name) {
         if (depth_ == 1 && topIsObject_) {
             if (name == "template")
                 current_ = Member::templateKey;
@@ -187,19 +177,16 @@ public:
         }
         return true;
     }
-    bool end_object()
-    {
+    bool end_object() {
         --depth_;
         return true;
     }
-    bool start_array(std::size_t)
-    {
+    bool start_array(std::size_t) {
         notWanted();
         ++depth_;
         return true;
     }
-    bool end_array()
-    {
+    bool end_array() {
         --depth_;
         return true;
     }
@@ -211,8 +198,7 @@ private:
     Member wanted() const { return depth_ == 1 && topIsObject_ ? current_ : Member::none; }
 
     // A later duplicate of a wanted member that is not of its type leaves it missing.
-    void notWanted()
-    {
+    void notWanted() {
         switch (wanted()) {
         case Member::templateKey: members_.templateKey.reset(); break;
         case Member::patientName: members_.patientName.reset(); break;
@@ -228,8 +214,7 @@ private:
 };
 
 // The members of a valid JSON text, or nothing when it is not valid JSON.
-std::optional<FileMembers> readMembers(const char* begin, const char* end)
-{
+std::optional<FileMembers> readMembers(const char* begin, const char* end) {
     FileMembers members;
     MemberReader reader(members);
     if (!nlohmann::json::sax_parse(begin, end, &reader))
@@ -237,33 +222,30 @@ std::optional<FileMembers> readMembers(const char* begin, const char* end)
     return members;
 }
 
-bool isFormKey(std::string_view key)
-{
+bool isFormKey(std::string_view key) {
     return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
 
-std::string utcDate(int64_t milliseconds)
-{
+std::string utcDate(int64_t milliseconds) {
     using namespace std::chrono;
     const year_month_day day{floor<days>(sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(milliseconds)))};
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
     return text;
 }
 
 enum class Candidate { free, samePatient, taken };
 
-Candidate inspectCandidate(const std::filesystem::path& folder, const std::string& name, std::string_view patientName)
-{
+Candidate inspectCandidate(const std::filesystem::path& folder, const std::string& name, std::string_view patientName) {
     const std::string path = (folder / name).string();
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
         if (errno == ENOENT)
             return Candidate::free;
-        throw PatientFileError("cannot write " + relativePath(name) + ": " + systemErrorText(errno));
+        failed("Cannot write " + relativePath(name) + ": " + systemErrorText(errno));
     }
     if (!S_ISREG(status.st_mode))
         return Candidate::taken;
@@ -278,8 +260,7 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     return Candidate::taken;
 }
 
-std::string freeFileName(const std::filesystem::path& folder, const std::string& stem, std::string_view patientName)
-{
+std::string freeFileName(const std::filesystem::path& folder, const std::string& stem, std::string_view patientName) {
     for (unsigned number = 1;; ++number) {
         std::string name = stem;
         if (number > 1)
@@ -290,57 +271,20 @@ std::string freeFileName(const std::filesystem::path& folder, const std::string&
     }
 }
 
-// Temporary file in the same folder, flushed to disk, then renamed over the target, so a crash
-// leaves either the old file or the new one, never half of one.
-void writeFileAtomically(const std::filesystem::path& folder, const std::string& name, const std::string& text)
-{
-    const auto fail = [&](int error) {
-        throw PatientFileError("cannot write " + relativePath(name) + ": " + systemErrorText(error));
-    };
-    // The temporary name never ends in ".json", so a listing never shows it.
-    std::string temporaryPath = (folder / ".patient-file-XXXXXX").string();
-    FileDescriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        fail(errno);
-    const auto discard = [&](int error) {
-        ::unlink(temporaryPath.c_str());
-        fail(error);
-    };
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t count = ::write(file.get(), text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            discard(errno);
-        }
-        written += static_cast<size_t>(count);
-    }
-    if (::fsync(file.get()) != 0)
-        discard(errno);
-    if (::close(file.release()) != 0)
-        discard(errno);
-    if (::rename(temporaryPath.c_str(), (folder / name).c_str()) != 0)
-        discard(errno);
 }
 
-}
-
-std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder)
-{
+std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder) {
     return dataFolder / submissionsFolderName;
 }
 
-void ensureSubmissionsDir(const std::filesystem::path& dataFolder)
-{
+void ensureSubmissionsDir(const std::filesystem::path& dataFolder) {
     std::error_code error;
     std::filesystem::create_directories(submissionsFolder(dataFolder), error);
     if (error)
-        throw PatientFileError("cannot create the " + std::string(submissionsFolderName) + " folder: " + error.message());
+        failed("Cannot create the " + std::string(submissionsFolderName) + " folder: " + error.message());
 }
 
-std::string slugify(std::string_view patientName)
-{
+std::string slugify(std::string_view patientName) {
     std::string slug;
     bool pendingDash = false;
     const auto append = [&](char c) {
@@ -355,7 +299,7 @@ std::string slugify(std::string_view patientName)
         // Unicode lower-casing turns these two into Latin letters: İ (U+0130) and the Kelvin sign.
         if (rest.starts_with("\xC4\xB0")) {
             append('i');
-            pendingDash = true;  // the combining dot that follows the i
+            pendingDash = true; // the combining dot that follows the i
             ++index;
         } else if (rest.starts_with("\xE2\x84\xAA")) {
             append('k');
@@ -371,8 +315,7 @@ std::string slugify(std::string_view patientName)
     return slug.empty() ? "patient" : slug;
 }
 
-std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds)
-{
+std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds) {
     std::string name(formKey);
     name += '_';
     name += slugify(patientName);
@@ -384,12 +327,11 @@ std::string submissionFileName(std::string_view formKey, std::string_view patien
 
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
                            std::string_view patientName, const nlohmann::ordered_json& record,
-                           int64_t nowMilliseconds)
-{
+                           int64_t nowMilliseconds) {
     if (!isFormKey(formKey))
-        throw PatientFileError("not a form key: " + quoted(formKey));
+        throw FileError(FileError::Kind::refused, "Not a form key: " + quoted(formKey));
     if (!record.is_object())
-        throw PatientFileError("the form data is not a JSON object");
+        failed("The form data is not a JSON object");
     ensureSubmissionsDir(dataFolder);
     const auto folder = submissionsFolder(dataFolder);
     std::string stem = submissionFileName(formKey, patientName, nowMilliseconds);
@@ -406,19 +348,18 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
     try {
         text = file.dump(2);
     } catch (const nlohmann::json::type_error&) {
-        throw PatientFileError("the patient file holds text that is not valid UTF-8");
+        failed("The patient file holds text that is not valid UTF-8");
     }
-    writeFileAtomically(folder, name, text);
+    writeFileAtomically(folder / name, text);
     return name;
 }
 
-std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder)
-{
+std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder) {
     ensureSubmissionsDir(dataFolder);
     const std::string folder = submissionsFolder(dataFolder).string();
     DirectoryHandle directory(::opendir(folder.c_str()));
     if (!directory)
-        throw PatientFileError("cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
+        failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
     const int directoryDescriptor = ::dirfd(directory.get());
 
     std::vector<SubmissionSummary> summaries;
@@ -428,7 +369,7 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
         const dirent* entry = ::readdir(directory.get());
         if (!entry) {
             if (errno != 0)
-                throw PatientFileError("cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
+                failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
             break;
         }
         const std::string_view name = entry->d_name;
@@ -438,7 +379,7 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
         if (entry->d_type == DT_UNKNOWN) {
             struct stat status;
             regularFile = ::fstatat(directoryDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISREG(status.st_mode);
+                          && S_ISREG(status.st_mode);
         }
         if (!regularFile)
             continue;
@@ -456,23 +397,21 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
     return summaries;
 }
 
-void checkSubmissionName(std::string_view name)
-{
+void checkSubmissionName(std::string_view name) {
     const bool bare = name.size() > jsonExtension.size() && endsWith(name, jsonExtension)
-        && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos
-        && name.find("..") == std::string_view::npos;
+                      && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos
+                      && name.find("..") == std::string_view::npos;
     if (!bare)
-        throw PatientFileError("not a patient file name: " + quoted(name));
+        throw FileError(FileError::Kind::refused, "Not a patient file name: " + quoted(name));
 }
 
-nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name)
-{
+nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
     const std::string path = (submissionsFolder(dataFolder) / name).string();
     std::string buffer;
     const auto [size, error] = readFileAt(AT_FDCWD, path.c_str(), buffer);
     if (error != 0)
-        throw PatientFileError(readErrorText(name, error));
+        failReading(name, error);
     nlohmann::ordered_json file;
     try {
         file = nlohmann::ordered_json::parse(buffer.data(), buffer.data() + size);
@@ -481,23 +420,24 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
         std::string_view detail = parseError.what();
         if (const auto end = detail.find("] "); detail.starts_with("[json.exception") && end != std::string_view::npos)
             detail.remove_prefix(end + 2);
-        throw PatientFileError("invalid JSON in " + relativePath(name) + ": " + std::string(detail));
+        failed("Invalid JSON in " + relativePath(name) + ": " + std::string(detail));
     }
     if (!file.is_object())
-        throw PatientFileError(relativePath(name) + " is not a patient file");
+        failed("Not a patient file: " + relativePath(name));
     return file;
 }
 
-void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name)
-{
+void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
     const std::string path = (submissionsFolder(dataFolder) / name).string();
-    if (::unlink(path.c_str()) != 0)
-        throw PatientFileError("cannot remove " + relativePath(name) + ": " + systemErrorText(errno));
+    if (::unlink(path.c_str()) != 0) {
+        const int error = errno;
+        throw FileError(error == ENOENT ? FileError::Kind::missing : FileError::Kind::failed,
+                        "Cannot remove " + relativePath(name) + ": " + systemErrorText(error));
+    }
 }
 
-nlohmann::ordered_json summaryJson(const SubmissionSummary& summary)
-{
+nlohmann::ordered_json summaryJson(const SubmissionSummary& summary) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["name"] = summary.name;
     json["template"] = summary.templateKey;

@@ -1,28 +1,26 @@
 #pragma once
 
+#include "app/atomic_file.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tessaline::app {
 
-// A patient-file operation that failed; the text is what the page shows after its own prefix.
-class PatientFileError : public std::runtime_error {
-public:
-    explicit PatientFileError(const std::string& message) : std::runtime_error(message) {}
-};
+// Every operation fails with FileError: `refused` for a name that is not a patient file's,
+// `missing` for a file that is not there, `failed` with the system's or the parser's text otherwise.
 
 // One listed patient file: its name in the folder and the members the home page shows.
 struct SubmissionSummary {
     std::string name;
-    std::string templateKey;  // the file's `template`, "" when missing
-    std::string patientName;  // the file's `patient_name`, "" when missing
-    int64_t mtime = 0;        // milliseconds since 1970-01-01 UTC, 0 when missing
+    std::string templateKey; // the file's `template`, "" when missing
+    std::string patientName; // the file's `patient_name`, "" when missing
+    int64_t mtime = 0;       // milliseconds since 1970-01-01 UTC, 0 when missing
 };
 
 // <data folder>/submissions
@@ -41,8 +39,7 @@ std::string submissionFileName(std::string_view formKey, std::string_view patien
 // the same form and UTC day replaces their file; another patient whose name gives the same slug
 // gets the next free "-2", "-3", ... name instead of overwriting it.
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
-                           std::string_view patientName, const nlohmann::ordered_json& record,
-                           int64_t nowMilliseconds);
+                           std::string_view patientName, const nlohmann::ordered_json& record, int64_t nowMilliseconds);
 
 // Summaries of every readable patient file, newest first; unreadable or malformed files are skipped.
 std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder);

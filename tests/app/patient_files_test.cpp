@@ -1,3 +1,4 @@
+#include "app/application.hpp"
 #include "app/patient_files.hpp"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,8 +26,7 @@ constexpr int64_t lastMillisecondOfMarch5 = 1709683199999;
 
 class PatientFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "patient-files-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
@@ -33,20 +36,17 @@ protected:
 
     fs::path folder() const { return dataFolder / "submissions"; }
 
-    void writeText(const std::string& name, const std::string& text) const
-    {
+    void writeText(const std::string& name, const std::string& text) const {
         fs::create_directories(folder());
         std::ofstream(folder() / name, std::ios::binary) << text;
     }
 
-    std::string readText(const std::string& name) const
-    {
+    std::string readText(const std::string& name) const {
         std::ifstream file(folder() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    std::vector<std::string> folderEntries() const
-    {
+    std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder()))
             names.push_back(entry.path().filename().string());
@@ -54,8 +54,8 @@ protected:
         return names;
     }
 
-    std::string save(const std::string& patient, const ordered_json& data, int64_t now = lastMillisecondOfMarch5) const
-    {
+    std::string save(const std::string& patient, const ordered_json& data,
+                     int64_t now = lastMillisecondOfMarch5) const {
         return saveSubmission(dataFolder, "crown_pred", patient, data, now);
     }
 
@@ -63,26 +63,32 @@ protected:
     fs::path dataFolder;
 };
 
-std::vector<std::string> namesOf(const std::vector<SubmissionSummary>& summaries)
-{
+std::vector<std::string> namesOf(const std::vector<SubmissionSummary>& summaries) {
     std::vector<std::string> names;
     for (const auto& summary : summaries)
         names.push_back(summary.name);
     return names;
 }
 
-std::string errorText(const std::function<void()>& operation)
-{
+std::string errorText(const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const PatientFileError& error) {
+    } catch (const FileError& error) {
         return error.what();
     }
     return "(no error)";
 }
 
-TEST(Slugify, FollowsTheNamingRule)
-{
+std::optional<FileError::Kind> errorKind(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const FileError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+TEST(Slugify, FollowsTheNamingRule) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A.B. Test-Case", "a-b-test-case"},
         {"Café Noir", "caf-noir"},
@@ -101,8 +107,7 @@ TEST(Slugify, FollowsTheNamingRule)
         EXPECT_EQ(slugify(name), slug) << name;
 }
 
-TEST(SubmissionFileName, CarriesTheUtcDate)
-{
+TEST(SubmissionFileName, CarriesTheUtcDate) {
     EXPECT_EQ(submissionFileName("crown_pred", "A.B. Test-Case", lastMillisecondOfMarch5),
               "crown_pred_a-b-test-case_2024-03-05.json");
     EXPECT_EQ(submissionFileName("crown_pred", "A.B. Test-Case", lastMillisecondOfMarch5 + 1),
@@ -110,8 +115,7 @@ TEST(SubmissionFileName, CarriesTheUtcDate)
     EXPECT_EQ(submissionFileName("recall_letter", "", 1709208000000), "recall_letter_patient_2024-02-29.json");
 }
 
-TEST_F(PatientFiles, SaveWritesTheFileByteForByte)
-{
+TEST_F(PatientFiles, SaveWritesTheFileByteForByte) {
     const auto data = ordered_json::parse(R"({
         "patient": {"name": "Zoë Côté", "dob": "1980-01-02"},
         "missing_teeth": ["16", "47"],
@@ -153,27 +157,24 @@ TEST_F(PatientFiles, SaveWritesTheFileByteForByte)
     EXPECT_EQ(folderEntries(), std::vector<std::string>{name});
 }
 
-TEST_F(PatientFiles, SaveRefusesWhatCannotMakeAPatientFile)
-{
+TEST_F(PatientFiles, SaveRefusesWhatCannotMakeAPatientFile) {
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "../crown_pred", "Ann", ordered_json::object(), 1); }),
-              R"(not a form key: "../crown_pred")");
+              R"(Not a form key: "../crown_pred")");
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "Ann", ordered_json::array(), 1); }),
-              "the form data is not a JSON object");
+              "The form data is not a JSON object");
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "\xFF", ordered_json::object(), 1); }),
-              "the patient file holds text that is not valid UTF-8");
+              "The patient file holds text that is not valid UTF-8");
     EXPECT_TRUE(folderEntries().empty());
 }
 
-TEST_F(PatientFiles, SaveFailsWithTheSystemTextWhenTheFolderCannotBeMade)
-{
+TEST_F(PatientFiles, SaveFailsWithTheSystemTextWhenTheFolderCannotBeMade) {
     fs::create_directories(dataFolder);
     std::ofstream(dataFolder / "submissions") << "not a folder";
     EXPECT_EQ(errorText([&] { save("Ann", ordered_json::object()); }),
-              "cannot create the submissions folder: Not a directory");
+              "Cannot create the submissions folder: Not a directory");
 }
 
-TEST_F(PatientFiles, SameFormPatientAndDayReplacesTheFile)
-{
+TEST_F(PatientFiles, SameFormPatientAndDayReplacesTheFile) {
     const std::string first = save("Ann Lee", {{"visit", 1}}, lastMillisecondOfMarch5 - 5000);
     const std::string second = save("Ann Lee", {{"visit", 2}}, lastMillisecondOfMarch5);
     EXPECT_EQ(first, second);
@@ -187,8 +188,7 @@ TEST_F(PatientFiles, SameFormPatientAndDayReplacesTheFile)
     EXPECT_EQ(folderEntries().size(), 2u);
 }
 
-TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles)
-{
+TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles) {
     EXPECT_EQ(save("Анна", {{"who", "anna"}}), "crown_pred_patient_2024-03-05.json");
     EXPECT_EQ(save("Борис", {{"who", "boris"}}), "crown_pred_patient_2024-03-05-2.json");
     EXPECT_EQ(save("Вера", {{"who", "vera"}}), "crown_pred_patient_2024-03-05-3.json");
@@ -203,8 +203,7 @@ TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles)
     EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-3.json")["data"]["who"], "vera");
 }
 
-TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient)
-{
+TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient) {
     writeText("crown_pred_ann_2024-03-05.json", "{ broken");
     fs::create_directories(folder() / "crown_pred_ann_2024-03-05-2.json");
 
@@ -212,14 +211,12 @@ TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient)
     EXPECT_EQ(readText("crown_pred_ann_2024-03-05.json"), "{ broken");
 }
 
-TEST_F(PatientFiles, ListingAMissingFolderCreatesIt)
-{
+TEST_F(PatientFiles, ListingAMissingFolderCreatesIt) {
     EXPECT_TRUE(listSubmissions(dataFolder).empty());
     EXPECT_TRUE(fs::is_directory(folder()));
 }
 
-TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile)
-{
+TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     const std::string kept = save("Ann", {{"visit", 1}});
     writeText("upper_case.JSON", R"({"template": "crown_pred", "mtime": 5})");
     writeText("notes.txt", R"({"template": "crown_pred", "mtime": 5})");
@@ -233,8 +230,7 @@ TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile)
     EXPECT_EQ(namesOf(listSubmissions(dataFolder)), std::vector<std::string>{kept});
 }
 
-TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults)
-{
+TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults) {
     save("Ann Lee", {{"visit", 1}}, 1000);
     save("Bob Roy", {{"visit", 1}}, 3000);
     writeText("bare.json", "{}");
@@ -253,12 +249,12 @@ TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults)
         EXPECT_EQ(summaries[index].patientName, "") << summaries[index].name;
         EXPECT_EQ(summaries[index].mtime, 0) << summaries[index].name;
     }
-    EXPECT_EQ(summaryJson(summaries[0]).dump(),
-              R"({"name":"crown_pred_bob-roy_1970-01-01.json","template":"crown_pred","patient_name":"Bob Roy","mtime":3000})");
+    EXPECT_EQ(
+        summaryJson(summaries[0]).dump(),
+        R"({"name":"crown_pred_bob-roy_1970-01-01.json","template":"crown_pred","patient_name":"Bob Roy","mtime":3000})");
 }
 
-TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes)
-{
+TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes) {
     for (const char* name : {"e.json", "b.json", "d.json", "a.json", "c.json"})
         writeText(name, R"({"template": "recall_letter", "mtime": 42})");
     writeText("newest.json", R"({"mtime": 43})");
@@ -270,8 +266,7 @@ TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes)
     EXPECT_EQ(namesOf(listSubmissions(dataFolder)), folderOrder);
 }
 
-TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder)
-{
+TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder) {
     const auto data = ordered_json::parse(R"({"zeta": 1, "alpha": {"y": 2, "b": 3}})");
     const std::string name = save("Ann", data);
     const auto file = loadSubmission(dataFolder, name);
@@ -279,41 +274,40 @@ TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder)
                            R"("mtime":1709683199999,"data":{"zeta":1,"alpha":{"y":2,"b":3}}})");
 }
 
-TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed)
-{
+TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
     fs::create_directories(folder());
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "gone.json"); }),
-              "cannot read submissions/gone.json: No such file or directory");
+              "Cannot read submissions/gone.json: No such file or directory");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "gone.json"); }),
-              "cannot remove submissions/gone.json: No such file or directory");
+              "Cannot remove submissions/gone.json: No such file or directory");
+    EXPECT_EQ(errorKind([&] { loadSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
+    EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
 
     writeText("broken.json", "{\"a\": ");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "broken.json"); }),
-              "invalid JSON in submissions/broken.json: parse error at line 1, column 7: syntax error while parsing "
+              "Invalid JSON in submissions/broken.json: parse error at line 1, column 7: syntax error while parsing "
               "value - unexpected end of input; expected '[', '{', or a literal");
     writeText("null.json", "null");
-    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "null.json"); }), "submissions/null.json is not a patient file");
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "null.json"); }), "Not a patient file: submissions/null.json");
 
     writeText("real.json", "{}");
     fs::create_symlink(folder() / "real.json", folder() / "link.json");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
-              "cannot read submissions/link.json: not a regular file");
+              "Cannot read submissions/link.json: not a regular file");
 
     fs::create_directories(folder() / "folder.json");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),
-              "cannot remove submissions/folder.json: Is a directory");
+              "Cannot remove submissions/folder.json: Is a directory");
     EXPECT_TRUE(fs::is_directory(folder() / "folder.json"));
 }
 
-TEST_F(PatientFiles, DeleteRemovesTheFile)
-{
+TEST_F(PatientFiles, DeleteRemovesTheFile) {
     const std::string name = save("Ann", {{"visit", 1}});
     deleteSubmission(dataFolder, name);
     EXPECT_TRUE(folderEntries().empty());
 }
 
-TEST_F(PatientFiles, OnlyBareJsonNamesReachTheFolder)
-{
+TEST_F(PatientFiles, OnlyBareJsonNamesReachTheFolder) {
     fs::create_directories(folder());
     std::ofstream(dataFolder / "settings.json") << "{}";
     std::ofstream(folder() / "x.txt") << "{}";
@@ -330,12 +324,90 @@ TEST_F(PatientFiles, OnlyBareJsonNamesReachTheFolder)
         {std::string("x.txt\0.json", 11), R"("x.txt\u0000.json")"},
     };
     for (const auto& [name, shown] : cases) {
-        const std::string expected = "not a patient file name: " + shown;
+        const std::string expected = "Not a patient file name: " + shown;
         EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, name); }), expected);
         EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, name); }), expected);
+        EXPECT_EQ(errorKind([&] { loadSubmission(dataFolder, name); }), FileError::Kind::refused);
     }
     EXPECT_TRUE(fs::exists(dataFolder / "settings.json"));
     EXPECT_TRUE(fs::exists(folder() / "x.txt"));
+}
+
+class FixedClock : public Clock {
+public:
+    int64_t nowMilliseconds() const override { return lastMillisecondOfMarch5; }
+};
+
+class NoDialogs : public Dialogs {
+public:
+    void openFile(const std::vector<FileFilter>&, PathCallback done) override { done(std::nullopt); }
+    void saveFile(const std::string&, const std::vector<FileFilter>&, PathCallback done) override {
+        done(std::nullopt);
+    }
+};
+
+class NoOpener : public Opener {
+public:
+    std::string openFile(const std::string&) override { return "no opener here"; }
+};
+
+class SubmissionRoutes : public PatientFiles {
+protected:
+    // "<status> <body>" of one POST to the route.
+    std::string post(const std::string& route, const std::string& body) {
+        std::string answer = "(no answer)";
+        application->handle({"POST", "/api/submissions/" + route, "", body}, [&](ApiResponse response) {
+            answer = std::to_string(response.status) + " " + response.body;
+        });
+        return answer;
+    }
+
+    void SetUp() override {
+        PatientFiles::SetUp();
+        application = std::make_unique<Application>(dataFolder, dialogs, opener, clock, false);
+    }
+    void TearDown() override {
+        application.reset();
+        PatientFiles::TearDown();
+    }
+
+    FixedClock clock;
+    NoDialogs dialogs;
+    NoOpener opener;
+    std::unique_ptr<Application> application;
+};
+
+TEST_F(SubmissionRoutes, SaveListLoadAndDelete) {
+    EXPECT_EQ(post("save", R"({"template": "crown_pred", "patient_name": "Zoë Lee", "data": {"b": 1, "a": "é"}})"),
+              R"(200 {"name":"crown_pred_zo-lee_2024-03-05.json"})");
+    EXPECT_EQ(post("list", "{}"), R"(200 [{"name":"crown_pred_zo-lee_2024-03-05.json","template":"crown_pred",)"
+                                  R"("patient_name":"Zoë Lee","mtime":1709683199999}])");
+    EXPECT_EQ(post("load", R"({"name": "crown_pred_zo-lee_2024-03-05.json"})"),
+              R"(200 {"name":"crown_pred_zo-lee_2024-03-05.json","template":"crown_pred","patient_name":"Zoë Lee",)"
+              R"("mtime":1709683199999,"data":{"b":1,"a":"é"}})");
+    EXPECT_EQ(post("delete", R"({"name": "crown_pred_zo-lee_2024-03-05.json"})"), "200 {}");
+    EXPECT_EQ(post("list", "{}"), "200 []");
+}
+
+TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"save", R"({"template": "crown_pred", "patient_name": "Ann"})",
+         R"(400 {"error":"The request has no \"data\""})"},
+        {"save", R"({"template": "crown_pred", "patient_name": "Ann", "data": [1]})",
+         R"(400 {"error":"The request's \"data\" must be a JSON object"})"},
+        {"save", R"({"template": "../crown_pred", "patient_name": "Ann", "data": {}})",
+         R"(403 {"error":"Not a form key: \"../crown_pred\""})"},
+        {"load", R"({"name": "../settings.json"})", R"(403 {"error":"Not a patient file name: \"../settings.json\""})"},
+        {"load", R"({"name": "gone.json"})",
+         R"(404 {"error":"Cannot read submissions/gone.json: No such file or directory"})"},
+        {"delete", R"({"name": "gone.json"})",
+         R"(404 {"error":"Cannot remove submissions/gone.json: No such file or directory"})"},
+        {"delete", R"({})", R"(400 {"error":"The request has no \"name\""})"},
+    };
+    fs::create_directories(folder());
+    for (const auto& [route, body, answer] : cases)
+        EXPECT_EQ(post(route, body), answer) << route << " " << body;
+    EXPECT_TRUE(folderEntries().empty());
 }
 
 }
