@@ -357,8 +357,13 @@ std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const
     std::map<std::size_t, double> sums;
     if (hasRecords) {
         for (const auto& record : records) {
-            // Copied while the prototype is still in the tree, so copies share the document's namespaces.
-            xmlNode* copy = xmlDocCopyNode(prototype, document_, 1);
+            // Cloned against the table, so the copy uses the namespace declarations already in scope.
+            xmlNode* copy = nullptr;
+            if (xmlDOMWrapCloneNode(nullptr, document_, prototype, &copy, document_, table, 1, 0) != 0 || !copy)
+                throw EngineError("fee table " + tableName(table) + " could not be copied");
+            // In place before its cells are written, so the attributes find the declarations in scope.
+            if (totalRow) xmlAddPrevSibling(totalRow, copy);
+            else xmlAddChild(table, copy);
             const auto cells = cellsOf(copy);
             for (const auto& [column, feeColumn] : columns) {
                 const Json& value = field(record, feeColumn.field);
@@ -369,8 +374,6 @@ std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const
                     setCell(cells[column], valueText(value), "FieldValue");
                 }
             }
-            if (totalRow) xmlAddPrevSibling(totalRow, copy);
-            else xmlAddChild(table, copy);
         }
     }
     if (prototype) {
