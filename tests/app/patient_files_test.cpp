@@ -1,15 +1,12 @@
 #include "app/application.hpp"
 #include "app/patient_files.hpp"
+#include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,25 +23,10 @@ constexpr int64_t lastMillisecondOfMarch5 = 1709683199999;
 
 class PatientFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "patient-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        dataFolder = root / "com.vantorel.tessaline";
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     fs::path folder() const { return dataFolder / "submissions"; }
 
-    void writeText(const std::string& name, const std::string& text) const {
-        fs::create_directories(folder());
-        std::ofstream(folder() / name, std::ios::binary) << text;
-    }
-
-    std::string readText(const std::string& name) const {
-        std::ifstream file(folder() / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    void writeFile(const std::string& name, const std::string& text) const { writeText(folder() / name, text); }
+    std::string readFile(const std::string& name) const { return readText(folder() / name); }
 
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
@@ -59,8 +41,8 @@ protected:
         return saveSubmission(dataFolder, "crown_pred", patient, data, now);
     }
 
-    fs::path root;
-    fs::path dataFolder;
+    TemporaryFolder temporary;
+    fs::path dataFolder = temporary.path() / "com.vantorel.tessaline";
 };
 
 std::vector<std::string> namesOf(const std::vector<SubmissionSummary>& summaries) {
@@ -130,7 +112,7 @@ TEST_F(PatientFiles, SaveWritesTheFileByteForByte) {
     const std::string name = saveSubmission(dataFolder, "crown_pred", "Zoë Côté", data, lastMillisecondOfMarch5);
 
     EXPECT_EQ(name, "crown_pred_zo-c-t_2024-03-05.json");
-    EXPECT_EQ(readText(name), R"({
+    EXPECT_EQ(readFile(name), R"({
   "name": "crown_pred_zo-c-t_2024-03-05.json",
   "template": "crown_pred",
   "patient_name": "Zoë Côté",
@@ -169,7 +151,7 @@ TEST_F(PatientFiles, SaveRefusesWhatCannotMakeAPatientFile) {
 
 TEST_F(PatientFiles, SaveFailsWithTheSystemTextWhenTheFolderCannotBeMade) {
     fs::create_directories(dataFolder);
-    std::ofstream(dataFolder / "submissions") << "not a folder";
+    writeText(dataFolder / "submissions", "not a folder");
     EXPECT_EQ(errorText([&] { save("Ann", ordered_json::object()); }),
               "Cannot create the submissions folder: Not a directory");
 }
@@ -204,11 +186,11 @@ TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles) {
 }
 
 TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient) {
-    writeText("crown_pred_ann_2024-03-05.json", "{ broken");
+    writeFile("crown_pred_ann_2024-03-05.json", "{ broken");
     fs::create_directories(folder() / "crown_pred_ann_2024-03-05-2.json");
 
     EXPECT_EQ(save("Ann", {{"visit", 1}}), "crown_pred_ann_2024-03-05-3.json");
-    EXPECT_EQ(readText("crown_pred_ann_2024-03-05.json"), "{ broken");
+    EXPECT_EQ(readFile("crown_pred_ann_2024-03-05.json"), "{ broken");
 }
 
 TEST_F(PatientFiles, ListingAMissingFolderCreatesIt) {
@@ -218,12 +200,12 @@ TEST_F(PatientFiles, ListingAMissingFolderCreatesIt) {
 
 TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     const std::string kept = save("Ann", {{"visit", 1}});
-    writeText("upper_case.JSON", R"({"template": "crown_pred", "mtime": 5})");
-    writeText("notes.txt", R"({"template": "crown_pred", "mtime": 5})");
-    writeText("invalid.json", R"({"template": "crown_pred", )");
-    writeText("trailing.json", R"({"template": "crown_pred"} x)");
-    writeText("null.json", "null");
-    writeText("empty.json", "");
+    writeFile("upper_case.JSON", R"({"template": "crown_pred", "mtime": 5})");
+    writeFile("notes.txt", R"({"template": "crown_pred", "mtime": 5})");
+    writeFile("invalid.json", R"({"template": "crown_pred", )");
+    writeFile("trailing.json", R"({"template": "crown_pred"} x)");
+    writeFile("null.json", "null");
+    writeFile("empty.json", "");
     fs::create_directories(folder() / "folder.json");
     fs::create_symlink(folder() / kept, folder() / "link.json");
 
@@ -233,9 +215,9 @@ TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
 TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults) {
     save("Ann Lee", {{"visit", 1}}, 1000);
     save("Bob Roy", {{"visit", 1}}, 3000);
-    writeText("bare.json", "{}");
-    writeText("array.json", "[1, 2]");
-    writeText("mistyped.json", R"({"template": 7, "patient_name": ["x"], "mtime": "2000", "data": {"mtime": 9000}})");
+    writeFile("bare.json", "{}");
+    writeFile("array.json", "[1, 2]");
+    writeFile("mistyped.json", R"({"template": 7, "patient_name": ["x"], "mtime": "2000", "data": {"mtime": 9000}})");
 
     const auto summaries = listSubmissions(dataFolder);
     ASSERT_EQ(summaries.size(), 5u);
@@ -256,8 +238,8 @@ TEST_F(PatientFiles, ListingSummarisesNewestFirstWithDefaults) {
 
 TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes) {
     for (const char* name : {"e.json", "b.json", "d.json", "a.json", "c.json"})
-        writeText(name, R"({"template": "recall_letter", "mtime": 42})");
-    writeText("newest.json", R"({"mtime": 43})");
+        writeFile(name, R"({"template": "recall_letter", "mtime": 42})");
+    writeFile("newest.json", R"({"mtime": 43})");
 
     std::vector<std::string> folderOrder = {"newest.json"};
     for (const auto& entry : fs::directory_iterator(folder()))
@@ -283,14 +265,14 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
     EXPECT_EQ(errorKind([&] { loadSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
     EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
 
-    writeText("broken.json", "{\"a\": ");
+    writeFile("broken.json", "{\"a\": ");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "broken.json"); }),
               "Invalid JSON in submissions/broken.json: parse error at line 1, column 7: syntax error while parsing "
               "value - unexpected end of input; expected '[', '{', or a literal");
-    writeText("null.json", "null");
+    writeFile("null.json", "null");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "null.json"); }), "Not a patient file: submissions/null.json");
 
-    writeText("real.json", "{}");
+    writeFile("real.json", "{}");
     fs::create_symlink(folder() / "real.json", folder() / "link.json");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
               "Cannot read submissions/link.json: not a regular file");
@@ -309,8 +291,8 @@ TEST_F(PatientFiles, DeleteRemovesTheFile) {
 
 TEST_F(PatientFiles, OnlyBareJsonNamesReachTheFolder) {
     fs::create_directories(folder());
-    std::ofstream(dataFolder / "settings.json") << "{}";
-    std::ofstream(folder() / "x.txt") << "{}";
+    writeText(dataFolder / "settings.json", "{}");
+    writeText(folder() / "x.txt", "{}");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", R"("")"},
         {".json", R"(".json")"},
@@ -356,25 +338,16 @@ protected:
     // "<status> <body>" of one POST to the route.
     std::string post(const std::string& route, const std::string& body) {
         std::string answer = "(no answer)";
-        application->handle({"POST", "/api/submissions/" + route, "", body}, [&](ApiResponse response) {
+        application.handle({"POST", "/api/submissions/" + route, "", body}, [&](ApiResponse response) {
             answer = std::to_string(response.status) + " " + response.body;
         });
         return answer;
     }
 
-    void SetUp() override {
-        PatientFiles::SetUp();
-        application = std::make_unique<Application>(dataFolder, dialogs, opener, clock, false);
-    }
-    void TearDown() override {
-        application.reset();
-        PatientFiles::TearDown();
-    }
-
     FixedClock clock;
     NoDialogs dialogs;
     NoOpener opener;
-    std::unique_ptr<Application> application;
+    Application application{dataFolder, dialogs, opener, clock, false};
 };
 
 TEST_F(SubmissionRoutes, SaveListLoadAndDelete) {
