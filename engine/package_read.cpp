@@ -21,8 +21,8 @@ constexpr std::size_t zip64LocatorSize = 20;
 constexpr std::size_t zip64EndSize = 56;
 constexpr std::size_t centralHeaderSize = 46;
 constexpr std::size_t localHeaderSize = 30;
-// The end record plus the longest archive comment.
-constexpr std::size_t endSearchReach = endRecordSize + 0xFFFF;
+// The end record must start within this many bytes of the end (its size plus the longest comment, and one).
+constexpr std::size_t endSearchReach = 65558;
 constexpr std::uint16_t utf8NameFlag = 1u << 11;
 constexpr std::uint16_t zip64ExtraId = 0x0001;
 // DEFLATE cannot expand a byte into more than about 1032, so honest entries never inflate beyond

@@ -1,0 +1,134 @@
+#include "engine/error.hpp"
+#include "engine/package.hpp"
+#include "tests/engine/zip_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tessaline::engine {
+namespace {
+
+using testing::crc32Of;
+using testing::inspectZip;
+using testing::rawInflate;
+using testing::ZipListing;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::tm localTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+EntryMap templateLikeEntries() {
+    EntryMap entries;
+    entries.set("Configurations2/", "");
+    entries.set("content.xml", "<office:document-content>" + std::string(2000, 'x') + "</office:document-content>");
+    entries.set("mimetype", "application/vnd.oasis.opendocument.text");
+    entries.set("Thumbnails/", "");
+    entries.set("Thumbnails/thumbnail.png", "\x89PNG picture bytes");
+    entries.set("Pictures/caf\xC3\xA9.png", "latte");
+    entries.set("empty.txt", "");
+    return entries;
+}
+
+TEST(Repackage, WritesMimetypeFirstThenEntryOrderWithoutDirectories) {
+    const std::string bytes = repackage(templateLikeEntries(), localTime(2024, 3, 5, 14, 7, 59));
+    const ZipListing listing = inspectZip(bytes);
+    std::vector<std::string> names;
+    for (const auto& record : listing.records) names.push_back(record.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "content.xml", "Thumbnails/thumbnail.png",
+                                               "Pictures/caf\xC3\xA9.png", "empty.txt"}));
+    EXPECT_EQ(readPackage(bytes).entries(),
+              (Entries{{"mimetype", "application/vnd.oasis.opendocument.text"},
+                       {"content.xml", *templateLikeEntries().find("content.xml")},
+                       {"Thumbnails/thumbnail.png", "\x89PNG picture bytes"},
+                       {"Pictures/caf\xC3\xA9.png", "latte"},
+                       {"empty.txt", ""}}));
+}
+
+TEST(Repackage, RecordsEveryEntryAsTheOpenDocumentPackagingNeeds) {
+    const EntryMap entries = templateLikeEntries();
+    const std::string bytes = repackage(entries, localTime(2024, 3, 5, 14, 7, 59));
+    const ZipListing listing = inspectZip(bytes);
+    const std::uint16_t time = (14 << 11) | (7 << 5) | 29;
+    const std::uint16_t date = ((2024 - 1980) << 9) | (3 << 5) | 5;
+    for (const auto& record : listing.records) {
+        SCOPED_TRACE(record.name);
+        const std::string& original = *entries.find(record.name);
+        const bool mimetype = record.name == "mimetype";
+        EXPECT_EQ(record.method, mimetype ? 0 : 8);
+        EXPECT_EQ(mimetype ? record.storedData : rawInflate(record.storedData), original);
+        EXPECT_EQ(record.size, original.size());
+        EXPECT_EQ(record.crc, crc32Of(original));
+        EXPECT_EQ(record.flags, record.name == "Pictures/caf\xC3\xA9.png" ? 1u << 11 : 0u);
+        EXPECT_EQ(record.versionNeeded, 20);
+        EXPECT_EQ(record.versionMadeBy, 20);
+        EXPECT_EQ(record.time, time);
+        EXPECT_EQ(record.date, date);
+        EXPECT_EQ(record.localExtraLength, 0);
+        EXPECT_EQ(record.centralExtraLength, 0);
+        EXPECT_EQ(record.commentLength, 0);
+        EXPECT_EQ(record.diskNumber, 0);
+        EXPECT_EQ(record.internalAttributes, 0);
+        EXPECT_EQ(record.externalAttributes, 0u);
+        EXPECT_TRUE(record.localHeaderAgrees);
+    }
+    EXPECT_EQ(listing.records.front().localOffset, 0u);
+    EXPECT_EQ(listing.entriesOnDisk, listing.records.size());
+    EXPECT_EQ(listing.entriesTotal, listing.records.size());
+    EXPECT_EQ(listing.directoryOffset, listing.localHeadersEnd);
+    EXPECT_EQ(listing.commentLength, 0);
+    EXPECT_FALSE(listing.hasZip64Records);
+}
+
+TEST(Repackage, WritesAMapWithoutMimetypeOrEntries) {
+    EntryMap onlyContent;
+    onlyContent.set("content.xml", "<a/>");
+    EXPECT_EQ(readPackage(repackage(onlyContent, localTime(2024, 1, 1, 0, 0, 0))).entries(),
+              (Entries{{"content.xml", "<a/>"}}));
+    const ZipListing empty = inspectZip(repackage(EntryMap(), localTime(2024, 1, 1, 0, 0, 0)));
+    EXPECT_TRUE(empty.records.empty());
+    EXPECT_EQ(empty.directoryOffset, 0u);
+}
+
+TEST(Repackage, StampsOnlyDatesThatMsDosCanHold) {
+    const std::vector<std::pair<std::tm, bool>> cases = {
+        {localTime(1979, 12, 31, 23, 59, 59), false},
+        {localTime(1980, 1, 1, 0, 0, 0), true},
+        {localTime(2099, 12, 31, 23, 59, 59), true},
+        {localTime(2100, 1, 1, 0, 0, 0), false},
+    };
+    for (const auto& [time, representable] : cases) {
+        SCOPED_TRACE(time.tm_year + 1900);
+        if (representable) {
+            EXPECT_NO_THROW(repackage(templateLikeEntries(), time));
+        } else {
+            try {
+                repackage(templateLikeEntries(), time);
+                ADD_FAILURE() << "no failure";
+            } catch (const EngineError& error) {
+                EXPECT_STREQ(error.what(), "date not in range 1980-2099");
+            }
+        }
+    }
+}
+
+TEST(Repackage, StampsTheLocalClock) {
+    const std::time_t before = std::time(nullptr);
+    const ZipListing listing = inspectZip(repackage(templateLikeEntries()));
+    std::tm now{};
+    localtime_r(&before, &now);
+    EXPECT_EQ(listing.records.front().date >> 9, now.tm_year + 1900 - 1980);
+}
+
+}
+}
