@@ -88,7 +88,7 @@ std::optional<std::string> validDate(const std::string& year, int month, int day
 // "2024-03-05", also followed by a time or anything else.
 std::optional<std::string> dateFromIsoPrefix(const std::string& text) {
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (size_t index : {0, 1, 2, 3, 5, 6, 8, 9})
+    for (const size_t index : std::array<size_t, 8>{0, 1, 2, 3, 5, 6, 8, 9})
         if (!isDigit(text[index])) return std::nullopt;
     return validDate(text.substr(0, 4), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)));
 }
