@@ -28,6 +28,8 @@ xmlNs* namespaceFor(xmlDoc* document, xmlNode* node, std::string_view prefix) {
     if (xmlNs* found = xmlSearchNsByHref(document, node, xml(uri))) return found;
     xmlNode* root = xmlDocGetRootElement(document);
     if (!root) root = node;
+    // A node not yet attached sees only its own declarations; the root's are in scope once it is.
+    if (xmlNs* found = xmlSearchNsByHref(document, root, xml(uri))) return found;
     std::string chosen(prefix);
     // A template may bind our prefix to another URI; pick a free variant instead of rebinding it.
     while (xmlSearchNs(document, root, xml(chosen))) chosen += "_";
