@@ -1,0 +1,231 @@
+// Drives the real `tessaline` program through WebKitWebDriver on a private X display.
+//
+//   const display = await startDisplay();          // once per test file
+//   const app = await launchTessaline(display, { settings: { practice: { name: 'Smile' } } });
+//   await app.driver.findElement(...);             // a selenium-webdriver WebDriver
+//   await app.close();                             // ends the program, removes its data folder
+//   await display.stop();
+//
+// Every launch gets a fresh XDG_DATA_HOME (and XDG_CONFIG_HOME), handed to the program through
+// the environment of its own WebKitWebDriver, so tests never see each other's files.
+
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { By, Capabilities, WebDriver, until } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+
+export { By, until };
+
+const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+// The built program: set by CTest, or the default build folder of `make`.
+export const tessalineBinary = process.env.TESSALINE_BINARY ?? join(repositoryRoot, 'build/host/tessaline');
+const webDriverBinary = process.env.TESSALINE_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
+
+export const APPLICATION_ID = 'com.vantorel.tessaline';
+export const START_URL = 'tessaline://app/index.html';
+
+const STARTUP_TIMEOUT_MS = 30_000;
+const PAGE_TIMEOUT_MS = 15_000;
+
+// An X server on the first free display; Xvfb writes the number it took to the descriptor.
+export async function startDisplay({ width = 1600, height = 1200 } = {}) {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  server.stderr.on('data', (chunk) => (errors += chunk));
+  const display = await new Promise((resolveDisplay, reject) => {
+    let written = '';
+    server.stdio[3].on('data', (chunk) => {
+      written += chunk;
+      if (written.includes('\n')) resolveDisplay(`:${written.trim()}`);
+    });
+    server.once('exit', (code) => reject(new Error(`Xvfb ended with status ${code}: ${errors.trim()}`)));
+    server.once('error', reject);
+  });
+  return {
+    display,
+    async stop() {
+      await stopProcess(server);
+    },
+  };
+}
+
+// Starts the program with a fresh data folder and answers once its page has routed.
+//   settings:     the settings record written to settings.json before the start
+//   settingsText: the raw text of settings.json instead (for broken files)
+//   hash:         the route to open after the start page, e.g. '#/settings'
+export async function launchTessaline(display, { settings, settingsText, hash } = {}) {
+  const scratch = await mkdtemp(join(tmpdir(), 'tessaline-e2e-'));
+  const dataHome = join(scratch, 'data');
+  const configHome = join(scratch, 'config');
+  const dataFolder = join(dataHome, APPLICATION_ID);
+  await mkdir(configHome, { recursive: true });
+  if (settings !== undefined || settingsText !== undefined) {
+    await mkdir(dataFolder, { recursive: true });
+    const text = settingsText ?? JSON.stringify({ settings }, null, 2);
+    await writeFile(join(dataFolder, 'settings.json'), text);
+  }
+
+  const port = await freePort();
+  const environment = {
+    ...process.env,
+    DISPLAY: display.display,
+    XDG_DATA_HOME: dataHome,
+    XDG_CONFIG_HOME: configHome,
+    // No desktop session here: keep GTK from looking for the accessibility bus.
+    NO_AT_BRIDGE: '1',
+  };
+  delete environment.WAYLAND_DISPLAY;
+  const webDriver = spawn(webDriverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
+    env: environment,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let webDriverLog = '';
+  webDriver.stdout.on('data', (chunk) => (webDriverLog += chunk));
+  webDriver.stderr.on('data', (chunk) => (webDriverLog += chunk));
+
+  const cleanUp = async () => {
+    await stopProcess(webDriver);
+    await rm(scratch, { recursive: true, force: true });
+  };
+
+  let driver;
+  try {
+    await waitForWebDriver(port, webDriver, () => webDriverLog);
+    const capabilities = new Capabilities({
+      'webkitgtk:browserOptions': { binary: tessalineBinary, args: ['--automation'] },
+    });
+    driver = WebDriver.createSession(new Executor(new HttpClient(`http://127.0.0.1:${port}`)), capabilities);
+    await driver.getSession();
+    await waitForRoutedPage(driver);
+    if (hash) await goTo(driver, hash);
+  } catch (error) {
+    if (driver) await driver.quit().catch(() => {});
+    await cleanUp();
+    error.message += webDriverLog ? `\nWebKitWebDriver said:\n${webDriverLog}` : '';
+    throw error;
+  }
+
+  return {
+    driver,
+    scratch,
+    dataHome,
+    configHome,
+    dataFolder,
+    goTo: (target) => goTo(driver, target),
+    waitForRoutedPage: () => waitForRoutedPage(driver),
+    // Calls a /api/ route from inside the page, as the page's own bridge would.
+    callApi: (path, options) => callApi(driver, path, options),
+    // The next open or save dialog answers with `path`; null answers "cancelled".
+    queueOpenDialog: (path) => expectOk(callApi(driver, '/api/automation/dialog', { body: { open: path } })),
+    queueSaveDialog: (path) => expectOk(callApi(driver, '/api/automation/dialog', { body: { save: path } })),
+    // What the program would have opened with the default application, oldest first.
+    opened: async () => (await expectOk(callApi(driver, '/api/automation/opened', { method: 'GET' }))).json,
+    // The HTML documents the program would have printed, oldest first.
+    printed: async () => (await expectOk(callApi(driver, '/api/automation/printed', { method: 'GET' }))).json,
+    async close() {
+      await driver.quit().catch(() => {});
+      await cleanUp();
+    },
+  };
+}
+
+// Navigates by hash, as every link of the page does, and waits for the new render.
+async function goTo(driver, hash) {
+  await driver.executeScript(
+    `if (location.hash === arguments[0]) return;
+     document.getElementById('app').replaceChildren();
+     location.hash = arguments[0];`,
+    hash.startsWith('#') ? hash : `#${hash}`,
+  );
+  await waitForRoutedPage(driver);
+}
+
+// The router has rendered once the main area holds something.
+async function waitForRoutedPage(driver) {
+  await driver.wait(
+    async () => {
+      try {
+        return await driver.executeScript(
+          `const main = document.getElementById('app');
+           return document.readyState === 'complete' && location.href.startsWith(arguments[0])
+             && main !== null && main.childElementCount > 0;`,
+          'tessaline://app/',
+        );
+      } catch {
+        return false;
+      }
+    },
+    PAGE_TIMEOUT_MS,
+    'the page did not render its route',
+  );
+}
+
+async function callApi(driver, path, { method = 'POST', body = {}, raw } = {}) {
+  const payload = raw ?? (method === 'GET' ? undefined : JSON.stringify(body));
+  const answer = await driver.executeAsyncScript(
+    `const [path, method, payload] = arguments;
+     const done = arguments[arguments.length - 1];
+     fetch(path, { method, body: payload })
+       .then(async (response) => done({ status: response.status, type: response.headers.get('Content-Type'), text: await response.text() }))
+       .catch((error) => done({ status: 0, type: '', text: String(error) }));`,
+    path,
+    method,
+    payload,
+  );
+  let json;
+  try {
+    json = JSON.parse(answer.text);
+  } catch {
+    json = undefined;
+  }
+  return { ...answer, json };
+}
+
+async function expectOk(pending) {
+  const answer = await pending;
+  if (answer.status !== 200) throw new Error(`the program answered ${answer.status}: ${answer.text}`);
+  return answer;
+}
+
+async function freePort() {
+  const server = createServer();
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+async function waitForWebDriver(port, child, log) {
+  const deadline = Date.now() + STARTUP_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with status ${child.exitCode}: ${log()}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+async function stopProcess(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = once(child, 'exit');
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 5_000);
+  await exited;
+  clearTimeout(timer);
+}
