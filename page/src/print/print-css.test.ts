@@ -31,9 +31,9 @@ describe('PRINT_CSS', () => {
   });
 
   it.each([
-    ['.kv-grid .field', 'width', '48%'],
-    ['.kv-grid .field.wide', 'width', '98%'],
-    ['.kv-grid.three .field', 'width', '31%'],
+    ['.kv-grid', 'grid-template-columns', '48% 48%'],
+    ['.kv-grid .field.wide', 'grid-column', '1 / -1'],
+    ['.kv-grid.three', 'grid-template-columns', '31% 31% 31%'],
     ['table.tooth-chart td.missing', 'text-decoration', 'line-through'],
     ['table.tooth-chart td.midline', 'border-left', '1.5pt solid var(--primary)'],
     ['.narrative-box', 'white-space', 'pre-wrap'],

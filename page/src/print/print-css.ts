@@ -56,7 +56,7 @@ body { margin: 0; }
   letter-spacing: 0.02em;
 }
 
-h1, h2, h3 { color: var(--primary); font-weight: bold; }
+h1, h2, h3 { color: var(--primary); font-weight: bold; break-after: avoid; page-break-after: avoid; }
 h1 { font-size: 13pt; text-transform: uppercase; letter-spacing: 0.04em; margin: 12pt 0 5pt; }
 h2 {
   font-size: 10.5pt;
@@ -165,20 +165,16 @@ table.timeline tbody tr.in-progress { background: #fff8dc; }
 }
 .form-lede { text-align: center; color: #555; font-size: 9pt; margin-bottom: 14pt; }
 
-.kv-grid { margin: 4pt 0 10pt; }
-.kv-grid .field {
-  display: inline-block;
-  vertical-align: top;
-  width: 48%;
-  margin-right: 2%;
-  margin-bottom: 6pt;
-  font-size: 9.5pt;
+/* Two (or three) fixed columns; a grid keeps them aligned after a wide field. */
+.kv-grid {
+  display: grid;
+  grid-template-columns: 48% 48%;
+  column-gap: 2%;
+  margin: 4pt 0 10pt;
 }
-.kv-grid .field:nth-child(2n) { margin-right: 0; }
-.kv-grid .field.wide { width: 98%; }
-.kv-grid.three .field { width: 31%; margin-right: 2.5%; }
-.kv-grid.three .field:nth-child(2n) { margin-right: 2.5%; }
-.kv-grid.three .field:nth-child(3n) { margin-right: 0; }
+.kv-grid .field { margin-bottom: 6pt; font-size: 9.5pt; min-width: 0; }
+.kv-grid .field.wide { grid-column: 1 / -1; }
+.kv-grid.three { grid-template-columns: 31% 31% 31%; column-gap: 2.5%; }
 .field .label {
   display: block;
   font-weight: bold;
@@ -210,7 +206,14 @@ table.timeline tbody tr.in-progress { background: #fff8dc; }
 .choice.selected { font-weight: bold; }
 .choice.selected::before { content: "\\2611\\a0\\20"; }
 
-table.tooth-chart { width: 100%; table-layout: fixed; border-collapse: collapse; margin: 4pt 0 10pt; }
+table.tooth-chart {
+  width: 100%;
+  table-layout: fixed;
+  border-collapse: collapse;
+  margin: 4pt 0 10pt;
+  break-inside: avoid;
+  page-break-inside: avoid;
+}
 table.tooth-chart td {
   width: 6.25%;
   text-align: center;
