@@ -79,8 +79,7 @@ export function prefillSection(
   }
 }
 
-const LOOSE_EXCLUDED =
-  '[data-section], [data-choice-group], [data-repeat], [data-timeline], [data-crown-card]';
+const LOOSE_EXCLUDED = `[data-section], ${STRUCTURES}`;
 
 /** Reads top-level fields by name. A name whose first field is absent or sits
  *  inside a section or structure gives no key at all; blank gives null. */
