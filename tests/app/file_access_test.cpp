@@ -1,0 +1,161 @@
+#include "app/file_access.hpp"
+
+#include "temporary_folder.hpp"
+
+#include <gtest/gtest.h>
+
+using tessaline::app::FileAccess;
+using tessaline::app::FileError;
+namespace fs = std::filesystem;
+
+namespace {
+
+// root/
+//   share/com.vantorel.tessaline/        the data folder
+//     settings.json, submissions/a.json
+//     escape -> root/outside.txt, escape-folder -> root/share/com.vantorel.tessaline-evil,
+//     inner-link -> settings.json
+//   share/com.vantorel.tessaline-evil/secret.txt
+//   outside.txt, picked.png (picked in an open dialog), saved.odt (named in a save dialog)
+class Confinement : public testing::Test {
+protected:
+    void SetUp() override {
+        data = folder.path() / "share" / "com.vantorel.tessaline";
+        evil = folder.path() / "share" / "com.vantorel.tessaline-evil";
+        writeText(data / "settings.json", "settings");
+        writeText(data / "submissions" / "a.json", "patient");
+        writeText(evil / "secret.txt", "secret");
+        writeText(folder.path() / "outside.txt", "outside");
+        writeText(folder.path() / "picked.png", "picked");
+        fs::create_symlink(folder.path() / "outside.txt", data / "escape");
+        fs::create_symlink(evil, data / "escape-folder");
+        fs::create_symlink("settings.json", data / "inner-link");
+        access.allowReading(folder.path() / "picked.png");
+        access.allowWriting(folder.path() / "saved.odt");
+    }
+
+    // Case paths name the temporary root as "<root>" and the data folder as "<data>".
+    std::string expand(std::string path) const {
+        for (auto [marker, value] : {std::pair{"<root>", folder.path()}, std::pair{"<data>", data}}) {
+            if (auto at = path.find(marker); at != std::string::npos) {
+                path.replace(at, std::string(marker).size(), value.string());
+            }
+        }
+        return path;
+    }
+
+    TemporaryFolder folder;
+    fs::path data;
+    fs::path evil;
+    FileAccess access{folder.path() / "share" / "com.vantorel.tessaline"};
+};
+
+}
+
+struct AccessCase {
+    const char* name;
+    const char* path;
+    const char* expectedContent;  // null: refused
+};
+
+class ReadConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {
+    auto path = expand(GetParam().path);
+    if (GetParam().expectedContent) {
+        EXPECT_EQ(access.readBytes(path), GetParam().expectedContent);
+        return;
+    }
+    try {
+        access.readBytes(path);
+        FAIL() << "read " << path;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::refused) << error.what();
+        EXPECT_TRUE(std::string(error.what()).starts_with("Access refused to ")) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadConfinement,
+    testing::Values(AccessCase{"RelativeInside", "settings.json", "settings"},
+                    AccessCase{"RelativeNested", "submissions/a.json", "patient"},
+                    AccessCase{"AbsoluteInside", "<data>/settings.json", "settings"},
+                    AccessCase{"DotDotStayingInside", "submissions/../settings.json", "settings"},
+                    AccessCase{"SymlinkStayingInside", "inner-link", "settings"},
+                    AccessCase{"PickedInOpenDialog", "<root>/picked.png", "picked"},
+                    AccessCase{"PickedThroughDotDot", "<data>/../../picked.png", "picked"},
+                    AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
+                    AccessCase{"NestedDotDotToSibling", "submissions/../../com.vantorel.tessaline-evil/secret.txt", nullptr},
+                    AccessCase{"AbsoluteDotDot", "<data>/./../../outside.txt", nullptr},
+                    AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/secret.txt", nullptr},
+                    AccessCase{"SymlinkPointingOut", "escape", nullptr},
+                    AccessCase{"SymlinkedFolderPointingOut", "escape-folder/secret.txt", nullptr},
+                    AccessCase{"OutsideNeverPicked", "<root>/outside.txt", nullptr},
+                    AccessCase{"SystemFile", "/etc/passwd", nullptr},
+                    AccessCase{"Empty", "", nullptr}),
+    [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+
+class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
+    auto path = expand(GetParam().path);
+    if (GetParam().expectedContent) {
+        auto written = access.writeBytes(path, "new");
+        EXPECT_EQ(readText(written), "new");
+        return;
+    }
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) {
+            before[entry.path()] = readText(entry.path());
+        }
+    }
+    try {
+        access.writeBytes(path, "new");
+        FAIL() << "wrote " << path;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::refused) << error.what();
+    }
+    std::map<fs::path, std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) {
+            after[entry.path()] = readText(entry.path());
+        }
+    }
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteConfinement,
+    testing::Values(AccessCase{"RelativeInside", "settings.json", "new"},
+                    AccessCase{"NewFolderInside", "submissions/2024/b.json", "new"},
+                    AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
+                    AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
+                    AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
+                    AccessCase{"SymlinkPointingOut", "escape", nullptr},
+                    AccessCase{"SymlinkedFolderPointingOut", "escape-folder/new.txt", nullptr},
+                    AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/new.txt", nullptr},
+                    AccessCase{"OutsideNeverNamed", "<root>/other.odt", nullptr}),
+    [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+
+TEST_F(Confinement, MissingFileIsReportedAsMissing) {
+    try {
+        access.readBytes("submissions/none.json");
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.kind(), FileError::Kind::missing) << error.what();
+    }
+}
+
+TEST(ConfinementThroughSymlink, DataFolderReachedThroughASymlinkStaysUsable) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "real");
+    fs::create_symlink(folder.path() / "real", folder.path() / "data");
+    writeText(folder.path() / "real" / "settings.json", "settings");
+    writeText(folder.path() / "outside.txt", "outside");
+    FileAccess access(folder.path() / "data");
+
+    EXPECT_EQ(access.readBytes("settings.json"), "settings");
+    EXPECT_EQ(access.readBytes((folder.path() / "real" / "settings.json").string()), "settings");
+    EXPECT_THROW(access.readBytes("../outside.txt"), FileError);
+}
