@@ -1,5 +1,7 @@
 import './styles/frame.css';
 import './styles/widgets.css';
+import './styles/home.css';
+import './styles/settings.css';
 import { refreshBranding } from './frame/branding';
 import { route } from './frame/router';
 

@@ -1,4 +1,68 @@
-// The start page: form cards and the patient files.
+// The start page: a card per registered form, then the patient files with search, sort, form
+// filter, "Edit" links and deletion.
+import { listSubmissions, type SubmissionSummary } from '../host/submissions';
+import { allForms } from '../toolkit/registry';
+import { deleteFileOfButton } from './home/delete-file';
+import { describeFile } from './home/file-facts';
+import {
+  attachFileListView,
+  removeFileRow,
+  rowOfElement,
+  updateFileListView,
+  type FileListView,
+} from './home/file-list-view';
+import { homePageMarkup } from './home/home-markup';
+import { isSortOrder } from './home/sort-orders';
+
 export async function renderHomePage(main: HTMLElement): Promise<void> {
-  main.innerHTML = '<h1 class="page-title">Forms generator</h1>';
+  let summaries: SubmissionSummary[] = [];
+  let listingError: string | null = null;
+  try {
+    summaries = await listSubmissions();
+  } catch (error) {
+    listingError = error instanceof Error ? error.message : String(error);
+  }
+  const files = summaries.map(describeFile);
+  main.innerHTML = homePageMarkup({ forms: allForms(), files, listingError });
+
+  const view = attachFileListView(
+    { list: part(main, '#file-list'), count: part(main, '#file-count'), empty: part(main, '#file-empty') },
+    files,
+  );
+  const search = part<HTMLInputElement>(main, '#file-search');
+  const sort = part<HTMLSelectElement>(main, '#file-sort');
+  const filter = part<HTMLSelectElement>(main, '#file-template');
+  const update = () =>
+    updateFileListView(view, {
+      query: search.value,
+      filter: filter.value,
+      order: isSortOrder(sort.value) ? sort.value : 'mtime-desc',
+    });
+
+  search.addEventListener('input', update);
+  sort.addEventListener('change', update);
+  filter.addEventListener('change', update);
+  view.list.addEventListener('click', (event) => {
+    const button = (event.target as Element).closest<HTMLButtonElement>('button.row-delete');
+    if (button !== null && !button.disabled) {
+      void deleteRow(view, button, update);
+    }
+  });
+}
+
+async function deleteRow(view: FileListView, button: HTMLButtonElement, update: () => void): Promise<void> {
+  const row = rowOfElement(view, button.closest('.file-row') ?? button);
+  if (row !== undefined && (await deleteFileOfButton(button))) {
+    removeFileRow(view, row);
+    update();
+  }
+}
+
+// Parts are looked up under this page's own main area: a later route replaces the main element.
+function part<Found extends HTMLElement = HTMLElement>(main: HTMLElement, selector: string): Found {
+  const element = main.querySelector<Found>(selector);
+  if (element === null) {
+    throw new Error(`the home page has no ${selector}`);
+  }
+  return element;
 }
