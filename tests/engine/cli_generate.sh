@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# tessaline-cli generate as a user runs it.
+# Usage: cli_generate.sh failures|document CLI FIXTURE_WRITER CHECK_ODT
+# "failures": refused generations leave no output and keep an existing file.
+# "document": the first form the CLI lists is generated from its exported template and checked;
+# exits 77 (skipped) while no form can be generated.
+set -u
+mode=$1 cli=$2 writer=$3 checker=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data
+fail() { echo "FAIL: $*"; exit 1; }
+
+echo '{}' > "$work/record.json"
+case $mode in
+failures)
+  "$writer" "$work/fixture.ott" || fail "could not write the fixture template"
+  if "$cli" generate --form no_such_form --record "$work/record.json" --template "$work/fixture.ott" \
+      --out "$work/out.odt" 2> "$work/stderr"; then
+    fail "an unknown form was generated"
+  else
+    [ $? -eq 1 ] || fail "exit status is not 1"
+  fi
+  grep -q "unknown template: no_such_form" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+  [ ! -e "$work/out.odt" ] || fail "a failed generation left an output file"
+
+  echo "not a package" > "$work/broken.ott"
+  echo "previous document" > "$work/existing.odt"
+  "$cli" generate --form no_such_form --record "$work/record.json" --template "$work/broken.ott" \
+    --out "$work/existing.odt" 2> "$work/stderr" && fail "a broken template was accepted"
+  grep -q "invalid zip data" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+  [ "$(cat "$work/existing.odt")" = "previous document" ] || fail "a failed generation changed an existing file"
+
+  leftovers=$(ls -A "$work" | grep -v -x -e record.json -e fixture.ott -e broken.ott -e existing.odt -e stderr)
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+  echo "ok failures"
+  ;;
+document)
+  key=$("$cli" forms | head -n 1)
+  if [ -z "$key" ]; then echo "skip: no form can be generated yet"; exit 77; fi
+  "$cli" export-templates "$work/templates" || fail "could not export the templates"
+  cat > "$work/settings.json" <<'JSON'
+{"settings": {"practice": {"name": "Maple & Sons", "address_lines": ["1 Main St"]},
+ "dentists": [{"id": 1, "name": "Dr. Ada Lee"}, {"id": 2, "name": "Dr. Ben Roy"}], "default_dentist_id": 1}}
+JSON
+  "$cli" generate --form "$key" --record "$work/record.json" --template "$work/templates/$key.ott" \
+    --settings "$work/settings.json" --dentist 2 --out "$work/$key.odt" || fail "generation of $key failed"
+  python3 - "$work/$key.odt" <<'PY' || fail "the document does not carry the practice"
+import sys, zipfile
+content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
+sys.exit(0 if 'Maple &amp; Sons' in content or 'Dr. Ben Roy' in content else 1)
+PY
+  if [ -n "$checker" ]; then "$checker" "$work/$key.odt" || fail "package check of $key"; fi
+  echo "ok document $key"
+  ;;
+*) fail "unknown mode $mode" ;;
+esac
