@@ -243,9 +243,10 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     const std::string path = (folder / name).string();
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
             return Candidate::free;
-        failed("Cannot write " + relativePath(name) + ": " + systemErrorText(errno));
+        failed("Cannot write " + relativePath(name) + ": " + systemErrorText(error));
     }
     if (!S_ISREG(status.st_mode))
         return Candidate::taken;
@@ -357,9 +358,12 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
 std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder) {
     ensureSubmissionsDir(dataFolder);
     const std::string folder = submissionsFolder(dataFolder).string();
+    const auto failListing = [](int error) {
+        failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(error));
+    };
     DirectoryHandle directory(::opendir(folder.c_str()));
     if (!directory)
-        failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
+        failListing(errno);
     const int directoryDescriptor = ::dirfd(directory.get());
 
     std::vector<SubmissionSummary> summaries;
@@ -369,7 +373,7 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
         const dirent* entry = ::readdir(directory.get());
         if (!entry) {
             if (errno != 0)
-                failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(errno));
+                failListing(errno);
             break;
         }
         const std::string_view name = entry->d_name;
