@@ -54,7 +54,8 @@ WebKitWebView* createWebView(Host& host)
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     connectScriptDialogs(view);
     connectNavigationPolicy(view);
-    connectPrinting(view, *host.application);
+    if (host.automation)
+        recordPrintsUnderAutomation(view, *host.application);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
     g_signal_connect(view, "close", G_CALLBACK(onClose), &host);
     return view;

@@ -6,49 +6,35 @@ namespace tessaline::host {
 
 namespace {
 
-// The page prints from its hidden frame "print-frame"; the last frame stands in for it, and the
-// page itself when it has no frame.
-constexpr const char* kPrintDocumentScript = R"js(
-(() => {
-  const frames = Array.from(document.querySelectorAll('iframe'));
-  const frame = document.getElementById('print-frame') || frames[frames.length - 1];
-  const printed = (frame && frame.contentDocument) || document;
-  return '<!DOCTYPE html>' + printed.documentElement.outerHTML;
-})()
+constexpr const char* kPrintHandler = "tessalinePrint";
+
+// Runs at the start of every document, the print frame's included, before any page script.
+constexpr const char* kRecordPrintScript = R"js(
+window.print = function print() {
+  window.webkit.messageHandlers.tessalinePrint.postMessage('<!DOCTYPE html>' + document.documentElement.outerHTML);
+};
 )js";
 
-void onPrintDocument(GObject* view, GAsyncResult* result, gpointer data)
+void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
     auto& application = *static_cast<app::Application*>(data);
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (!value) {
-        g_warning("Could not read the print document: %s", error->message);
-        g_error_free(error);
-        return;
-    }
-    char* html = jsc_value_to_string(value);
+    char* html = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     application.recordPrinted(html);
     g_free(html);
-    g_object_unref(value);
 }
 
-gboolean onPrint(WebKitWebView* view, WebKitPrintOperation*, gpointer data)
+}
+
+void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application)
 {
-    auto& application = *static_cast<app::Application*>(data);
-    if (!application.automation())
-        return FALSE;
-    // The page's print() returns once this handler does; the frame stays, so it is read afterwards.
-    webkit_web_view_evaluate_javascript(view, kPrintDocumentScript, -1, nullptr, nullptr, nullptr, onPrintDocument,
-                                        &application);
-    return TRUE;
-}
-
-}
-
-void connectPrinting(WebKitWebView* view, app::Application& application)
-{
-    g_signal_connect(view, "print", G_CALLBACK(onPrint), &application);
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    WebKitUserScript* script = webkit_user_script_new(kRecordPrintScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    const std::string signal = std::string("script-message-received::") + kPrintHandler;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(onPrintMessage), &application);
+    webkit_user_content_manager_register_script_message_handler(content, kPrintHandler);
 }
 
 }

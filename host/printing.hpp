@@ -6,8 +6,9 @@
 
 namespace tessaline::host {
 
-// A normal run lets WebKit show its print dialog, which prints only the frame that asked.
-// Under automation nothing is printed: the print document is handed to the Application instead.
-void connectPrinting(WebKitWebView* view, app::Application& application);
+// A normal run needs nothing here: WebKit shows its GTK print dialog, which prints only the frame
+// that asked. A view controlled by automation never prints (WebKit does not even emit `print`
+// for it), so under automation every frame's print() hands its document to the Application.
+void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application);
 
 }

@@ -9,7 +9,7 @@ packages=(
   libxml2-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
-  webkit2gtk-driver xvfb xauth
+  webkit2gtk-driver xvfb xauth x11-utils
   libreoffice-writer-nogui poppler-utils jing libxml2-utils python3
   librsvg2-bin fonts-liberation
 )

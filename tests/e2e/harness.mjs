@@ -62,7 +62,8 @@ export async function startDisplay({ width = 1600, height = 1200 } = {}) {
 //   settings:     the settings record written to settings.json before the start
 //   settingsText: the raw text of settings.json instead (for broken files)
 //   hash:         the route to open after the start page, e.g. '#/settings'
-export async function launchTessaline(display, { settings, settingsText, hash } = {}) {
+//   prepare:      async ({ scratch, dataHome, configHome, dataFolder }) => ..., run before the start
+export async function launchTessaline(display, { settings, settingsText, hash, prepare } = {}) {
   const scratch = await mkdtemp(join(tmpdir(), 'tessaline-e2e-'));
   const dataHome = join(scratch, 'data');
   const configHome = join(scratch, 'config');
@@ -73,6 +74,7 @@ export async function launchTessaline(display, { settings, settingsText, hash } 
     const text = settingsText ?? JSON.stringify({ settings }, null, 2);
     await writeFile(join(dataFolder, 'settings.json'), text);
   }
+  if (prepare) await prepare({ scratch, dataHome, configHome, dataFolder });
 
   const port = await freePort();
   const environment = {
@@ -88,9 +90,14 @@ export async function launchTessaline(display, { settings, settingsText, hash } 
     env: environment,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  // The program's own output arrives here too; TESSALINE_E2E_LOG=1 shows it as it comes.
   let webDriverLog = '';
-  webDriver.stdout.on('data', (chunk) => (webDriverLog += chunk));
-  webDriver.stderr.on('data', (chunk) => (webDriverLog += chunk));
+  const collect = (chunk) => {
+    webDriverLog += chunk;
+    if (process.env.TESSALINE_E2E_LOG) process.stderr.write(chunk);
+  };
+  webDriver.stdout.on('data', collect);
+  webDriver.stderr.on('data', collect);
 
   const cleanUp = async () => {
     await stopProcess(webDriver);
@@ -175,8 +182,12 @@ async function callApi(driver, path, { method = 'POST', body = {}, raw } = {}) {
     `const [path, method, payload] = arguments;
      const done = arguments[arguments.length - 1];
      fetch(path, { method, body: payload })
-       .then(async (response) => done({ status: response.status, type: response.headers.get('Content-Type'), text: await response.text() }))
-       .catch((error) => done({ status: 0, type: '', text: String(error) }));`,
+       .then(async (response) => done({
+         status: response.status,
+         headers: Object.fromEntries(response.headers),
+         text: await response.text(),
+       }))
+       .catch((error) => done({ status: 0, headers: {}, text: String(error) }));`,
     path,
     method,
     payload,
