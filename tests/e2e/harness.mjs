@@ -123,6 +123,8 @@ export async function launchTessaline(display, { settings, settingsText, hash, p
 
   return {
     driver,
+    // The program runs as a child of this process.
+    webDriverProcessId: webDriver.pid,
     scratch,
     dataHome,
     configHome,
