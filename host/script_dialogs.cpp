@@ -20,13 +20,21 @@ GtkWidget* messageBox(WebKitWebView* view, GtkMessageType type, GtkButtonsType b
     return box;
 }
 
-// The page does not wait for a message: the script dialog is closed at once and the box stays
+// The page does not wait for a message: the script dialog is answered as soon as the signal has
+// returned (closing it inside the handler would free it under WebKit's feet) and the box stays
 // until the user dismisses it.
 void showAlert(WebKitWebView* view, WebKitScriptDialog* dialog)
 {
     GtkWidget* box = messageBox(view, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, webkit_script_dialog_get_message(dialog));
     g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    webkit_script_dialog_close(dialog);
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* answered = static_cast<WebKitScriptDialog*>(data);
+            webkit_script_dialog_close(answered);
+            webkit_script_dialog_unref(answered);
+            return G_SOURCE_REMOVE;
+        },
+        webkit_script_dialog_ref(dialog));
     gtk_widget_show(box);
 }
 
