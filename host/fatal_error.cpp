@@ -4,10 +4,10 @@
 
 namespace tessaline::host {
 
-void reportFatalError(GtkWindow* parent, const std::string& message)
+void reportFatalError(GtkWindow* parent, const std::string& message, bool showBox)
 {
     std::cerr << "tessaline: " << message << '\n';
-    if (!gdk_display_get_default())
+    if (!showBox || !gdk_display_get_default())
         return;
     GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
                                             message.c_str());

@@ -24,7 +24,8 @@ void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason re
     host.exitStatus = 1;
     reportFatalError(host.window ? GTK_WINDOW(host.window) : nullptr,
                      std::string("The web view that shows Tessaline ") + why + ". Tessaline will close; "
-                         + "your saved settings and patient files are kept.");
+                         + "your saved settings and patient files are kept.",
+                     !host.automation);
     if (host.window)
         gtk_widget_destroy(host.window);
 }

@@ -42,6 +42,30 @@ test('without a display the program says so and ends with a failure status', asy
   assert.match(errors, /no display/);
 });
 
+test('when the web view process dies the program ends instead of showing a blank window', async (t) => {
+  const app = await launchTessaline(display);
+  t.after(() => app.close());
+  const childrenOf = async (processId) =>
+    (await readFile(`/proc/${processId}/task/${processId}/children`, 'utf8')).split(' ').filter(Boolean).map(Number);
+  const commandOf = async (processId) => (await readFile(`/proc/${processId}/comm`, 'utf8')).trim();
+  const [program] = await asyncFilter(await childrenOf(app.webDriverProcessId), async (id) => (await commandOf(id)) === 'tessaline');
+  const [webProcess] = await asyncFilter(await childrenOf(program), async (id) => (await commandOf(id)).startsWith('WebKitWebProces'));
+  assert.ok(program && webProcess, 'the program and its web process are running');
+
+  process.kill(webProcess, 'SIGKILL');
+  const running = await eventually(
+    () => readFile(`/proc/${program}/stat`, 'utf8').then((stat) => !/\) Z /.test(stat), () => false),
+    (alive) => !alive,
+  );
+  assert.equal(running, false);
+});
+
+async function asyncFilter(values, keep) {
+  const kept = [];
+  for (const value of values) if (await keep(value)) kept.push(value);
+  return kept;
+}
+
 describe('the tessaline:// scheme', () => {
   let app;
   before(async () => {
