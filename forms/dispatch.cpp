@@ -1,5 +1,8 @@
 #include "forms/dispatch.hpp"
 
+#include "forms/consent_form.hpp"
+#include "forms/letter.hpp"
+
 #include <algorithm>
 
 namespace tessaline::forms {
@@ -17,7 +20,12 @@ const FormDispatch* findForm(std::string_view formKey) {
 }
 
 const std::vector<FormDispatch>& dispatchTable() {
-    static const std::vector<FormDispatch> table = {};
+    static const std::vector<FormDispatch> table = {
+        {"consent_form", fillLetter, consent_form::toEngineData},
+        {"post_op_instructions", fillLetter, nullptr},
+        {"recall_letter", fillLetter, nullptr},
+        {"referral_letter", fillLetter, nullptr},
+    };
     return table;
 }
 

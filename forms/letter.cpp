@@ -1,0 +1,195 @@
+#include "forms/letter.hpp"
+
+#include "engine/formats.hpp"
+#include "engine/unicode_text.hpp"
+#include "engine/xml.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessaline::forms {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Replacement {
+    std::string placeholder;
+    std::string text;
+};
+
+struct XmlNodeFree {
+    void operator()(xmlNode* node) const { xmlFreeNode(node); }
+};
+
+// Content taken out of the document during the fill. It is freed only when the fill ends, because
+// the lists of paragraphs and spans walked meanwhile may still point into it.
+using RemovedNodes = std::vector<std::unique_ptr<xmlNode, XmlNodeFree>>;
+
+const Json& member(const Json& record, const char* name) {
+    static const Json missing;
+    if (!record.is_object()) return missing;
+    const auto found = record.find(name);
+    return found == record.end() ? missing : *found;
+}
+
+// Drawings, controls and comments carry no text of the paragraph they sit in.
+bool holdsForeignText(const xmlNode* node) {
+    if (node->ns && node->ns->href && engine::odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href))
+        return true;
+    return engine::isElement(node, "office", "annotation");
+}
+
+void collectCharacterData(const xmlNode* node, std::string& text) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            if (child->content) text += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ELEMENT_NODE && !holdsForeignText(child)) {
+            collectCharacterData(child, text);
+        }
+    }
+}
+
+std::string characterData(const xmlNode* node) {
+    std::string text;
+    collectCharacterData(node, text);
+    return text;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+std::string replaceAll(std::string text, std::string_view placeholder, std::string_view replacement) {
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + replacement.size()))
+        text.replace(at, placeholder.size(), replacement);
+    return text;
+}
+
+// Makes `text` the element's only content; what it held before moves to `removed`.
+void replaceContent(xmlNode* element, std::string_view text, RemovedNodes& removed) {
+    while (xmlNode* child = element->children) {
+        xmlUnlinkNode(child);
+        removed.emplace_back(child);
+    }
+    const std::string safe = engine::xmlSafeText(text);
+    xmlAddChild(element, xmlNewDocText(element->doc, reinterpret_cast<const xmlChar*>(safe.c_str())));
+}
+
+// The addressee: `recipient` whenever the engine data has one (even an empty one), else `patient`.
+const Json& addressee(const Json& engineData) {
+    static const Json nobody = Json::object();
+    const Json& recipient = member(engineData, "recipient");
+    if (recipient.is_object()) return recipient;
+    const Json& patient = member(engineData, "patient");
+    return patient.is_object() ? patient : nobody;
+}
+
+// Address lines from a list, or from the lines of a text; anything else has none.
+std::vector<std::string> addressLines(const Json& address) {
+    std::vector<std::string> lines;
+    if (address.is_array()) {
+        for (const Json& line : address) lines.push_back(engine::valueText(line));
+    } else if (address.is_string()) {
+        const std::string text = address.get<std::string>();
+        size_t start = 0;
+        while (start <= text.size()) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = engine::trimWhitespace(std::string_view(text).substr(start, end - start));
+            if (!line.empty()) lines.push_back(line);
+            start = end + 1;
+        }
+    }
+    return lines;
+}
+
+std::vector<Replacement> addressReplacements(const Json& engineData) {
+    const Json& person = addressee(engineData);
+    const std::vector<std::string> lines = addressLines(member(person, "address"));
+    std::string cityLine;
+    for (size_t index = 1; index < lines.size(); ++index) cityLine += (index > 1 ? ", " : "") + lines[index];
+    return {
+        {"[Patient Name]", engine::valueText(member(person, "name"))},
+        {"[Street Address]", lines.empty() ? std::string() : lines.front()},
+        {"[City, Province, Postal Code]", cityLine},
+    };
+}
+
+// A placeholder inside a span flattens its whole paragraph, which comes first in document order;
+// the span then hangs in `removed` and whatever is written into it never reaches the document.
+void fillAddress(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+    const std::vector<Replacement> replacements = addressReplacements(engineData);
+    for (xmlNode* element : engine::xpathAll(document, "//text:p | //text:span")) {
+        for (const Replacement& replacement : replacements) {
+            const std::string text = characterData(element);
+            if (contains(text, replacement.placeholder))
+                replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text), removed);
+        }
+    }
+}
+
+void fillLines(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+    const std::string date = engine::longDate(member(engineData, "date"));
+    const std::string subject = engine::valueText(member(engineData, "re"));
+    const std::string salutation = engine::valueText(member(engineData, "salutation"));
+    const std::string closing = engine::valueText(member(engineData, "closing"));
+    for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
+        const std::string text = characterData(paragraph);
+        if (text.starts_with("Date:")) {
+            replaceContent(paragraph, "Date: " + date, removed);
+        } else if (contains(text, "[[SUBJECT]]")) {
+            replaceContent(paragraph, "RE: " + subject, removed);
+        } else if (text.starts_with("Dear ") && !salutation.empty()) {
+            replaceContent(paragraph, salutation, removed);
+        } else if (engine::trimWhitespace(text) == "Sincerely," && !closing.empty()) {
+            replaceContent(paragraph, closing, removed);
+        }
+    }
+}
+
+// The body entries: a list, or a lone text as one paragraph.
+std::vector<std::string> bodyParagraphs(const Json& body) {
+    std::vector<std::string> paragraphs;
+    if (body.is_array()) {
+        for (const Json& entry : body) paragraphs.push_back(engine::trimWhitespace(engine::valueText(entry)));
+    } else if (!body.is_null()) {
+        paragraphs.push_back(engine::trimWhitespace(engine::valueText(body)));
+    }
+    return paragraphs;
+}
+
+void fillBody(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+    xmlNode* placeholder = nullptr;
+    for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
+        if (contains(characterData(paragraph), "[[BODY]]")) {
+            placeholder = paragraph;
+            break;
+        }
+    }
+    if (!placeholder) return;
+    std::string style = engine::attribute(placeholder, "text", "style-name");
+    if (style.empty()) style = "BodyPara";
+    for (const std::string& text : bodyParagraphs(member(engineData, "body"))) {
+        // Attached before its attribute is set, so the namespaces in scope are reused.
+        xmlNode* paragraph = xmlAddPrevSibling(placeholder, engine::newElement(document, "text", "p"));
+        engine::setAttribute(paragraph, "text", "style-name", style);
+        const std::string safe = engine::xmlSafeText(text);
+        xmlAddChild(paragraph, xmlNewDocText(document, reinterpret_cast<const xmlChar*>(safe.c_str())));
+    }
+    xmlUnlinkNode(placeholder);
+    removed.emplace_back(placeholder);
+}
+
+}
+
+void fillLetter(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData) {
+    xmlDoc* document = filler.doc();
+    RemovedNodes removed;
+    fillAddress(document, engineData, removed);
+    fillLines(document, engineData, removed);
+    fillBody(document, engineData, removed);
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/template_filler.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace tessaline::forms {
+
+// The shared fill of the letters and handouts: the addressee, the date line, the subject, the
+// salutation, the closing and the body paragraphs, each where the template has a place for it.
+// Every field of the engine data is optional and every target paragraph is searched for, so the
+// fill never fails; a template lacking a paragraph simply gets nothing there.
+void fillLetter(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData);
+
+}
