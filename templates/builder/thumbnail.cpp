@@ -36,12 +36,12 @@ struct Canvas {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(pictureWidth * pictureHeight * 3, 255);
 
     void fill(double left, double top, double right, double bottom, Colour colour) {
-        const int x0 = std::clamp(static_cast<int>(std::floor(left * pixelsPerInch)), 0, pictureWidth);
-        const int y0 = std::clamp(static_cast<int>(std::floor(top * pixelsPerInch)), 0, pictureHeight);
-        const int x1 = std::clamp(static_cast<int>(std::ceil(right * pixelsPerInch)), x0 + 1, pictureWidth);
-        const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * pixelsPerInch)), y0 + 1, pictureHeight);
-        for (int y = y0; y < y1 && y < pictureHeight; ++y)
-            for (int x = x0; x < x1 && x < pictureWidth; ++x)
+        const int x0 = std::clamp(static_cast<int>(std::lround(left * pixelsPerInch)), 0, pictureWidth - 1);
+        const int y0 = std::clamp(static_cast<int>(std::lround(top * pixelsPerInch)), 0, pictureHeight - 1);
+        const int x1 = std::clamp(static_cast<int>(std::lround(right * pixelsPerInch)), x0 + 1, pictureWidth);
+        const int y1 = std::clamp(static_cast<int>(std::lround(bottom * pixelsPerInch)), y0 + 1, pictureHeight);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
                 std::copy(colour.begin(), colour.end(), pixels.begin() + (y * pictureWidth + x) * 3);
     }
 
@@ -219,7 +219,7 @@ public:
                 canvas_.outline(frameLeft, y + padding, frameLeft + content.frameWidth, y + padding + content.frameHeight,
                                 {200, 200, 200});
             }
-            const Colour ink = lighter(colourIn(value(properties, "fo:color")).value_or(black), 0.45);
+            const Colour ink = lighter(colourIn(value(properties, "fo:color")).value_or(black), 0.6);
             double remaining = textWidth;
             for (int index = 0; index < lines && remaining > 0; ++index) {
                 const double barWidth = std::min(width, remaining);
@@ -228,7 +228,7 @@ public:
                                        : align == "end" ? left + width - barWidth
                                                         : left;
                 const double barTop = y + padding + index * line + line * 0.3;
-                canvas_.fill(barLeft, barTop, barLeft + barWidth, barTop + line * 0.45, ink);
+                canvas_.fill(barLeft, barTop, barLeft + barWidth, barTop + line * 0.4, ink);
             }
         }
         return y + height + inches(value(properties, "fo:margin-bottom"));
@@ -287,7 +287,7 @@ private:
             x = left;
             for (std::size_t index = 0; index < column; ++index) x += columns[index];
             cells.push_back({cell, x, width});
-            column += span;
+            ++column;  // the covered cells that follow stand for the rest of the span
         }
         double height = inches(value(styles_.resolve(attributeOf(row, "table:style-name")), "style:min-row-height"));
         for (const Cell& cell : cells) {
@@ -299,8 +299,9 @@ private:
             const double padding = inches(value(properties, "fo:padding"));
             if (const auto background = colourIn(value(properties, "fo:background-color")))
                 canvas_.fill(cell.left, top, cell.left + cell.width, top + height, *background);
+            // Cell borders are hairlines on paper; at this scale they are drawn faint.
             if (const auto border = colourIn(value(properties, "fo:border")))
-                canvas_.outline(cell.left, top, cell.left + cell.width, top + height, *border);
+                canvas_.outline(cell.left, top, cell.left + cell.width, top + height, lighter(*border, 0.5));
             if (const auto rule = colourIn(value(properties, "fo:border-bottom")))
                 canvas_.fill(cell.left, top + height - 1 / pixelsPerInch, cell.left + cell.width, top + height, *rule);
             cellContent(cell.node, cell.left + padding, cell.width - 2 * padding, top + padding, true);

@@ -1,0 +1,371 @@
+// The common predetermination layout, and the crown's own sections, as the fills expect them.
+#include "tests/templates/template_files.hpp"
+
+#include "engine/standard_fields.hpp"
+#include "engine/template_filler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace tessaline::templates::testing {
+namespace {
+
+using engine::TemplateFiller;
+using Json = nlohmann::ordered_json;
+using Rows = std::vector<std::vector<std::string>>;
+
+struct PredeterminationLayout {
+    std::string key;
+    std::string title;
+    std::string intro;
+    std::vector<std::string> headings;
+    bool chart = true;
+    std::string nameLabel = "Patient Name";
+    std::string carrierIdLabel = "Carrier ID / EDI";
+};
+
+void PrintTo(const PredeterminationLayout& layout, std::ostream* out) { *out << layout.key; }
+
+// One case per template of the common construction.
+const std::vector<PredeterminationLayout>& layouts() {
+    static const std::vector<PredeterminationLayout> cases = {
+        {"crown_pred",
+         "CROWN PREDETERMINATION REQUEST",
+         "Please review the following treatment plan and provide predetermination of benefits.",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart",
+          "Tooth to Be Crowned & Clinical Findings", "Proposed Treatment & Fees", "Treatment Plan & Clinical Narrative",
+          "Supporting Documentation Attached", "Dentist Declaration"}},
+    };
+    return cases;
+}
+
+const std::vector<std::string> supportingDocuments = {
+    "Periapical radiograph",   "Bitewing radiograph",     "Panoramic radiograph",       "CBCT",
+    "Intraoral photograph(s)", "Periodontal charting",    "Treatment plan printout",    "Endodontic report",
+    "Previous restoration history", "Study model / digital scan", "Other supporting doc"};
+
+double inches(const std::string& length) { return length.ends_with("in") ? std::stod(length) : -1; }
+
+std::string styleOf(const xmlNode* element, const char* prefix = "text") {
+    return engine::attribute(element, prefix, "style-name");
+}
+
+std::vector<double> columnWidths(xmlDoc* content, xmlNode* table) {
+    std::vector<double> widths;
+    for (xmlNode* column : engine::xpathAll(content, "table:table-column", table)) {
+        const std::string repeated = engine::attribute(column, "table", "number-columns-repeated");
+        const double width = inches(styleProperty(content, styleOf(column, "table"), "style:column-width"));
+        widths.insert(widths.end(), repeated.empty() ? 1 : std::stoul(repeated), width);
+    }
+    return widths;
+}
+
+// The labels of the checkboxes shown inside `element`, in order.
+std::vector<std::string> boxLabels(xmlDoc* content, xmlNode* element) {
+    std::vector<std::string> labels;
+    for (const std::string& id : TemplateFiller::controlsIn(element)) {
+        xmlNode* model = engine::xpathFirst(content, "//form:checkbox[@form:id='" + id + "']");
+        labels.push_back(model ? engine::attribute(model, "form", "label") : "<no model for " + id + ">");
+    }
+    return labels;
+}
+
+std::vector<std::string> allBoxLabels(xmlDoc* content) {
+    std::vector<std::string> labels;
+    for (xmlNode* model : engine::xpathAll(content, "//form:checkbox")) labels.push_back(engine::attribute(model, "form", "label"));
+    return labels;
+}
+
+xmlNode* cellAt(xmlNode* table, std::size_t row, std::size_t cell) {
+    return TemplateFiller::cellsOf(TemplateFiller::rowsOf(table).at(row)).at(cell);
+}
+
+class Predetermination : public ::testing::TestWithParam<PredeterminationLayout> {
+protected:
+    void SetUp() override { opened_ = std::make_unique<OpenTemplate>(openTemplate(GetParam().key)); }
+    xmlDoc* content() const { return opened_->content.get(); }
+    xmlNode* table(std::string_view name) const {
+        xmlNode* found = findTable(content(), name);
+        if (!found) ADD_FAILURE() << "no table " << name;
+        return found;
+    }
+
+private:
+    std::unique_ptr<OpenTemplate> opened_;
+};
+
+TEST_P(Predetermination, OpensWithLetterheadTitleAndIntroduction) {
+    const auto blocks = bodyBlocks(content());
+    ASSERT_GE(blocks.size(), 6u);
+    EXPECT_NE(engine::xpathFirst(content(), "draw:frame[@draw:name='Logo']", blocks[0]), nullptr);
+    EXPECT_EQ(characterData(blocks[1]), "{{PRACTICE_NAME_HEADING}}");
+    EXPECT_EQ(characterData(blocks[2]), "{{PRACTICE_ADDRESS}}");
+    EXPECT_EQ(characterData(blocks[3]), "{{PRACTICE_CONTACT}}");
+    EXPECT_EQ(characterData(blocks[4]), GetParam().title);
+    EXPECT_EQ(characterData(blocks[5]), GetParam().intro);
+    EXPECT_EQ(styleProperty(content(), styleOf(blocks[4]), "fo:border"), "2.15pt solid #006400");
+    EXPECT_EQ(styleProperty(content(), styleOf(blocks[4]), "fo:background-color"), "#f0f7f0");
+    EXPECT_EQ(characterData(bodyBlocks(content()).back()), "");
+}
+
+TEST_P(Predetermination, SectionHeadingsComeInOrder) {
+    std::vector<std::string> headings;
+    for (xmlNode* paragraph : engine::xpathAll(content(), "//office:text/text:p[@text:style-name='Section_20_Header']"))
+        headings.push_back(characterData(paragraph));
+    EXPECT_EQ(headings, GetParam().headings);
+}
+
+TEST_P(Predetermination, TablesSpanTheWidthBetweenTheMargins) {
+    for (xmlNode* each : engine::xpathAll(content(), "//office:text/table:table")) {
+        double total = 0;
+        for (double width : columnWidths(content(), each)) total += width;
+        EXPECT_NEAR(total, 7.3, 0.002) << engine::attribute(each, "table", "name");
+    }
+}
+
+TEST_P(Predetermination, PatientAndProviderGridsHoldTheirLabels) {
+    const PredeterminationLayout& layout = GetParam();
+    EXPECT_EQ(tableTexts(table("PatientInfo")),
+              (Rows{{layout.nameLabel, "", "Date of Birth", ""},
+                    {"Patient Address", ""},
+                    {"Phone", "", "Chart / File No.", ""},
+                    {"Insurance Carrier", "", layout.carrierIdLabel, ""},
+                    {"Policy / Plan No.", "", "Certificate / Division", ""},
+                    {"Subscriber / Policyholder", "", "Relationship", ""},
+                    {"Subscriber DOB", "", "Secondary Coverage?", "No Yes (attach details)"}}));
+    EXPECT_EQ(boxLabels(content(), cellAt(table("PatientInfo"), 6, 3)),
+              (std::vector<std::string>{"No", "Yes (attach details)"}));
+    EXPECT_EQ(engine::attribute(cellAt(table("PatientInfo"), 1, 1), "table", "number-columns-spanned"), "3");
+    EXPECT_EQ(tableTexts(table("ProviderInfo")),
+              (Rows{{"Dentist Name", "{{DENTIST_NAME}}", "CDA Provider No.", ""}, {"RCDSO No.", "", "Office No.", ""}}));
+    EXPECT_EQ(columnWidths(content(), table("PatientInfo")), (std::vector<double>{1.4, 2.25, 1.4, 2.25}));
+}
+
+// fillGrid reads a label from the cell text; it must stand alone, tinted, in its cell.
+TEST_P(Predetermination, LabelCellsHoldOnlyTheirLabelOnATint) {
+    for (const char* name : {"PatientInfo", "ProviderInfo", "ClinicalFindings"}) {
+        xmlNode* grid = findTable(content(), name);
+        if (!grid) continue;
+        for (xmlNode* row : TemplateFiller::rowsOf(grid)) {
+            const auto cells = TemplateFiller::cellsOf(row);
+            for (std::size_t index = 0; index < cells.size(); index += 2) {
+                xmlNode* paragraph = TemplateFiller::firstP(cells[index]);
+                ASSERT_NE(paragraph, nullptr);
+                ASSERT_NE(paragraph->children, nullptr) << name << ": empty label cell";
+                EXPECT_EQ(paragraph->children->type, XML_TEXT_NODE);
+                EXPECT_EQ(paragraph->children->next, nullptr) << name << ": " << characterData(paragraph);
+                EXPECT_EQ(styleProperty(content(), styleOf(cells[index], "table"), "fo:background-color"), "#e8f0e8");
+                EXPECT_EQ(styleProperty(content(), styleOf(paragraph), "fo:font-weight"), "bold");
+                EXPECT_EQ(styleProperty(content(), styleOf(paragraph), "fo:font-size"), "9pt");
+            }
+        }
+    }
+}
+
+TEST_P(Predetermination, ChartPutsABoxRowNextToEachRowOfToothNumbers) {
+    if (!GetParam().chart) {
+        EXPECT_EQ(findTable(content(), "UpperArch"), nullptr);
+        return;
+    }
+    const std::vector<std::string> upper = {"18", "17", "16", "15", "14", "13", "12", "11",
+                                            "21", "22", "23", "24", "25", "26", "27", "28"};
+    const std::vector<std::string> lower = {"48", "47", "46", "45", "44", "43", "42", "41",
+                                            "31", "32", "33", "34", "35", "36", "37", "38"};
+    const std::vector<std::string> blanks(16, "");
+    EXPECT_EQ(tableTexts(table("UpperArch")),
+              (Rows{{"UPPER RIGHT — Q1", "UPPER LEFT — Q2"}, upper, blanks}));
+    EXPECT_EQ(tableTexts(table("LowerArch")),
+              (Rows{blanks, lower, {"LOWER RIGHT — Q4", "LOWER LEFT — Q3"}}));
+    for (const auto& [name, boxRow, numberRow] : {std::tuple{"UpperArch", 2, 1}, std::tuple{"LowerArch", 0, 1}}) {
+        const auto rows = TemplateFiller::rowsOf(table(name));
+        for (xmlNode* cell : TemplateFiller::cellsOf(rows.at(boxRow)))
+            EXPECT_EQ(TemplateFiller::controlsIn(cell).size(), 1u) << name;
+        for (xmlNode* cell : TemplateFiller::cellsOf(rows.at(numberRow))) {
+            xmlNode* paragraph = TemplateFiller::firstP(cell);
+            EXPECT_TRUE(paragraph->children && !paragraph->children->next) << name << ": a number shares its cell";
+        }
+    }
+    EXPECT_EQ(columnWidths(content(), table("UpperArch")), std::vector<double>(16, 0.4563));
+}
+
+TEST_P(Predetermination, FeeTableHasHeaderPrototypeAndTotalRows) {
+    xmlNode* fees = table("ProcedureCodes");
+    const Rows rows = tableTexts(fees);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"}));
+    // The prototype holds a cell for every fee column.
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"", "", "e.g., 27211 – Crown, porcelain/ceramic", "$", "$", ""}));
+    EXPECT_EQ(rows[2][2], "e.g., 25111 – Build-up, retentive pin");
+    EXPECT_EQ(rows[3][2], "e.g., 23101 – Core build-up w/ or w/o pins");
+    EXPECT_EQ(rows[4][2], "e.g., 79601 – Laboratory procedures");
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"TOTAL ESTIMATED FEE", "$", "$", ""}));
+    EXPECT_EQ(engine::attribute(cellAt(fees, 7, 0), "table", "number-columns-spanned"), "3");
+    EXPECT_EQ(columnWidths(content(), fees), (std::vector<double>{0.7, 0.7, 3.3, 1.0, 0.9, 0.7}));
+    EXPECT_EQ(styleProperty(content(), styleOf(cellAt(fees, 0, 0), "table"), "fo:background-color"), "#006400");
+    EXPECT_EQ(styleProperty(content(), styleOf(cellAt(fees, 7, 1), "table"), "fo:background-color"), "#f0f7f0");
+
+    xmlNode* caption = engine::xpathFirst(content(), "//text:p[text:sequence[@text:name='Table']]");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(characterData(caption), "Table 1: e.g., 27211 – Crown, porcelain/ceramic");
+    EXPECT_EQ(caption->next, fees);
+}
+
+TEST_P(Predetermination, NarrativeAndSignatureBoxes) {
+    xmlNode* narrative = table("Narrative");
+    EXPECT_EQ(tableTexts(narrative), (Rows{{""}}));
+    xmlNode* cell = cellAt(narrative, 0, 0);
+    const auto paragraphs = engine::xpathAll(content(), "text:p", cell);
+    EXPECT_EQ(paragraphs.size(), 5u);
+    EXPECT_EQ(styleProperty(content(), styleOf(paragraphs.front()), "fo:font-size"), "10pt");
+    EXPECT_EQ(styleProperty(content(), styleOf(cell, "table"), "fo:border"), "0.35pt solid #888888");
+
+    xmlNode* signature = table("Signature");
+    EXPECT_EQ(tableTexts(signature), (Rows{{"", "", ""}, {"Dentist Signature", "", "Date (YYYY-MM-DD)"}}));
+    EXPECT_EQ(columnWidths(content(), signature), (std::vector<double>{4.5, 0.3, 2.5}));
+    for (std::size_t line : {0u, 2u})
+        EXPECT_EQ(styleProperty(content(), styleOf(cellAt(signature, 0, line), "table"), "fo:border-bottom"),
+                  "0.7pt solid #000000");
+}
+
+TEST_P(Predetermination, SupportingDocumentBoxesCarryTheLabelsTheFillTicks) {
+    xmlNode* heading = engine::xpathFirst(content(), "//text:p[.='Supporting Documentation Attached']");
+    ASSERT_NE(heading, nullptr);
+    std::vector<std::string> labels;
+    std::vector<std::string> lines;
+    xmlNode* line = heading->next;
+    for (int index = 0; index < 3; ++index, line = line->next) {
+        for (const std::string& label : boxLabels(content(), line)) labels.push_back(label);
+        lines.push_back(characterData(line));
+    }
+    EXPECT_EQ(labels, supportingDocuments);
+    EXPECT_TRUE(lines.back().ends_with(" Other: " + std::string(39, '_'))) << lines.back();
+    EXPECT_EQ(characterData(line), "Dentist Declaration");
+    EXPECT_EQ(characterData(line->next),
+              "I certify that the above information is accurate and that the proposed treatment is clinically "
+              "necessary based on my professional assessment of the patient.");
+}
+
+TEST_P(Predetermination, DefinesTheValueStylesTheFillsWrite) {
+    EXPECT_EQ(styleProperty(content(), "FieldValue", "style:parent-style-name"), "Table_20_Contents");
+    EXPECT_EQ(styleProperty(content(), "FieldValue", "fo:font-size"), "10pt");
+    EXPECT_EQ(styleProperty(content(), "FieldValueRight", "style:parent-style-name"), "Table_20_Contents");
+    EXPECT_EQ(styleProperty(content(), "FieldValueRight", "fo:font-size"), "10pt");
+    EXPECT_EQ(styleProperty(content(), "FieldValueRight", "fo:text-align"), "end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
+                         [](const auto& info) { return info.param.key; });
+
+class CrownTemplate : public ::testing::Test {
+protected:
+    OpenTemplate opened = openTemplate("crown_pred");
+    xmlDoc* content() const { return opened.content.get(); }
+    TemplateFiller filler{opened.content.get()};
+};
+
+TEST_F(CrownTemplate, ClinicalFindingsShowEveryOptionWithItsBox) {
+    xmlNode* findings = findTable(content(), "ClinicalFindings");
+    ASSERT_NE(findings, nullptr);
+    EXPECT_EQ(tableTexts(findings),
+              (Rows{{"Tooth Number (FDI)", "", "Date of Service (est.)", ""},
+                    {"Surfaces Affected", "M O/I D B/V L", "Previous Restoration",
+                     "None Amalgam Composite Inlay/Onlay Crown (replacement)"},
+                    {"Pulpal / Endodontic Status", "Vital RCT completed RCT planned Symptomatic", "Periodontal Status",
+                     "Healthy Gingivitis Mild perio Mod/severe perio"}}));
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 1, 1)), (Labels{"M", "O", "D", "B/F", "L/P", "I"}));
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 1, 3)),
+              (Labels{"None", "Amalgam", "Composite", "Inlay/Onlay", "Crown (replacement)"}));
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 1)), (Labels{"Vital", "RCT completed", "RCT planned", "Symptomatic"}));
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 3)), (Labels{"Healthy", "Gingivitis", "Mild perio", "Mod/severe perio"}));
+}
+
+TEST_F(CrownTemplate, IndicationListFollowsTheFindings) {
+    xmlNode* caption = findTable(content(), "ClinicalFindings")->next;
+    EXPECT_EQ(characterData(caption), "Indication for Crown (check all that apply):");
+    std::vector<std::string> labels;
+    xmlNode* line = caption->next;
+    for (int index = 0; index < 4; ++index, line = line->next)
+        for (const std::string& label : boxLabels(content(), line)) labels.push_back(label);
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          "Fractured cusp or tooth", "Cracked tooth syndrome", "Loss of ≥ 50% of coronal tooth structure",
+                          "Large failing restoration", "Recurrent caries undermining existing restoration",
+                          "Endodontically treated tooth requiring cuspal coverage",
+                          "Severe attrition / erosion / abfraction", "Developmental defect",
+                          "Abutment for fixed or removable prosthesis", "Replacement of defective existing crown",
+                          "Other"}));
+    EXPECT_NE(characterData(caption->next->next->next->next).find("(age: _______ years)"), std::string::npos);
+}
+
+TEST_F(CrownTemplate, EveryOptionLabelTicksExactlyOneBox) {
+    std::multiset<std::string> labels;
+    for (const std::string& label : allBoxLabels(content())) labels.insert(label);
+    for (const char* label : {"Periapical radiograph", "CBCT", "Other supporting doc", "M", "I", "B/F", "RCT planned",
+                              "Crown (replacement)", "Mod/severe perio", "Other", "No", "Yes (attach details)"})
+        EXPECT_EQ(labels.count(label), 1u) << label;
+}
+
+// The generic fill operations, run on the real template, find every place they write.
+TEST_F(CrownTemplate, GridFillReachesEveryPatientValue) {
+    xmlNode* patientInfo = filler.tbl("PatientInfo");
+    const Json patient = {{"name", "Ada"}, {"date_of_birth", "1980-02-03"}, {"address", "1 Main St"},
+                          {"phone", "555"}, {"chart_number", "C1"}};
+    const Json insurance = {{"carrier", "Acme"}, {"carrier_id", "E1"}, {"policy_number", "P1"}, {"certificate", "D1"},
+                            {"subscriber", "Bob"}, {"relationship", "Spouse"}, {"subscriber_dob", "1979-01-01"}};
+    filler.fillGrid(patientInfo, engine::patientInsuranceGrid(patient, insurance));
+    EXPECT_EQ(tableTexts(patientInfo),
+              (Rows{{"Patient Name", "Ada", "Date of Birth", "February 3, 1980"},
+                    {"Patient Address", "1 Main St"},
+                    {"Phone", "555", "Chart / File No.", "C1"},
+                    {"Insurance Carrier", "Acme", "Carrier ID / EDI", "E1"},
+                    {"Policy / Plan No.", "P1", "Certificate / Division", "D1"},
+                    {"Subscriber / Policyholder", "Bob", "Relationship", "Spouse"},
+                    {"Subscriber DOB", "January 1, 1979", "Secondary Coverage?", "No Yes (attach details)"}}));
+}
+
+TEST_F(CrownTemplate, ChartMarksLandInTheBoxRows) {
+    filler.markChart([](const std::string& tooth) { return tooth == "16" ? "◆" : tooth == "36" ? "✗" : ""; });
+    EXPECT_EQ(tableTexts(filler.tbl("UpperArch"))[2][2], "◆");
+    EXPECT_EQ(tableTexts(filler.tbl("LowerArch"))[0][13], "✗");
+    EXPECT_EQ(TemplateFiller::controlsIn(filler.tbl("UpperArch")).size(), 15u);
+    EXPECT_EQ(TemplateFiller::controlsIn(filler.tbl("LowerArch")).size(), 15u);
+}
+
+TEST_F(CrownTemplate, FeeFillWritesRowsAndTotals) {
+    xmlNode* fees = filler.tbl("ProcedureCodes");
+    const Json rows = Json::array({{{"tooth", "16"}, {"code", "27211"}, {"description", "Crown"}, {"fee", 1000},
+                                    {"lab_fee", 250}, {"units", "1"}}});
+    filler.fillFeeTable(fees, rows, engine::FEE_COLS, {3, 4});
+    EXPECT_EQ(tableTexts(fees), (Rows{{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"},
+                                      {"16", "27211", "Crown", "$1,000.00", "$250.00", "1"},
+                                      {"TOTAL ESTIMATED FEE", "$1,000.00", "$250.00", ""}}));
+}
+
+TEST_F(CrownTemplate, NarrativeAndCheckboxFillsFindTheirTargets) {
+    filler.fillNarrative(filler.tbl("Narrative"), "First block.\n\nSecond block.");
+    const auto paragraphs = engine::xpathAll(content(), "//table:table[@table:name='Narrative']//text:p");
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(characterData(paragraphs[1]), "Second block.");
+
+    filler.checkByLabel(Json(supportingDocuments));
+    const auto ticked = engine::xpathAll(content(), "//form:checkbox[@form:current-state='checked']");
+    std::vector<std::string> labels;
+    for (xmlNode* box : ticked) labels.push_back(engine::attribute(box, "form", "label"));
+    EXPECT_EQ(labels, supportingDocuments);
+}
+
+TEST_F(CrownTemplate, ChosenSurfaceIsBoldedAsAWholeWord) {
+    filler.addBoldStyle();
+    xmlNode* surfaces = cellAt(filler.tbl("ClinicalFindings"), 1, 1);
+    filler.boldOptions(surfaces, Json::array({"O", "V"}));
+    const auto bold = engine::xpathAll(content(), ".//text:span[@text:style-name='DfBold']", surfaces);
+    ASSERT_EQ(bold.size(), 2u);
+    EXPECT_EQ(characterData(bold[0]), "O");
+    EXPECT_EQ(characterData(bold[1]), "V");
+    EXPECT_EQ(TemplateFiller::cellText(surfaces), "M O/I D B/V L");
+}
+
+}
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Opens every built template in LibreOffice, converts it to PDF and looks for its key texts.
+# Usage: render_templates.sh TEMPLATE_FOLDER WORK_FOLDER   (exit 77: LibreOffice or poppler missing)
+set -u
+templates=$1 work=$2
+if ! command -v soffice >/dev/null || ! command -v pdftotext >/dev/null; then
+  echo "skipped: soffice or pdftotext is not installed"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work/pdf"
+
+# Texts every template shows, then each template's own (one per line).
+common=$'{{PRACTICE_NAME_HEADING}}\n{{PRACTICE_ADDRESS}}\n{{PRACTICE_CONTACT}}\n{{PRACTICE_FOOTER}}\nPage 1 of'
+declare -A own=(
+  [crown_pred]=$'CROWN PREDETERMINATION REQUEST\nPATIENT & INSURANCE INFORMATION\nSecondary Coverage?\nUPPER RIGHT — Q1\n18 17 16 15 14 13 12 11 21 22 23 24 25 26 27 28\nTOOTH TO BE CROWNED & CLINICAL FINDINGS\nTable 1: e.g., 27211 – Crown, porcelain/ceramic\nTOTAL ESTIMATED FEE\nStudy model / digital scan\nDentist Signature\nPage 2 of 2'
+  [recall_letter]=$'RE: [[SUBJECT]]\nDear [Patient Name],\n[[BODY]]\nSincerely,\nPatient Signature\n{{DENTIST_NAME}} — Dentist'
+  [referral_letter]=$'RE: [[SUBJECT]]\n[City, Province, Postal Code]\nSincerely,\nPatient Signature'
+  [consent_form]=$'[[BODY]]\nPatient Signature\n{{DENTIST_NAME}} — Dentist\nDate (YYYY-MM-DD)'
+  [post_op_instructions]=$'[[BODY]]\nPatient Signature\nDate (YYYY-MM-DD)'
+)
+
+# A private profile, so that a running LibreOffice or a parallel run does not interfere.
+timeout 300 soffice "-env:UserInstallation=file://$work/profile" --headless --convert-to pdf \
+  --outdir "$work/pdf" "$templates"/*.ott > "$work/soffice.log" 2>&1
+
+passed=0 failed=0
+for template in "$templates"/*.ott; do
+  key=$(basename "$template" .ott)
+  pdf=$work/pdf/$key.pdf
+  problems=()
+  if [ ! -s "$pdf" ]; then
+    problems+=("LibreOffice could not convert it")
+  else
+    text=$(pdftotext "$pdf" - | tr -s '[:space:]' ' ')
+    while IFS= read -r expected; do
+      [ -z "$expected" ] && continue
+      [[ "$text" == *"$expected"* ]] || problems+=("missing \"$expected\"")
+    done <<< "$common"$'\n'"${own[$key]-}"
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok $key"
+    passed=$((passed + 1))
+  else
+    printf 'FAIL %s: %s\n' "$key" "$(IFS=';'; echo "${problems[*]}")"
+    failed=$((failed + 1))
+  fi
+done
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
