@@ -6,6 +6,8 @@
 #include "host/scheme_handler.hpp"
 #include "host/script_dialogs.hpp"
 
+#include <string>
+
 namespace tessaline::host {
 
 namespace {

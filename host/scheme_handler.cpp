@@ -157,10 +157,10 @@ void callApplication(WebKitURISchemeRequest* request, app::Application& applicat
     // Bodies (logos, documents) are read without blocking the main loop.
     pending->bodyBuffer = g_memory_output_stream_new_resizable();
     GOutputStream* target = pending->bodyBuffer;
-    g_output_stream_splice_async(
-        target, body,
-        static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-        G_PRIORITY_DEFAULT, nullptr, onBodyRead, pending.release());
+    const auto closeBoth = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE
+                                                                 | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
+    g_output_stream_splice_async(target, body, closeBoth, G_PRIORITY_DEFAULT, nullptr, onBodyRead,
+                                 pending.release());
     g_object_unref(body);
 }
 

@@ -14,8 +14,8 @@ GtkWindow* windowOf(WebKitWebView* view)
 
 GtkWidget* messageBox(WebKitWebView* view, GtkMessageType type, GtkButtonsType buttons, const char* text)
 {
-    GtkWidget* box = gtk_message_dialog_new(windowOf(view), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                            type, buttons, "%s", text);
+    const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+    GtkWidget* box = gtk_message_dialog_new(windowOf(view), flags, type, buttons, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), "Tessaline");
     return box;
 }

@@ -38,7 +38,11 @@ describe('brand and footer from the settings file', () => {
     { label: 'first run, no settings file', settings: undefined, brand: 'tessaline', footer: '' },
     {
       label: 'a name and a phone number',
-      settings: { practice: practice({ name: 'Bright Smile Dental', phone: '416-555-0100' }), dentists: [], default_dentist_id: null },
+      settings: {
+        practice: practice({ name: 'Bright Smile Dental', phone: '416-555-0100' }),
+        dentists: [],
+        default_dentist_id: null,
+      },
       brand: 'bright smile dental',
       footer: '416-555-0100',
     },

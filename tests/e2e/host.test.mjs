@@ -45,11 +45,8 @@ test('without a display the program says so and ends with a failure status', asy
 test('when the web view process dies the program ends instead of showing a blank window', async (t) => {
   const app = await launchTessaline(display);
   t.after(() => app.close());
-  const childrenOf = async (processId) =>
-    (await readFile(`/proc/${processId}/task/${processId}/children`, 'utf8')).split(' ').filter(Boolean).map(Number);
-  const commandOf = async (processId) => (await readFile(`/proc/${processId}/comm`, 'utf8')).trim();
-  const [program] = await asyncFilter(await childrenOf(app.webDriverProcessId), async (id) => (await commandOf(id)) === 'tessaline');
-  const [webProcess] = await asyncFilter(await childrenOf(program), async (id) => (await commandOf(id)).startsWith('WebKitWebProces'));
+  const [program] = await childrenNamed(app.webDriverProcessId, 'tessaline');
+  const [webProcess] = await childrenNamed(program, 'WebKitWebProces');
   assert.ok(program && webProcess, 'the program and its web process are running');
 
   process.kill(webProcess, 'SIGKILL');
@@ -60,10 +57,15 @@ test('when the web view process dies the program ends instead of showing a blank
   assert.equal(running, false);
 });
 
-async function asyncFilter(values, keep) {
-  const kept = [];
-  for (const value of values) if (await keep(value)) kept.push(value);
-  return kept;
+// Child processes whose command name (at most 15 characters) starts with `name`.
+async function childrenNamed(processId, name) {
+  const children = await readFile(`/proc/${processId}/task/${processId}/children`, 'utf8');
+  const found = [];
+  for (const child of children.split(' ').filter(Boolean).map(Number)) {
+    const command = (await readFile(`/proc/${child}/comm`, 'utf8')).trim();
+    if (command.startsWith(name)) found.push(child);
+  }
+  return found;
 }
 
 describe('the tessaline:// scheme', () => {
@@ -125,7 +127,8 @@ describe('navigation away from the program', () => {
     await mkdir(join(dataHome, 'applications'), { recursive: true });
     await writeFile(
       join(dataHome, 'applications', 'link-recorder.desktop'),
-      `[Desktop Entry]\nType=Application\nName=Link recorder\nExec=${recorder} %u\nNoDisplay=true\nMimeType=${schemes.join(';')};\n`,
+      ['[Desktop Entry]', 'Type=Application', 'Name=Link recorder', `Exec=${recorder} %u`, 'NoDisplay=true',
+        `MimeType=${schemes.join(';')};`, ''].join('\n'),
     );
     await writeFile(
       join(configHome, 'mimeapps.list'),
@@ -211,7 +214,8 @@ describe('under automation', () => {
       frame.style.cssText = 'position: fixed; right: 0; bottom: 0; width: 0; height: 0; border: 0;';
       document.body.append(frame);
       frame.contentDocument.open();
-      frame.contentDocument.write('<html><head><title>Crown predetermination</title></head><body><h1>Printed body</h1></body></html>');
+      frame.contentDocument.write('<html><head><title>Crown predetermination</title></head>'
+        + '<body><h1>Printed body</h1></body></html>');
       frame.contentDocument.close();
       frame.contentWindow.print();`);
     const printed = await eventually(app.printed, (documents) => documents.length > 0);
