@@ -13,7 +13,7 @@ namespace {
 // More expansions than any template needs: a block that uses itself ends here.
 constexpr int expansionLimit = 100000;
 
-std::string substituted(std::string text, const Parameters& parameters) {
+std::string substituted(const std::string& text, const Parameters& parameters) {
     std::string result;
     std::size_t position = 0;
     while (true) {

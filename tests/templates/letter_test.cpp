@@ -79,7 +79,14 @@ protected:
     xmlDoc* content() const { return opened.content.get(); }
 };
 
-TEST_P(Letter, HasItsParagraphsInOrder) { EXPECT_EQ(blocksOf(content()), GetParam().blocks); }
+TEST_P(Letter, HasItsParagraphsInOrder) {
+    EXPECT_EQ(blocksOf(content()), GetParam().blocks);
+    // The fill finds its bracketed texts only where each stands unbroken in one text node.
+    for (xmlNode* paragraph : engine::xpathAll(content(), "//office:text/text:p[position() > 1]")) {
+        EXPECT_TRUE(!paragraph->children || (paragraph->children->type == XML_TEXT_NODE && !paragraph->children->next))
+            << characterData(paragraph);
+    }
+}
 
 TEST_P(Letter, ShowsNoFormControls) {
     EXPECT_EQ(engine::xpathFirst(content(), "//office:forms | //draw:control"), nullptr);
