@@ -207,6 +207,19 @@ describe('under automation', () => {
     assert.equal(await app.driver.executeScript('return window.confirmed;'), false);
   });
 
+  test('dialogs answer what the test queued and the opener records instead of opening', async () => {
+    const target = join(app.scratch, 'letter.odt');
+    await app.queueSaveDialog(target);
+    const saveDialog = { body: { default_name: 'letter.odt', filters: [{ name: 'Documents', extensions: ['odt'] }] } };
+    assert.equal((await app.callApi('/api/dialog/save', saveDialog)).json.path, target);
+    const write = await app.callApi(`/api/files/write?path=${encodeURIComponent(target)}`, { raw: 'document' });
+    assert.equal(write.status, 200, write.text);
+    assert.equal((await app.callApi('/api/opener/open', { body: { path: target } })).status, 200);
+    assert.deepEqual(await app.opened(), [target]);
+
+    assert.equal((await app.callApi('/api/dialog/save', saveDialog)).json.path, null);
+  });
+
   test('printing records the print frame document instead of printing it', async () => {
     await app.driver.executeScript(`
       const frame = document.createElement('iframe');
