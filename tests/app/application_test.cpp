@@ -131,6 +131,8 @@ struct MalformedBodyCase {
     const char* errorStart;
 };
 
+void PrintTo(const MalformedBodyCase& testCase, std::ostream* output) { *output << testCase.name; }
+
 class MalformedBody : public NativeApplication, public testing::WithParamInterface<MalformedBodyCase> {};
 
 TEST_P(MalformedBody, Answers400WithAReadableText) {
@@ -312,6 +314,8 @@ struct BadAnswerCase {
     const char* name;
     Json body;
 };
+
+void PrintTo(const BadAnswerCase& testCase, std::ostream* output) { *output << testCase.name; }
 
 class BadDialogAnswer : public AutomatedApplication, public testing::WithParamInterface<BadAnswerCase> {};
 

@@ -58,6 +58,8 @@ struct AccessCase {
     const char* expectedContent;  // null: refused
 };
 
+void PrintTo(const AccessCase& testCase, std::ostream* output) { *output << testCase.name; }
+
 class ReadConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {

@@ -61,6 +61,8 @@ struct DefaultDentistCase {
     std::optional<int64_t> expectedId;
 };
 
+void PrintTo(const DefaultDentistCase& testCase, std::ostream* output) { *output << testCase.name; }
+
 class DefaultDentist : public testing::TestWithParam<DefaultDentistCase> {};
 
 TEST_P(DefaultDentist, FollowsTheDefaultRule) {
@@ -109,6 +111,8 @@ struct IdentityCase {
     std::optional<int64_t> dentistId;
     tessaline::engine::DocumentIdentity expected;
 };
+
+void PrintTo(const IdentityCase& testCase, std::ostream* output) { *output << testCase.name; }
 
 class DocumentIdentity : public testing::TestWithParam<IdentityCase> {};
 
@@ -201,6 +205,8 @@ struct RejectedRecordCase {
     Json record;
 };
 
+void PrintTo(const RejectedRecordCase& testCase, std::ostream* output) { *output << testCase.name; }
+
 class RejectedSettingsRecord : public testing::TestWithParam<RejectedRecordCase> {};
 
 TEST_P(RejectedSettingsRecord, IsRefusedAndTheStoredRecordStays) {
@@ -245,6 +251,8 @@ struct Base64Case {
     std::string text;
     std::optional<std::string> bytes;
 };
+
+void PrintTo(const Base64Case& testCase, std::ostream* output) { *output << testCase.name; }
 
 class Base64Decoding : public testing::TestWithParam<Base64Case> {};
 

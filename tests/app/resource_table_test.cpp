@@ -17,6 +17,8 @@ struct PackedCase {
     const char* contentType;
 };
 
+void PrintTo(const PackedCase& testCase, std::ostream* output) { *output << testCase.key; }
+
 class PackedResource : public testing::TestWithParam<PackedCase> {};
 
 TEST_P(PackedResource, IsServedDecompressedWithTheTypeOfItsExtension) {

@@ -125,6 +125,8 @@ struct BrokenFileCase {
     std::string content;
 };
 
+void PrintTo(const BrokenFileCase& testCase, std::ostream* output) { *output << testCase.name; }
+
 class BrokenSettingsFile : public testing::TestWithParam<BrokenFileCase> {};
 
 TEST_P(BrokenSettingsFile, OpensEmptyAndIsReplacedByTheNextSave) {
