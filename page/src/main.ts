@@ -4,6 +4,7 @@ import './styles/home.css';
 import './styles/settings.css';
 import { refreshBranding } from './frame/branding';
 import { route } from './frame/router';
+import './forms';
 
 // A failed settings read leaves the default brand; the page itself still renders.
 async function start(): Promise<void> {
