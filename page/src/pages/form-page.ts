@@ -1,6 +1,72 @@
 // One form with its pickers, generation and printing; loadName names a patient file to prefill from.
 import { escapeHtml } from '../frame/escape-html';
+import { readSettings } from '../host/settings';
+import { listSubmissions, loadSubmission, type SubmissionSummary } from '../host/submissions';
+import { recordOf } from '../toolkit/coercions';
+import { findForm } from '../toolkit/registry';
+import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
+import { wireToothCharts } from '../toolkit/tooth-chart';
+import { errorText, type FormPage, generate, openDocument, pageElement, print, showStatus } from './form-page/actions';
+import { formPageMarkup } from './form-page/markup';
 
-export async function renderFormPage(main: HTMLElement, formKey: string, _loadName: string | null): Promise<void> {
-  main.innerHTML = `<h1 class="page-title">${escapeHtml(formKey)}</h1>`;
+export async function renderFormPage(main: HTMLElement, formKey: string, loadName: string | null): Promise<void> {
+  const definition = findForm(formKey);
+  if (definition === undefined) {
+    main.innerHTML = `<div class="empty-state">Unknown form: ${escapeHtml(formKey)}</div>`;
+    return;
+  }
+
+  const { settings, defaultDentist } = await readSettings();
+  const patientFiles = (await patientFilesOrNone()).filter((file) => file.template === formKey);
+  main.innerHTML = formPageMarkup({ definition, dentists: settings.dentists ?? [], defaultDentist, patientFiles, loadName });
+  const page: FormPage = { definition, main, form: pageElement<HTMLFormElement>(main, 'main-form'), lastDocumentPath: null };
+
+  wireRepeatButtons(page.form);
+  wireToothCharts(page.form);
+  definition.init?.(page.form);
+
+  const prefilled = loadName !== null && (await prefillFromPatientFile(page, loadName));
+  if (!prefilled) {
+    for (const table of definition.emptyRows ?? []) {
+      addRepeatRow(page.form, table);
+    }
+  }
+  wireControls(page);
+}
+
+// Without a listing the page still works; it only lacks the "Load existing:" picker.
+async function patientFilesOrNone(): Promise<SubmissionSummary[]> {
+  try {
+    return await listSubmissions();
+  } catch {
+    return [];
+  }
+}
+
+async function prefillFromPatientFile(page: FormPage, name: string): Promise<boolean> {
+  try {
+    const file = await loadSubmission(name);
+    page.definition.prefill(page.form, recordOf(file.data));
+    return true;
+  } catch (error) {
+    showStatus(page, 'error', `Could not load ${name}: ${errorText(error)}`);
+    return false;
+  }
+}
+
+function wireControls(page: FormPage): void {
+  const key = page.definition.key;
+  // The submit event runs only once the form's own constraints pass, for the button and for Enter alike.
+  page.form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    void generate(page);
+  });
+  for (const id of ['print-btn', 'result-print-btn']) {
+    pageElement(page.main, id).addEventListener('click', () => void print(page));
+  }
+  pageElement(page.main, 'open-odt-btn').addEventListener('click', () => void openDocument(page));
+  page.main.querySelector<HTMLSelectElement>('#load-existing')?.addEventListener('change', (event) => {
+    const name = (event.currentTarget as HTMLSelectElement).value;
+    window.location.hash = name === '' ? `#/form/${key}` : `#/form/${key}?load=${encodeURIComponent(name)}`;
+  });
 }

@@ -1,0 +1,117 @@
+// What the form page's buttons do: generate a document, print, open the document just written.
+import { generateDocument } from '../../host/documents';
+import { showSaveDialog } from '../../host/dialogs';
+import { writeFile } from '../../host/files';
+import { openWithDefaultApplication } from '../../host/opener';
+import { loadSettings } from '../../host/settings';
+import { saveSubmission } from '../../host/submissions';
+import { buildPrintDocument } from '../../print/build-print-document';
+import { printContext } from '../../print/print-context';
+import { printDocument } from '../../print/print-document';
+import type { FormRecord } from '../../toolkit/coercions';
+import type { FormDefinition } from '../../toolkit/form-definition';
+import { recordPatientName } from '../../toolkit/record-patient-name';
+import { patientFileStem } from './markup';
+
+// Lives until the next route, like the markup it belongs to.
+export interface FormPage {
+  definition: FormDefinition;
+  main: HTMLElement;
+  form: HTMLFormElement;
+  // The document the latest successful generation on this page wrote; the only one "Open document" opens.
+  lastDocumentPath: string | null;
+}
+
+export type StatusKind = 'working' | 'success' | 'error';
+
+const odtFilters = [{ name: 'OpenDocument Text', extensions: ['odt'] }];
+
+// Elements are looked up in this page's own main area: after a route change it is no longer in the document.
+export function pageElement<T extends HTMLElement>(main: HTMLElement, id: string): T {
+  const element = main.querySelector<T>(`#${id}`);
+  if (element === null) {
+    throw new Error(`the form page has no #${id}`);
+  }
+  return element;
+}
+
+export function showStatus(page: FormPage, kind: StatusKind, text: string): void {
+  const status = pageElement(page.main, 'status');
+  status.className = `status-msg ${kind}`;
+  status.textContent = text;
+}
+
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+// The signing dentist picked in the header; none when no dentist is configured.
+export function chosenDentistId(page: FormPage): number | null {
+  const picker = page.main.querySelector<HTMLSelectElement>('#dentist-picker');
+  if (picker === null) return null;
+  const id = Number.parseInt(picker.value, 10);
+  return Number.isInteger(id) ? id : null;
+}
+
+// The definition's record plus the signing dentist, which the patient file keeps as well.
+export function collectRecord(page: FormPage): FormRecord {
+  const record = page.definition.collect(page.form);
+  const dentistId = chosenDentistId(page);
+  return dentistId === null ? record : { ...record, dentist_id: dentistId };
+}
+
+// The patient file is written first, so the data survives whatever fails after it. The document's
+// proposed name follows the patient file's, which the store keeps apart for patients sharing a slug.
+export async function generate(page: FormPage): Promise<void> {
+  const button = pageElement<HTMLButtonElement>(page.main, 'submit-btn');
+  if (button.disabled) return;
+  const result = pageElement(page.main, 'result');
+  showStatus(page, 'working', 'Generating document…');
+  result.classList.remove('active');
+  button.disabled = true;
+  try {
+    const key = page.definition.key;
+    const record = collectRecord(page);
+    const patientName = recordPatientName(record) || 'patient';
+    const savedName = await saveSubmission(key, patientName, record);
+    const bytes = await generateDocument(key, record, chosenDentistId(page));
+    const path = await showSaveDialog(`${patientFileStem(savedName)}.odt`, odtFilters);
+    if (path === null) {
+      showStatus(page, 'success', `Data saved as ${savedName} (document not exported).`);
+      return;
+    }
+    await writeFile(path, bytes);
+    page.lastDocumentPath = path;
+    pageElement(page.main, 'saved-name').textContent = savedName;
+    result.classList.add('active');
+    showStatus(page, 'success', 'Document ready.');
+    result.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+  } catch (error) {
+    console.error('Document generation failed:', error);
+    showStatus(page, 'error', `Failed: ${errorText(error)}`);
+  } finally {
+    button.disabled = false;
+  }
+}
+
+// Prints what the form holds now: no constraint check, no patient file.
+export async function print(page: FormPage): Promise<void> {
+  try {
+    const record = collectRecord(page);
+    const context = printContext(await loadSettings(), chosenDentistId(page));
+    const body = page.definition.print(record, context);
+    const title = `${page.definition.title} — ${recordPatientName(record) || 'Untitled'}`;
+    await printDocument(buildPrintDocument(title, body, context));
+  } catch (error) {
+    showStatus(page, 'error', `Print failed: ${errorText(error)}`);
+  }
+}
+
+export async function openDocument(page: FormPage): Promise<void> {
+  if (page.lastDocumentPath === null) return;
+  try {
+    await openWithDefaultApplication(page.lastDocumentPath);
+  } catch (error) {
+    showStatus(page, 'error', errorText(error));
+  }
+}
