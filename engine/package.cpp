@@ -1,24 +1,22 @@
 #include "engine/package.hpp"
 
-#include <algorithm>
-
 namespace tessaline::engine {
 
-bool EntryMap::contains(std::string_view name) const { return find(name) != nullptr; }
+bool EntryMap::contains(std::string_view name) const { return positions_.find(name) != positions_.end(); }
 
 const std::string* EntryMap::find(std::string_view name) const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [name](const auto& entry) { return entry.first == name; });
-    return found == entries_.end() ? nullptr : &found->second;
+    const auto found = positions_.find(name);
+    return found == positions_.end() ? nullptr : &entries_[found->second].second;
 }
 
 void EntryMap::set(std::string_view name, std::string bytes) {
-    const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [name](const auto& entry) { return entry.first == name; });
-    if (found != entries_.end())
-        found->second = std::move(bytes);
-    else
-        entries_.emplace_back(std::string(name), std::move(bytes));
+    const auto found = positions_.find(name);
+    if (found != positions_.end()) {
+        entries_[found->second].second = std::move(bytes);
+        return;
+    }
+    positions_.emplace(std::string(name), entries_.size());
+    entries_.emplace_back(std::string(name), std::move(bytes));
 }
 
 }

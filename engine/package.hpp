@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::string>> entries_;
+    // Name → position in entries_, so that an archive with many names is read in n log n.
+    std::map<std::string, std::size_t, std::less<>> positions_;
 };
 
 // Reads a ZIP package; throws EngineError with the package failure messages.
