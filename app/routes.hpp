@@ -4,6 +4,7 @@
 #include "app/api_error.hpp"
 #include "app/automation.hpp"
 #include "app/file_access.hpp"
+#include "app/resources.hpp"
 #include "app/services.hpp"
 #include "app/settings_store.hpp"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@ struct RouteContext {
     AutomationState* automation;  // null outside automation
     // Resolved paths written through a save-dialog path this run: the only files the opener opens.
     std::set<std::filesystem::path> savedDocuments;
+    // The built-in resources ("/templates/crown_pred.ott"): the embedded table, or a test's fixtures.
+    std::function<std::optional<Resource>(std::string_view path)> embeddedResource = findResource;
 };
 
 // A handler answers through `reply` exactly once, now or later. It may instead throw before

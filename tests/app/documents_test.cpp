@@ -1,0 +1,218 @@
+#include "app/practice_settings.hpp"
+#include "app/routes.hpp"
+#include "engine/package.hpp"
+#include "forms/dispatch.hpp"
+
+#include "temporary_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tessaline::app;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Generation asks for neither a dialog nor the opener.
+class NoDialogs : public Dialogs {
+public:
+    void openFile(const std::vector<FileFilter>&, PathCallback) override { ADD_FAILURE() << "open dialog shown"; }
+    void saveFile(const std::string&, const std::vector<FileFilter>&, PathCallback) override {
+        ADD_FAILURE() << "save dialog shown";
+    }
+};
+
+class NoOpener : public Opener {
+public:
+    std::string openFile(const std::string&) override {
+        ADD_FAILURE() << "opener used";
+        return {};
+    }
+};
+
+class FixedClock : public Clock {
+public:
+    int64_t nowMilliseconds() const override { return 1709640000000; }
+};
+
+constexpr const char* templateMediaType = "application/vnd.oasis.opendocument.text-template";
+
+// The smallest template that carries the practice placeholders a generation fills in.
+std::string fixtureTemplate() {
+    tessaline::engine::EntryMap entries;
+    entries.set("mimetype", templateMediaType);
+    entries.set("content.xml",
+                R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+                R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
+                R"(<office:body><office:text>)"
+                R"(<text:p>{{PRACTICE_NAME_HEADING}}</text:p><text:p>{{PRACTICE_ADDRESS}}</text:p>)"
+                R"(<text:p>Signed by {{DENTIST_NAME}}</text:p>)"
+                R"(</office:text></office:body></office:document-content>)");
+    entries.set("styles.xml",
+                R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+                R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
+                R"(<office:master-styles><text:p>{{PRACTICE_FOOTER}}</text:p></office:master-styles>)"
+                R"(</office:document-styles>)");
+    entries.set("META-INF/manifest.xml",
+                std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)") +
+                    R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0")"
+                    R"( manifest:version="1.3"><manifest:file-entry manifest:full-path="/" manifest:media-type=")" +
+                    templateMediaType +
+                    R"("/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+                    R"(</manifest:manifest>)");
+    return tessaline::engine::repackage(entries);
+}
+
+Json twoDentists(const std::string& practiceName) {
+    return Json{{"practice", {{"name", practiceName}, {"address_lines", {"12 King St", "Toronto ON"}}}},
+                {"dentists",
+                 {{{"id", 1}, {"name", "Dr. Ana Ruiz"}, {"cda_provider_no", "123"}},
+                  {{"id", 2}, {"name", "Dr. Ben Ode"}}}},
+                {"default_dentist_id", 2}};
+}
+
+class DocumentRouteTest : public testing::Test {
+protected:
+    void SetUp() override { addDocumentRoutes(routes); }
+
+    // Answers as the Application does: a thrown error becomes its {"error": text} answer.
+    ApiResponse generate(const std::string& body) {
+        const RouteHandler* handler = routes.find("POST", "/api/documents/generate");
+        if (!handler) {
+            ADD_FAILURE() << "no generate route";
+            return {};
+        }
+        std::optional<ApiResponse> answer;
+        try {
+            (*handler)(context, ApiRequest{"POST", "/api/documents/generate", "", body},
+                       [&answer](ApiResponse response) { answer = std::move(response); });
+        } catch (const std::exception& error) {
+            answer = errorResponseFor(error);
+        }
+        EXPECT_TRUE(answer.has_value()) << "the route never answered";
+        return answer.value_or(ApiResponse{});
+    }
+
+    ApiResponse generate(const Json& body) { return generate(body.dump()); }
+
+    static std::string errorOf(const ApiResponse& response) {
+        return Json::parse(response.body).value("error", "");
+    }
+
+    // content.xml of a generated document, for reading what the identity put in it.
+    static std::string contentOf(const ApiResponse& response) {
+        auto entries = tessaline::engine::readPackage(response.body);
+        const std::string* content = entries.find("content.xml");
+        return content ? *content : std::string();
+    }
+
+    TemporaryFolder folder;
+    SettingsStore settings{folder.path() / "settings.json"};
+    FileAccess files{folder.path()};
+    NoDialogs dialogs;
+    NoOpener opener;
+    FixedClock clock;
+    std::map<std::string, std::string, std::less<>> templates;
+    std::vector<std::string> lookedUp;
+    RouteContext context{folder.path(), settings, files, dialogs, opener, clock, nullptr, {},
+                         [this](std::string_view path) -> std::optional<Resource> {
+                             lookedUp.emplace_back(path);
+                             auto found = templates.find(path);
+                             if (found == templates.end()) {
+                                 return std::nullopt;
+                             }
+                             return Resource{found->second, templateMediaType};
+                         }};
+    RouteTable routes;
+};
+
+TEST_F(DocumentRouteTest, MissingTemplateIsNamedWithItsStatus) {
+    auto response = generate(Json{{"template", "crown_pred"}, {"data", Json::object()}, {"dentist_id", nullptr}});
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(errorOf(response), "template crown_pred.ott not found (404)");
+    EXPECT_EQ(lookedUp, std::vector<std::string>{"/templates/crown_pred.ott"});
+}
+
+TEST_F(DocumentRouteTest, KeyOutsideTheDispatchTableFailsOnceItsTemplateWasRead) {
+    templates["/templates/test_only_form.ott"] = fixtureTemplate();
+    auto response = generate(Json{{"template", "test_only_form"}, {"data", {{"a", 1}}}, {"dentist_id", 1}});
+    EXPECT_GE(response.status, 400);
+    EXPECT_EQ(errorOf(response), "unknown template: test_only_form");
+}
+
+TEST_F(DocumentRouteTest, BrokenTemplateReportsTheEnginesText) {
+    templates["/templates/test_only_form.ott"] = "not a package";
+    auto response = generate(Json{{"template", "test_only_form"}, {"data", Json::object()}});
+    EXPECT_GE(response.status, 400);
+    EXPECT_EQ(errorOf(response), "invalid zip data");
+}
+
+TEST_F(DocumentRouteTest, MalformedRequestsAreRefusedBeforeAnyTemplateIsRead) {
+    struct Case {
+        std::string body;
+        std::string error;
+    };
+    for (const Case& request : {
+             Case{"", "The request has no \"template\""},
+             Case{"[1]", "The request body must be a JSON object"},
+             Case{R"({"data": {}})", "The request has no \"template\""},
+             Case{R"({"template": 3, "data": {}})", "The request's \"template\" must be text"},
+             Case{R"({"template": "recall_letter"})", "The request has no \"data\""},
+             Case{R"({"template": "recall_letter", "data": []})", "The request's \"data\" must be a JSON object"},
+             Case{R"({"template": "recall_letter", "data": {}, "dentist_id": "2"})",
+                  "The request's \"dentist_id\" must be a whole number or null"},
+             Case{R"({"template": "recall_letter", "data": {}, "dentist_id": 1.5})",
+                  "The request's \"dentist_id\" must be a whole number or null"},
+         }) {
+        SCOPED_TRACE(request.body);
+        auto response = generate(request.body);
+        EXPECT_EQ(response.status, 400);
+        EXPECT_EQ(errorOf(response), request.error);
+    }
+    EXPECT_TRUE(lookedUp.empty());
+}
+
+// The identity follows the chosen dentist and the settings as they are at the time of the request.
+TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
+    // Letters fill nothing they cannot find, so the fixture template serves for them.
+    std::string formKey;
+    for (const char* key : {"recall_letter", "referral_letter", "consent_form", "post_op_instructions"}) {
+        if (tessaline::forms::findFill(key)) {
+            formKey = key;
+            break;
+        }
+    }
+    if (formKey.empty()) {
+        GTEST_SKIP() << "no letter form is in the dispatch table";
+    }
+    templates["/templates/" + formKey + ".ott"] = fixtureTemplate();
+    saveSettings(settings, twoDentists("Maple & Co Dental"));
+
+    struct Case {
+        Json dentistId;
+        std::string signer;
+    };
+    for (const Case& choice : {Case{1, "Dr. Ana Ruiz"}, Case{nullptr, "Dr. Ben Ode"}, Case{99, "Your Dentist"}}) {
+        SCOPED_TRACE(choice.dentistId.dump());
+        auto response = generate(Json{{"template", formKey}, {"data", Json::object()}, {"dentist_id", choice.dentistId}});
+        ASSERT_EQ(response.status, 200) << response.body;
+        EXPECT_EQ(response.contentType, "application/vnd.oasis.opendocument.text");
+        auto content = contentOf(response);
+        EXPECT_NE(content.find("Signed by " + choice.signer), std::string::npos) << content;
+        EXPECT_NE(content.find("Maple &amp; Co Dental"), std::string::npos) << content;
+    }
+
+    saveSettings(settings, twoDentists("Birch Dental"));
+    auto response = generate(Json{{"template", formKey}, {"data", Json::object()}});
+    ASSERT_EQ(response.status, 200) << response.body;
+    EXPECT_NE(contentOf(response).find("Birch Dental"), std::string::npos);
+}
+
+}
