@@ -37,6 +37,14 @@ void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& fil
     }
 }
 
+// The user's own folder of that kind, else their home: never the folder the program was started from.
+void startIn(GtkFileChooser* chooser, GUserDirectory kind)
+{
+    const char* special = g_get_user_special_dir(kind);
+    const char* folder = special && g_file_test(special, G_FILE_TEST_IS_DIR) ? special : g_get_home_dir();
+    gtk_file_chooser_set_current_folder(chooser, folder);
+}
+
 void onResponse(GtkNativeDialog* dialog, gint response, gpointer data)
 {
     std::unique_ptr<app::PathCallback> done(static_cast<app::PathCallback*>(data));
@@ -66,6 +74,7 @@ void GtkDialogs::openFile(const std::vector<app::FileFilter>& filters, app::Path
         "Open File", parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+    startIn(GTK_FILE_CHOOSER(dialog), G_USER_DIRECTORY_PICTURES);
     addFilters(GTK_FILE_CHOOSER(dialog), filters);
     run(dialog, std::move(done));
 }
@@ -77,6 +86,7 @@ void GtkDialogs::saveFile(const std::string& defaultName, const std::vector<app:
         "Save File", parent_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+    startIn(GTK_FILE_CHOOSER(dialog), G_USER_DIRECTORY_DOCUMENTS);
     addFilters(GTK_FILE_CHOOSER(dialog), filters);
     if (!defaultName.empty())
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
