@@ -1,6 +1,7 @@
 #include "host/gtk_dialogs.hpp"
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -37,12 +38,27 @@ void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& fil
     }
 }
 
-// The user's own folder of that kind, else their home: never the folder the program was started from.
-void startIn(GtkFileChooser* chooser, GUserDirectory kind)
+// The folder of the last file chosen in this kind of dialog; before that, the user's own folder of
+// that kind, else their home; never the folder the program happened to be started from.
+void startIn(GtkFileChooser* chooser, const std::string& lastFolder, GUserDirectory kind)
 {
+    if (!lastFolder.empty() && g_file_test(lastFolder.c_str(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, lastFolder.c_str());
+        return;
+    }
     const char* special = g_get_user_special_dir(kind);
     const char* folder = special && g_file_test(special, G_FILE_TEST_IS_DIR) ? special : g_get_home_dir();
     gtk_file_chooser_set_current_folder(chooser, folder);
+}
+
+// Remembers the chosen file's folder before answering.
+app::PathCallback rememberingFolder(std::string& lastFolder, app::PathCallback done)
+{
+    return [&lastFolder, done = std::move(done)](std::optional<std::string> path) {
+        if (path)
+            lastFolder = std::filesystem::path(*path).parent_path().string();
+        done(std::move(path));
+    };
 }
 
 void onResponse(GtkNativeDialog* dialog, gint response, gpointer data)
@@ -74,9 +90,9 @@ void GtkDialogs::openFile(const std::vector<app::FileFilter>& filters, app::Path
         "Open File", parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
-    startIn(GTK_FILE_CHOOSER(dialog), G_USER_DIRECTORY_PICTURES);
+    startIn(GTK_FILE_CHOOSER(dialog), lastOpenFolder_, G_USER_DIRECTORY_PICTURES);
     addFilters(GTK_FILE_CHOOSER(dialog), filters);
-    run(dialog, std::move(done));
+    run(dialog, rememberingFolder(lastOpenFolder_, std::move(done)));
 }
 
 void GtkDialogs::saveFile(const std::string& defaultName, const std::vector<app::FileFilter>& filters,
@@ -86,11 +102,11 @@ void GtkDialogs::saveFile(const std::string& defaultName, const std::vector<app:
         "Save File", parent_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-    startIn(GTK_FILE_CHOOSER(dialog), G_USER_DIRECTORY_DOCUMENTS);
+    startIn(GTK_FILE_CHOOSER(dialog), lastSaveFolder_, G_USER_DIRECTORY_DOCUMENTS);
     addFilters(GTK_FILE_CHOOSER(dialog), filters);
     if (!defaultName.empty())
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
-    run(dialog, std::move(done));
+    run(dialog, rememberingFolder(lastSaveFolder_, std::move(done)));
 }
 
 }

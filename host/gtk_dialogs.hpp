@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 namespace tessaline::host {
 
 // The native file choosers; each stays open without blocking the page and answers when closed.
@@ -16,6 +18,8 @@ public:
 
 private:
     GtkWindow* parent_ = nullptr;
+    std::string lastOpenFolder_;
+    std::string lastSaveFolder_;
 };
 
 }
