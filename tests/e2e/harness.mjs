@@ -29,7 +29,6 @@ export const tessalineBinary = process.env.TESSALINE_BINARY ?? join(repositoryRo
 const webDriverBinary = process.env.TESSALINE_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 
 export const APPLICATION_ID = 'com.vantorel.tessaline';
-export const START_URL = 'tessaline://app/index.html';
 
 const STARTUP_TIMEOUT_MS = 30_000;
 const PAGE_TIMEOUT_MS = 15_000;
