@@ -1,0 +1,347 @@
+// Informed consent on the real program: fill it as a user would, generate the document, print it,
+// open it, and bring a saved patient file back into the form.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { access, readdir, readFile } from 'node:fs/promises';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import { By, launchTessaline, startDisplay } from './harness.mjs';
+
+const run = promisify(execFile);
+const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const checker = resolve(repositoryRoot, '../shared/odf/check-odt');
+const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/consent_form.json'), 'utf8'));
+
+const SETTINGS = {
+  practice: {
+    name: 'Maple Dental',
+    address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
+    phone: '416-555-0100',
+    fax: '',
+    email: '',
+    website: 'mapledental.example',
+    logo_b64: '',
+    logo_mime: '',
+  },
+  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
+  default_dentist_id: 7,
+};
+
+const TODAY = new Date().toISOString().slice(0, 10);
+const PATIENT_FILE = `consent_form_ada-lovelace_${TODAY}.json`;
+
+const EXTRACTION_RISK = catalogue.procedure_risks.Extraction.risks[0];
+const IMPLANT_RISK = catalogue.procedure_risks['Implant placement'].risks[2];
+
+// What the user types and picks; the record the form should store from it.
+const TYPED = {
+  name: 'Ada Lovelace',
+  chart_number: 'A-1001',
+  tooth_or_site: '36',
+  witness_name: 'Sam Witness',
+  procedure_description: 'Surgical removal of 36 in two sections.',
+  specific_risks: 'Bruxism may delay healing.',
+};
+const DATES = { date: '2024-03-05', date_of_birth: '1985-12-10' };
+const PICKED = { procedure_type: 'Extraction', witness_required: 'Yes' };
+const TICKS = {
+  risks_acknowledged: [catalogue.common_risks[0], catalogue.common_risks[2]],
+  specific_risks_checked: [EXTRACTION_RISK, IMPLANT_RISK],
+  alternatives_discussed: [catalogue.alternatives[6]],
+};
+const RECORD = {
+  patient: { name: 'Ada Lovelace', date_of_birth: '1985-12-10', chart_number: 'A-1001' },
+  date: '2024-03-05',
+  procedure_type: 'Extraction',
+  tooth_or_site: '36',
+  procedure_description: 'Surgical removal of 36 in two sections.',
+  specific_risks: 'Bruxism may delay healing.',
+  alternatives_notes: null,
+  post_op_expectations: null,
+  witness_name: 'Sam Witness',
+  ...TICKS,
+  witness_required: true,
+  dentist_id: 7,
+};
+const BODY = [
+  'INFORMED CONSENT FOR DENTAL TREATMENT',
+  'Procedure: Extraction — 36. Date: March 5, 2024.',
+  'Patient: Ada Lovelace (DOB 1985-12-10, Chart A-1001).',
+  'Description of the procedure: Surgical removal of 36 in two sections.',
+  `Common risks I understand and accept: ${TICKS.risks_acknowledged.join('; ')}.`,
+  `Procedure-specific risks (extraction): ${EXTRACTION_RISK}; ${IMPLANT_RISK}.`,
+  'Additional risks discussed: Bruxism may delay healing.',
+  `Alternatives discussed: ${catalogue.alternatives[6]}. I have had the opportunity to ask questions and they have been answered to my satisfaction.`,
+  'This consent will be witnessed by Sam Witness.',
+  'Patient acknowledgement: I have read (or had read to me) the above information, I understand the risks, benefits and alternatives, and I consent to the procedure described. By signing below, I confirm my consent.',
+];
+
+async function eventually(read, accept, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  let value = await read();
+  while (!accept(value) && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 100));
+    value = await read();
+  }
+  return value;
+}
+
+async function field(driver, name) {
+  return driver.findElement(By.css(`#main-form [name="${name}"]`));
+}
+
+async function fillConsent(driver) {
+  for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
+  // Date inputs take keys in the locale's own order; set them as the picker would.
+  for (const [name, value] of Object.entries(DATES)) {
+    await driver.executeScript(
+      `const input = document.querySelector('#main-form [name="' + arguments[0] + '"]');
+       input.value = arguments[1];
+       input.dispatchEvent(new Event('input', { bubbles: true }));
+       input.dispatchEvent(new Event('change', { bubbles: true }));`,
+      name,
+      value,
+    );
+  }
+  // A closed selection list picks the option whose text is typed into it.
+  for (const [name, text] of Object.entries(PICKED)) await (await field(driver, name)).sendKeys(text);
+  for (const [group, values] of Object.entries(TICKS)) {
+    for (const value of values) {
+      // The option's caption, brought clear of the sticky header and submit bar, as a user would click it.
+      const caption = await driver.executeScript(
+        `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
+           .find((input) => input.value === arguments[1]);
+         const caption = box.closest('label').querySelector('span');
+         caption.scrollIntoView({ block: 'center' });
+         return caption;`,
+        group,
+        value,
+      );
+      await caption.click();
+    }
+  }
+}
+
+// Every field's value and every ticked box, as the form shows them now.
+async function formState(driver) {
+  return driver.executeScript(`
+    const form = document.getElementById('main-form');
+    const values = {};
+    for (const field of form.querySelectorAll('input[name]:not([type="checkbox"]), select[name], textarea[name]'))
+      values[field.name] = field.value;
+    const ticks = {};
+    for (const group of form.querySelectorAll('[data-choice-group]'))
+      ticks[group.dataset.choiceGroup] = Array.from(group.querySelectorAll('input:checked'), (box) => box.value);
+    return { values, ticks };`);
+}
+
+const FILLED_STATE = {
+  values: {
+    date: '2024-03-05',
+    name: 'Ada Lovelace',
+    date_of_birth: '1985-12-10',
+    chart_number: 'A-1001',
+    procedure_type: 'Extraction',
+    tooth_or_site: '36',
+    procedure_description: 'Surgical removal of 36 in two sections.',
+    specific_risks: 'Bruxism may delay healing.',
+    alternatives_notes: '',
+    post_op_expectations: '',
+    witness_required: 'true',
+    witness_name: 'Sam Witness',
+  },
+  ticks: TICKS,
+};
+
+async function statusText(driver) {
+  return driver.executeScript(`return document.getElementById('status')?.textContent ?? '';`);
+}
+
+// Generation has finished once the status leaves the working text.
+async function generateAndWait(driver) {
+  await driver.findElement(By.id('submit-btn')).click();
+  return eventually(
+    () => statusText(driver),
+    (text) => text !== '' && text !== 'Generating document…',
+  );
+}
+
+async function resultPanel(driver) {
+  return driver.executeScript(`
+    const panel = document.getElementById('result');
+    return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
+}
+
+// The paragraphs of a document's content, in document order, as plain text.
+async function documentParagraphs(path) {
+  const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
+  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+  return Array.from(stdout.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
+    inner.replace(/<[^>]+>/g, '').replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
+  );
+}
+
+async function checkPackage(path) {
+  try {
+    await access(checker);
+  } catch {
+    return;
+  }
+  await run(checker, [path]).catch((error) => assert.fail(`check-odt rejected ${path}:\n${error.stdout}${error.stderr}`));
+}
+
+async function openConsentFromNavigation(driver) {
+  await driver.findElement(By.linkText('Consent')).click();
+  await eventually(
+    () => driver.executeScript(`return document.querySelector('#main-form[data-template="consent_form"] [name="name"]') !== null;`),
+    (ready) => ready,
+  );
+}
+
+let display;
+before(async () => {
+  display = await startDisplay();
+});
+after(async () => {
+  await display?.stop();
+});
+
+describe('informed consent, from filling to reopening', () => {
+  let app;
+  let documentPath;
+  before(async () => {
+    app = await launchTessaline(display, { settings: SETTINGS });
+    documentPath = join(app.scratch, 'consent.odt');
+  });
+  after(() => app?.close());
+
+  test('generating writes the document and the patient file', async () => {
+    const { driver } = app;
+    await openConsentFromNavigation(driver);
+    await fillConsent(driver);
+    await app.queueSaveDialog(documentPath);
+    assert.equal(await generateAndWait(driver), 'Document ready.');
+    assert.deepEqual(await resultPanel(driver), { active: true, savedAs: `Saved as ${PATIENT_FILE}` });
+
+    await checkPackage(documentPath);
+    const paragraphs = await documentParagraphs(documentPath);
+    const dateLine = paragraphs.indexOf('Date: March 5, 2024');
+    assert.ok(dateLine > 0, paragraphs.join('\n'));
+    assert.deepEqual(paragraphs.slice(dateLine + 1, dateLine + 1 + BODY.length), BODY);
+    assert.ok(paragraphs.includes('Dr. Jane Roe — Dentist'), paragraphs.join('\n'));
+    assert.ok(paragraphs.includes('Maple Dental'));
+
+    const text = await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8');
+    const stored = JSON.parse(text);
+    assert.equal(text, JSON.stringify(stored, null, 2));
+    assert.deepEqual(Object.keys(stored), ['name', 'template', 'patient_name', 'mtime', 'data']);
+    assert.equal(stored.name, PATIENT_FILE);
+    assert.equal(stored.template, 'consent_form');
+    assert.equal(stored.patient_name, 'Ada Lovelace');
+    assert.equal(typeof stored.mtime, 'number');
+    assert.deepEqual(stored.data, RECORD);
+    assert.deepEqual(Object.keys(stored.data), Object.keys(RECORD));
+  });
+
+  test('"Open document" hands the written file to the opener', async () => {
+    await app.driver.findElement(By.id('open-odt-btn')).click();
+    assert.deepEqual(await eventually(app.opened, (paths) => paths.length > 0), [documentPath]);
+  });
+
+  test('"Print / PDF" prints the consent under the letterhead', async () => {
+    await app.driver.findElement(By.id('print-btn')).click();
+    const printed = await eventually(app.printed, (documents) => documents.length > 0);
+    assert.equal(printed.length, 1);
+    const view = await app.driver.executeScript(
+      `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
+       const texts = (selector) => Array.from(printed.querySelectorAll(selector), (element) => element.textContent);
+       const after = (heading) => Array.from(printed.querySelectorAll('h2')).find((h) => h.textContent === heading)?.nextElementSibling;
+       const specific = after('Procedure-Specific Risks (Extraction)');
+       return {
+         title: printed.title,
+         practice: texts('.letterhead .practice-name'),
+         heading: texts('main h1.form-title'),
+         lede: texts('.form-lede'),
+         date: texts('.date-line'),
+         headings: texts('main h2'),
+         description: after('Description of the Procedure')?.textContent,
+         specificChoices: specific ? Array.from(specific.querySelectorAll('.choice'), (c) => c.textContent) : null,
+         specificSelected: specific ? Array.from(specific.querySelectorAll('.choice.selected'), (c) => c.textContent) : null,
+         commonSelected: Array.from(after('Common Risks & Possible Complications')?.querySelectorAll('.choice.selected') ?? [], (c) => c.textContent),
+         signatures: texts('.signature-label'),
+       };`,
+      printed[0],
+    );
+    const separator = '\u00a0•\u00a0';
+    assert.deepEqual(view, {
+      title: 'Informed Consent — Ada Lovelace',
+      practice: ['Maple Dental'],
+      heading: ['Informed Consent for Dental Treatment'],
+      lede: ['Extraction — 36'],
+      date: ['Date: March 5, 2024'],
+      headings: [
+        'Patient Information',
+        'Proposed Procedure',
+        'Description of the Procedure',
+        'Common Risks & Possible Complications',
+        'Procedure-Specific Risks (Extraction)',
+        'Additional Risks Discussed',
+        'Alternatives Discussed',
+        'Post-Operative Expectations',
+        'Patient Acknowledgement',
+        'Witness',
+        'Dentist Declaration',
+      ],
+      description: catalogue.procedure_descriptions.Extraction,
+      specificChoices: catalogue.procedure_risks.Extraction.risks,
+      specificSelected: [EXTRACTION_RISK],
+      commonSelected: TICKS.risks_acknowledged,
+      signatures: [
+        `Ada Lovelace — Patient (or Authorized Representative)${separator}Date (YYYY-MM-DD)`,
+        `Sam Witness — Witness${separator}Date (YYYY-MM-DD)`,
+        `Dr. Jane Roe — Dentist ${separator} Date (YYYY-MM-DD)`,
+      ],
+    });
+  });
+
+  test('cancelling the save dialog keeps the data and exports nothing', async () => {
+    await app.queueSaveDialog(null);
+    assert.equal(await generateAndWait(app.driver), `Data saved as ${PATIENT_FILE} (document not exported).`);
+    assert.equal((await resultPanel(app.driver)).active, false);
+    assert.deepEqual(await readdir(join(app.dataFolder, 'submissions')), [PATIENT_FILE]);
+  });
+
+  test('"Load existing:" brings back every field and tick', async () => {
+    const { driver } = app;
+    await driver.findElement(By.linkText('Home')).click();
+    await openConsentFromNavigation(driver);
+    assert.equal((await formState(driver)).values.name, '');
+    await driver.findElement(By.css(`#load-existing option[value="${PATIENT_FILE}"]`)).click();
+    const state = await eventually(() => formState(driver).catch(() => null), (current) => current?.values.name === 'Ada Lovelace');
+    assert.deepEqual(state, FILLED_STATE);
+    assert.equal(await driver.executeScript('return location.hash;'), `#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`);
+  });
+
+  test('the load route brings back every field and tick', async () => {
+    await app.goTo('#/');
+    await app.goTo(`#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`);
+    const state = await eventually(() => formState(app.driver).catch(() => null), (current) => current?.values.name === 'Ada Lovelace');
+    assert.deepEqual(state, FILLED_STATE);
+  });
+
+  test('"Generate ODT" with an empty patient name saves nothing', async () => {
+    const { driver } = app;
+    await app.goTo('#/');
+    await app.goTo('#/form/consent_form');
+    await (await field(driver, 'tooth_or_site')).sendKeys('11');
+    await driver.findElement(By.id('submit-btn')).click();
+    await new Promise((done) => setTimeout(done, 1000));
+    assert.equal(await statusText(driver), '');
+    assert.equal(await driver.executeScript(`return document.querySelector('#main-form [name="name"]').validity.valueMissing;`), true);
+    assert.deepEqual(await readdir(join(app.dataFolder, 'submissions')), [PATIENT_FILE]);
+  });
+});
