@@ -214,5 +214,33 @@ TEST(LetterGeneration, SignatureBlockCarriesTheDentistName) {
     }
 }
 
+class ShippedAddressedLetter : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedAddressedLetter, IsFilledLikeTheLayout) {
+    const std::string templateBytes = testing::shippedTemplate(GetParam());
+    if (templateBytes.empty()) GTEST_SKIP() << "this build makes no templates";
+    engine::DocumentIdentity identity;
+    identity.name = "Maple Dental";
+    identity.address = "12 King St W, Toronto ON";
+    identity.contact = "Tel: 416-555-0100";
+    identity.dentist = "Dr. Jane Roe";
+    const Json engineData = {{"recipient", ADA}, {"date", "2024-03-05"}, {"re", "Your visit"},
+                             {"body", {"First.", "Second."}}, {"closing", "Kind regards,"}};
+    const std::string document = generateFormDocument(templateBytes, GetParam(), engineData, identity);
+
+    const engine::XmlDocument content = testing::packageContent(document);
+    std::vector<Paragraph> expected = addressedLetter({"Date: March 5, 2024", "Ada Lovelace", "12 Analytical Way",
+                                                       "Toronto ON, M5V 2T6", "RE: Your visit", "Dear Ada Lovelace,",
+                                                       {"First.", "Second."}, "Kind regards,"});
+    expected[1].text = "Maple Dental";
+    expected[2].text = "12 King St W, Toronto ON";
+    expected[3].text = "Tel: 416-555-0100";
+    EXPECT_EQ(testing::topParagraphs(content.get()), expected);
+    EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ShippedAddressedLetter, ::testing::Values("recall_letter", "referral_letter"));
+
 }
 }
