@@ -81,9 +81,15 @@ std::string patientLine(const Json& patient) {
     return "Patient: " + given(patient, "name") + detail + ".";
 }
 
+// The catalogue's standard paragraph for a procedure type; none for "Other" or a type it lacks.
+std::string standardDescription(const std::string& procedureType) {
+    const Json& description = member(member(catalogue(), "procedure_descriptions"), procedureType.c_str());
+    return description.is_string() ? description.get<std::string>() : std::string();
+}
+
 std::string descriptionLine(const Json& record) {
     std::string description = given(record, "procedure_description");
-    if (description.empty()) description = given(member(catalogue(), "procedure_descriptions"), given(record, "procedure_type").c_str());
+    if (description.empty()) description = standardDescription(given(record, "procedure_type"));
     if (description.empty()) description = "See the attached treatment plan for details of the proposed procedure.";
     return "Description of the procedure: " + description;
 }
