@@ -171,14 +171,13 @@ public:
         inflateReset(&stream_);
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
         stream_.avail_in = static_cast<uInt>(compressed.size());
-        // Grow with the output actually produced; the recorded size alone never decides an allocation.
-        std::string output;
-        output.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::max<std::uint64_t>(compressed.size() * 4, 4096))));
+        // DEFLATE cannot produce more than this from the recorded data, so a larger recorded size is a lie
+        // and the allocation below stays within a fixed multiple of the package.
+        if (size > std::uint64_t(compressed.size()) * deflateExpansionLimit + 1024) invalidZip();
+        std::string output(static_cast<std::size_t>(size), '\0');
         std::size_t produced = 0;
         std::array<char, 1> probe{};
         while (true) {
-            if (produced == output.size() && output.size() < size)
-                output.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t(output.size()) * 2)));
             const bool full = produced == output.size();
             char* target = full ? probe.data() : output.data() + produced;
             const std::size_t room = full ? probe.size() : std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max());

@@ -19,6 +19,10 @@ constexpr std::uint16_t utf8NameFlag = 1u << 11;
 constexpr std::uint16_t storedMethod = 0;
 constexpr std::uint16_t deflatedMethod = 8;
 constexpr int compressionLevel = 6;
+constexpr std::size_t localHeaderSize = 30;
+constexpr std::size_t centralHeaderSize = 46;
+constexpr std::size_t endRecordSize = 22;
+constexpr std::size_t compressedSizeOffset = 18;  // in the local header
 
 void putU16(std::string& out, std::uint32_t value) {
     out += static_cast<char>(value & 0xFF);
@@ -58,16 +62,19 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    std::string deflate(std::string_view bytes) {
+    std::size_t bound(std::size_t size) { return deflateBound(&stream_, static_cast<uLong>(size)); }
+
+    // Appends the raw DEFLATE stream of `bytes` to `out`.
+    void deflateOnto(std::string& out, std::string_view bytes) {
         deflateReset(&stream_);
-        std::string output(deflateBound(&stream_, static_cast<uLong>(bytes.size())), '\0');
+        const std::size_t start = out.size();
+        out.resize(start + bound(bytes.size()));
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
         stream_.avail_in = static_cast<uInt>(bytes.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(output.data());
-        stream_.avail_out = static_cast<uInt>(output.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+        stream_.avail_out = static_cast<uInt>(out.size() - start);
         if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw EngineError("compression failed");
-        output.resize(output.size() - stream_.avail_out);
-        return output;
+        out.resize(out.size() - stream_.avail_out);
     }
 
 private:
@@ -115,7 +122,11 @@ std::string repackage(const EntryMap& entries, const std::tm& localTime) {
 
     constexpr std::uint64_t classicLimit = std::numeric_limits<std::uint32_t>::max();
     Deflater deflater;
+    std::size_t expectedSize = endRecordSize;
+    for (const auto* entry : order)
+        expectedSize += localHeaderSize + centralHeaderSize + 2 * entry->first.size() + deflater.bound(entry->second.size());
     std::string out;
+    out.reserve(expectedSize);
     std::vector<Written> written;
     written.reserve(order.size());
     for (const auto* entry : order) {
@@ -130,15 +141,21 @@ std::string repackage(const EntryMap& entries, const std::tm& localTime) {
             crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
         record.size = bytes.size();
         record.offset = out.size();
-        const std::string compressed = record.method == storedMethod ? std::string() : deflater.deflate(bytes);
-        const std::string_view data = record.method == storedMethod ? std::string_view(bytes) : compressed;
-        record.compressedSize = data.size();
         requireClassicLimits(record.offset, classicLimit);
-        requireClassicLimits(record.compressedSize, classicLimit);
         putU32(out, localSignature);
         putHeaderFields(out, record, stamp);
         out += name;
-        out += data;
+        // The data goes straight after its header; the compressed size is filled in once known.
+        const std::size_t dataStart = out.size();
+        if (record.method == storedMethod)
+            out += bytes;
+        else
+            deflater.deflateOnto(out, bytes);
+        record.compressedSize = out.size() - dataStart;
+        requireClassicLimits(record.compressedSize, classicLimit);
+        std::string compressedSize;
+        putU32(compressedSize, record.compressedSize);
+        out.replace(record.offset + compressedSizeOffset, compressedSize.size(), compressedSize);
         written.push_back(record);
     }
 
