@@ -48,11 +48,11 @@ int main(int argc, char** argv)
     }
     host::setDefaultWindowIcons();
 
+    const bool automation = startedByWebDriver(argc, argv);
     try {
         host::GtkDialogs dialogs;
         host::SystemOpener opener;
         host::SystemClock clock;
-        const bool automation = startedByWebDriver(argc, argv);
         app::Application application(app::defaultDataFolder(), dialogs, opener, clock, automation);
 
         host::Host state;
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         g_object_unref(state.context);
         return state.exitStatus;
     } catch (const std::exception& error) {
-        host::reportFatalError(nullptr, std::string("Tessaline cannot go on: ") + error.what());
+        host::reportFatalError(nullptr, std::string("Tessaline cannot go on: ") + error.what(), !automation);
         return 1;
     }
 }

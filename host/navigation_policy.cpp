@@ -3,6 +3,7 @@
 #include "host/scheme_handler.hpp"
 #include "host/system_opener.hpp"
 
+#include <initializer_list>
 #include <string>
 
 namespace tessaline::host {
