@@ -45,10 +45,10 @@ document)
 JSON
   "$cli" generate --form "$key" --record "$work/record.json" --template "$work/templates/$key.ott" \
     --settings "$work/settings.json" --dentist 2 --out "$work/$key.odt" || fail "generation of $key failed"
-  python3 - "$work/$key.odt" <<'PY' || fail "the document does not carry the practice"
+  python3 - "$work/$key.odt" <<'PY' || fail "the document does not carry the practice and the chosen dentist"
 import sys, zipfile
 content = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()
-sys.exit(0 if 'Maple &amp; Sons' in content or 'Dr. Ben Roy' in content else 1)
+sys.exit(0 if 'Maple &amp; Sons' in content and 'Dr. Ben Roy' in content and '{{' not in content else 1)
 PY
   if [ -n "$checker" ]; then "$checker" "$work/$key.odt" || fail "package check of $key"; fi
   echo "ok document $key"
