@@ -53,8 +53,18 @@ void dropSourceNamespace(xmlNode* root) {
     }
 }
 
+// Comments of the skeleton outside its root element say how it is used; they are not content.
+void dropOuterComments(xmlDoc* document) {
+    for (xmlNode* node = document->children; node;) {
+        xmlNode* next = node->next;
+        if (node->type == XML_COMMENT_NODE) removeNode(node);
+        node = next;
+    }
+}
+
 engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* source) {
     engine::XmlDocument content = parseDocument(folder / "package" / "content.xml");
+    dropOuterComments(content.get());
     xmlNode* root = xmlDocGetRootElement(content.get());
 
     xmlNode* stylesPlace = placeholder(content.get(), "layout-styles");
