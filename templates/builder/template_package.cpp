@@ -65,6 +65,7 @@ void dropOuterComments(xmlDoc* document) {
 engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* source) {
     engine::XmlDocument content = parseDocument(folder / "package" / "content.xml");
     dropOuterComments(content.get());
+    content->standalone = 1;
     xmlNode* root = xmlDocGetRootElement(content.get());
 
     xmlNode* stylesPlace = placeholder(content.get(), "layout-styles");
@@ -75,13 +76,14 @@ engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* s
     }
     removeNode(stylesPlace);
 
+    // Expanded where it was written, so that errors name the source file and line.
+    expandBlocks(source, folder / "blocks");
+    expandGrids(source);
     xmlNode* bodyPlace = placeholder(content.get(), "body");
     xmlNode* text = bodyPlace->parent;
     if (source->children) copyBefore(bodyPlace, source->children);
     removeNode(bodyPlace);
 
-    expandBlocks(text, folder / "blocks");
-    expandGrids(text);
     const std::vector<xmlNode*> models = expandCheckboxes(text);
     xmlNode* formsPlace = placeholder(content.get(), "forms");
     if (!models.empty()) xmlAddPrevSibling(formsPlace, formsElement(content.get(), models));
