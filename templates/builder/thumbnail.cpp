@@ -29,7 +29,6 @@ constexpr double averageCharacterWidth = 0.5;           // of the font size
 using Colour = std::array<std::uint8_t, 3>;
 using Properties = std::map<std::string, std::string>;
 
-const Colour white{255, 255, 255};
 const Colour black{0, 0, 0};
 
 struct Canvas {
