@@ -166,6 +166,7 @@ TEST_P(Letter, StylesHaveTheirLook) {
         EXPECT_EQ(styleProperty(content(), style, "style:parent-style-name"), "Standard") << style;
     xmlNode* frame = engine::xpathFirst(content(), "//draw:frame[@draw:name='Logo']");
     EXPECT_EQ(engine::attribute(frame, "draw", "style-name"), "LogoGfx");
+    EXPECT_EQ(engine::attribute(frame, "svg", "height"), "0.844in");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Letter, ::testing::ValuesIn(letterLayouts()),

@@ -99,7 +99,9 @@ private:
 TEST_P(Predetermination, OpensWithLetterheadTitleAndIntroduction) {
     const auto blocks = bodyBlocks(content());
     ASSERT_GE(blocks.size(), 6u);
-    EXPECT_NE(engine::xpathFirst(content(), "draw:frame[@draw:name='Logo']", blocks[0]), nullptr);
+    xmlNode* logo = engine::xpathFirst(content(), "draw:frame[@draw:name='Logo']", blocks[0]);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(engine::attribute(logo, "svg", "height"), "0.8437in");
     EXPECT_EQ(characterData(blocks[1]), "{{PRACTICE_NAME_HEADING}}");
     EXPECT_EQ(characterData(blocks[2]), "{{PRACTICE_ADDRESS}}");
     EXPECT_EQ(characterData(blocks[3]), "{{PRACTICE_CONTACT}}");
