@@ -42,7 +42,7 @@ public:
 
 constexpr const char* templateMediaType = "application/vnd.oasis.opendocument.text-template";
 
-// The smallest template that carries the practice placeholders a generation fills in.
+// The smallest template that carries the practice placeholders and the letter fill's paragraphs.
 std::string fixtureTemplate() {
     tessaline::engine::EntryMap entries;
     entries.set("mimetype", templateMediaType);
@@ -52,6 +52,7 @@ std::string fixtureTemplate() {
                 R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
                 R"(<office:body><office:text>)"
                 R"(<text:p>{{PRACTICE_NAME_HEADING}}</text:p><text:p>{{PRACTICE_ADDRESS}}</text:p>)"
+                R"(<text:p>Dear [Patient Name],</text:p><text:p>[[BODY]]</text:p>)"
                 R"(<text:p>Signed by {{DENTIST_NAME}}</text:p>)"
                 R"(</office:text></office:body></office:document-content>)");
     entries.set("styles.xml",
@@ -106,9 +107,9 @@ protected:
         return Json::parse(response.body).value("error", "");
     }
 
-    // content.xml of a generated document, for reading what the identity put in it.
-    static std::string contentOf(const ApiResponse& response) {
-        auto entries = tessaline::engine::readPackage(response.body);
+    // content.xml of a generated document, for reading what the fill and the identity put in it.
+    static std::string contentOf(const std::string& package) {
+        auto entries = tessaline::engine::readPackage(package);
         const std::string* content = entries.find("content.xml");
         return content ? *content : std::string();
     }
@@ -181,17 +182,8 @@ TEST_F(DocumentRouteTest, MalformedRequestsAreRefusedBeforeAnyTemplateIsRead) {
 
 // The identity follows the chosen dentist and the settings as they are at the time of the request.
 TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
-    // Letters fill nothing they cannot find, so the fixture template serves for them.
-    std::string formKey;
-    for (const char* key : {"recall_letter", "referral_letter", "consent_form", "post_op_instructions"}) {
-        if (tessaline::forms::findFill(key)) {
-            formKey = key;
-            break;
-        }
-    }
-    if (formKey.empty()) {
-        GTEST_SKIP() << "no letter form is in the dispatch table";
-    }
+    // The letter fill writes only where it finds its paragraphs, so the fixture template serves for it.
+    const std::string formKey = "recall_letter";
     templates["/templates/" + formKey + ".ott"] = fixtureTemplate();
     saveSettings(settings, twoDentists("Maple & Co Dental"));
 
@@ -204,7 +196,7 @@ TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
         auto response = generate(Json{{"template", formKey}, {"data", Json::object()}, {"dentist_id", choice.dentistId}});
         ASSERT_EQ(response.status, 200) << response.body;
         EXPECT_EQ(response.contentType, "application/vnd.oasis.opendocument.text");
-        auto content = contentOf(response);
+        auto content = contentOf(response.body);
         EXPECT_NE(content.find("Signed by " + choice.signer), std::string::npos) << content;
         EXPECT_NE(content.find("Maple &amp; Co Dental"), std::string::npos) << content;
     }
@@ -212,7 +204,27 @@ TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
     saveSettings(settings, twoDentists("Birch Dental"));
     auto response = generate(Json{{"template", formKey}, {"data", Json::object()}});
     ASSERT_EQ(response.status, 200) << response.body;
-    EXPECT_NE(contentOf(response).find("Birch Dental"), std::string::npos);
+    EXPECT_NE(contentOf(response.body).find("Birch Dental"), std::string::npos);
+}
+
+TEST_F(DocumentRouteTest, EngineDataIsTheFormsConversionOfTheRecord) {
+    const std::string formKey = "consent_form";
+    const std::string fixture = fixtureTemplate();
+    templates["/templates/" + formKey + ".ott"] = fixture;
+    const Json record = {{"patient", {{"name", "Ada Lovelace"}}},
+                         {"date", "2024-03-05"},
+                         {"procedure_type", "Extraction"},
+                         {"tooth_or_site", "36"}};
+
+    auto response = generate(Json{{"template", formKey}, {"data", record}, {"dentist_id", nullptr}});
+    ASSERT_EQ(response.status, 200) << response.body;
+
+    auto identity = documentIdentity(loadSettings(settings), std::nullopt);
+    auto converted = tessaline::forms::generateFormDocument(fixture, formKey,
+                                                            tessaline::forms::toEngineData(formKey, record), identity);
+    auto unconverted = tessaline::forms::generateFormDocument(fixture, formKey, record, identity);
+    EXPECT_EQ(contentOf(response.body), contentOf(converted));
+    EXPECT_NE(contentOf(response.body), contentOf(unconverted));
 }
 
 }
