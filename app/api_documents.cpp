@@ -35,7 +35,7 @@ const Json& requestedRecord(const Json& body) {
 }
 
 std::string templateBytes(const RouteContext& context, const std::string& formKey) {
-    auto found = context.embeddedResource("/templates/" + formKey + ".ott");
+    auto found = context.embeddedResource ? context.embeddedResource("/templates/" + formKey + ".ott") : std::nullopt;
     if (!found) {
         throw ApiError(404, "template " + formKey + ".ott not found (404)");
     }

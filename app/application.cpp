@@ -74,6 +74,10 @@ void Application::handle(const ApiRequest& request, ApiReply reply) {
     }
 }
 
+void Application::setResourceLookup(ResourceLookup lookup) {
+    state_->context.embeddedResource = std::move(lookup);
+}
+
 void Application::recordPrinted(std::string html) {
     // Outside automation the host prints for real and nothing is kept.
     if (state_->automationState) {

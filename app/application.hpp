@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/api.hpp"
+#include "app/resources.hpp"
 #include "app/services.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessaline::app {
 
@@ -21,6 +25,9 @@ public:
 
     // Answers one /api/ request; `reply` may be called later (dialogs).
     void handle(const ApiRequest& request, ApiReply reply);
+
+    // Where templates come from: the program passes its embedded table (findResource).
+    void setResourceLookup(ResourceLookup lookup);
 
     // Under automation, the host hands each print document here instead of printing it.
     void recordPrinted(std::string html);

@@ -32,8 +32,9 @@ struct RouteContext {
     AutomationState* automation;  // null outside automation
     // Resolved paths written through a save-dialog path this run: the only files the opener opens.
     std::set<std::filesystem::path> savedDocuments;
-    // The built-in resources ("/templates/crown_pred.ott"): the embedded table, or a test's fixtures.
-    std::function<std::optional<Resource>(std::string_view path)> embeddedResource = findResource;
+    // The built-in resources ("/templates/crown_pred.ott"): the program's embedded table or a test's
+    // fixtures; none until the owner sets it, so the library never needs the generated table.
+    ResourceLookup embeddedResource;
 };
 
 // A handler answers through `reply` exactly once, now or later. It may instead throw before

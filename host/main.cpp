@@ -54,6 +54,7 @@ int main(int argc, char** argv)
         host::SystemOpener opener;
         host::SystemClock clock;
         app::Application application(app::defaultDataFolder(), dialogs, opener, clock, automation);
+        application.setResourceLookup(app::findResource);
 
         host::Host state;
         state.context = createWebContext();
