@@ -45,8 +45,8 @@ async function render(files: SubmissionSummary[] = fourFiles): Promise<void> {
 
 const query = <Found extends Element = HTMLElement>(selector: string) => main.querySelector<Found>(selector)!;
 const rows = () => [...main.querySelectorAll<HTMLElement>('#file-list > li')];
-const shownNames = () => rows().filter((row) => !row.hidden).map((row) => row.querySelector('.file-name')!.textContent);
-const allNames = () => rows().map((row) => row.querySelector('.file-name')!.textContent);
+// Only matching rows are in the list.
+const shownNames = () => rows().map((row) => row.querySelector('.file-name')!.textContent);
 const count = () => query('#file-count').textContent;
 const emptyState = () => ({ shown: !query('#file-empty').hidden, text: query('#file-empty').textContent });
 
@@ -116,7 +116,7 @@ describe('page markup', () => {
 
   it('lists the files in the listing order with their data and cells', async () => {
     await render();
-    expect(allNames()).toEqual(fourFiles.map((file) => file.name));
+    expect(shownNames()).toEqual(fourFiles.map((file) => file.name));
     const described = rows().map((row) => ({
       data: { ...row.dataset },
       patient: row.querySelector('.file-patient')!.textContent,
@@ -223,24 +223,25 @@ describe('view update', () => {
     expect(emptyState().shown).toBe(false);
   });
 
-  it('sorts hidden rows too, and back to newest first', async () => {
+  it('sorts every file, matching or not, and back to newest first', async () => {
     await render();
     search('crown');
     choose('#file-sort', 'template');
-    expect(allNames()).toEqual([fourFiles[3].name, fourFiles[1].name, fourFiles[0].name, fourFiles[2].name]);
     expect(shownNames()).toEqual([fourFiles[0].name, fourFiles[2].name]);
+    search('');
+    expect(shownNames()).toEqual([fourFiles[3].name, fourFiles[1].name, fourFiles[0].name, fourFiles[2].name]);
     choose('#file-sort', 'patient-asc');
-    expect(allNames()).toEqual([fourFiles[2].name, fourFiles[0].name, fourFiles[1].name, fourFiles[3].name]);
+    expect(shownNames()).toEqual([fourFiles[2].name, fourFiles[0].name, fourFiles[1].name, fourFiles[3].name]);
     choose('#file-sort', 'mtime-desc');
-    expect(allNames()).toEqual(fourFiles.map((file) => file.name));
+    expect(shownNames()).toEqual(fourFiles.map((file) => file.name));
   });
 
   it('keeps the listing order as the first view even when the times disagree', async () => {
     const unsorted = [fourFiles[2], fourFiles[0]];
     await render(unsorted);
-    expect(allNames()).toEqual(unsorted.map((file) => file.name));
+    expect(shownNames()).toEqual(unsorted.map((file) => file.name));
     search('');
-    expect(allNames()).toEqual([fourFiles[0].name, fourFiles[2].name]);
+    expect(shownNames()).toEqual([fourFiles[0].name, fourFiles[2].name]);
   });
 });
 
@@ -262,7 +263,7 @@ describe('deletion', () => {
       ['Delete "Bo Chen"? This cannot be undone.'],
     ]);
     expect(deletion).not.toHaveBeenCalled();
-    expect(allNames()).toHaveLength(4);
+    expect(shownNames()).toHaveLength(4);
     expect(count()).toBe('(4)');
     expect(deleteButton(fourFiles[1].name).disabled).toBe(false);
   });
@@ -280,7 +281,7 @@ describe('deletion', () => {
     expect(deletion).toHaveBeenCalledWith('bridge_pred_bo-chen_2024-03-04.json');
     finish();
     await settle();
-    expect(allNames()).toEqual([fourFiles[0].name, fourFiles[2].name, fourFiles[3].name]);
+    expect(shownNames()).toEqual([fourFiles[0].name, fourFiles[2].name, fourFiles[3].name]);
     expect(count()).toBe('(3)');
   });
 
@@ -292,9 +293,10 @@ describe('deletion', () => {
     choose('#file-template', 'crown_pred');
     deleteButton(fourFiles[2].name).click();
     await settle();
-    expect(allNames()).toEqual([fourFiles[0].name, fourFiles[1].name, fourFiles[3].name]);
     expect(shownNames()).toEqual([fourFiles[0].name]);
     expect(count()).toBe('(1 of 3)');
+    choose('#file-template', '');
+    expect(shownNames()).toEqual([fourFiles[0].name, fourFiles[1].name, fourFiles[3].name]);
   });
 
   it('reports a failure in the message box and enables the button again', async () => {
@@ -307,7 +309,7 @@ describe('deletion', () => {
     await settle();
     expect(alert).toHaveBeenCalledWith('Delete failed: file is locked');
     expect(button.disabled).toBe(false);
-    expect(allNames()).toHaveLength(4);
+    expect(shownNames()).toHaveLength(4);
     expect(count()).toBe('(4)');
   });
 
@@ -320,5 +322,70 @@ describe('deletion', () => {
     expect(rows()).toHaveLength(0);
     expect(count()).toBe('(0)');
     expect(emptyState()).toEqual({ shown: true, text: 'No files match the current filter.' });
+  });
+});
+
+describe('a long list', () => {
+  // Rows are 40px high until one is laid out (jsdom lays nothing out); the viewport is 768px.
+  const many: SubmissionSummary[] = Array.from({ length: 1000 }, (_, index) => ({
+    name: `crown_pred_p${index}_2024-03-05.json`,
+    template: index % 2 ? 'crown_pred' : 'bridge_pred',
+    patient_name: `Patient ${index}`,
+    mtime: 2_000_000 - index,
+  }));
+  const list = () => query('#file-list');
+  const scrollListTo = (rowIndex: number) => {
+    vi.spyOn(list(), 'getBoundingClientRect').mockReturnValue(new DOMRect(0, -rowIndex * 40, 800, 0));
+    window.dispatchEvent(new Event('scroll'));
+  };
+
+  it('holds the rows around the viewport and pads for the others', async () => {
+    await render(many);
+    expect(shownNames()).toEqual(many.slice(0, 40).map((file) => file.name));
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', `${960 * 40}px`]);
+    expect(count()).toBe('(1000)');
+
+    scrollListTo(505);
+    // Rows 505 to 525 are in view; the range moves by blocks of ten with twenty to spare.
+    expect(shownNames()).toEqual(many.slice(480, 550).map((file) => file.name));
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual([`${480 * 40}px`, `${450 * 40}px`]);
+  });
+
+  it('places the matching files, in order, from the top', async () => {
+    await render(many);
+    scrollListTo(505);
+    choose('#file-sort', 'mtime-asc');
+    search('p99');
+    // Scrolled past the end of eleven matches: the list holds none of them until the page
+    // scrolls back, as it does when the list gets shorter.
+    expect(count()).toBe('(11 of 1000)');
+    scrollListTo(0);
+    expect(shownNames()).toEqual(['p999', 'p998', 'p997', 'p996', 'p995', 'p994', 'p993', 'p992', 'p991', 'p990', 'p99'].map((id) => `crown_pred_${id}_2024-03-05.json`));
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', '0px']);
+  });
+
+  it('keeps a deleting row disabled when it scrolls away and back', async () => {
+    await render(many);
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    let finish!: () => void;
+    deletion.mockReturnValue(new Promise<void>((done) => (finish = done)));
+    query<HTMLButtonElement>('#file-list > li:first-child .row-delete').click();
+    scrollListTo(600);
+    expect(shownNames()).not.toContain(many[0].name);
+    scrollListTo(0);
+    expect(query<HTMLButtonElement>('#file-list > li:first-child .row-delete').disabled).toBe(true);
+    finish();
+    await settle();
+    expect(shownNames()[0]).toBe(many[1].name);
+    expect(count()).toBe('(999)');
+  });
+
+  it('stops following the viewport once another page replaced it', async () => {
+    window.dispatchEvent(new Event('scroll'));
+    await render(many);
+    const removed = vi.spyOn(window, 'removeEventListener');
+    main.remove();
+    window.dispatchEvent(new Event('scroll'));
+    expect(removed.mock.calls.map(([type]) => type)).toEqual(['scroll', 'resize']);
   });
 });

@@ -5,9 +5,10 @@ import { allForms } from '../toolkit/registry';
 import { deleteFileOfButton } from './home/delete-file';
 import { describeFile } from './home/file-facts';
 import {
-  attachFileListView,
+  createFileListView,
   removeFileRow,
   rowOfElement,
+  showRowsInView,
   updateFileListView,
   type FileListView,
 } from './home/file-list-view';
@@ -25,7 +26,7 @@ export async function renderHomePage(main: HTMLElement): Promise<void> {
   const files = summaries.map(describeFile);
   main.innerHTML = homePageMarkup({ forms: allForms(), files, listingError });
 
-  const view = attachFileListView(
+  const view = createFileListView(
     { list: part(main, '#file-list'), count: part(main, '#file-count'), empty: part(main, '#file-empty') },
     files,
   );
@@ -42,6 +43,17 @@ export async function renderHomePage(main: HTMLElement): Promise<void> {
   search.addEventListener('input', update);
   sort.addEventListener('change', update);
   filter.addEventListener('change', update);
+  // The window outlives this page: the listeners leave with the first event after a new route.
+  const followViewport = () => {
+    if (main.isConnected) {
+      showRowsInView(view);
+    } else {
+      window.removeEventListener('scroll', followViewport);
+      window.removeEventListener('resize', followViewport);
+    }
+  };
+  window.addEventListener('scroll', followViewport, { passive: true });
+  window.addEventListener('resize', followViewport);
   view.list.addEventListener('click', (event) => {
     const button = (event.target as Element).closest<HTMLButtonElement>('button.row-delete');
     if (button !== null && !button.disabled) {

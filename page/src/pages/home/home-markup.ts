@@ -29,7 +29,7 @@ export function homePageMarkup({ forms, files, listingError }: HomePageContent):
     controlsMarkup(forms, hasFiles) +
     '</div>' +
     (listingError === null ? '' : `<div class="flash error">Could not read saved files: ${escapeHtml(listingError)}</div>`) +
-    `<ul id="file-list" class="file-list"${hasFiles ? '' : ' hidden'}>${files.map(fileRowMarkup).join('')}</ul>` +
+    `<ul id="file-list" class="file-list"${hasFiles ? '' : ' hidden'}></ul>` +
     `<div id="file-empty" class="empty-state"${hasFiles ? ' hidden' : ''}>${hasFiles ? NO_MATCH_TEXT : NO_FILES_TEXT}</div>` +
     '</section>'
   );
@@ -69,6 +69,7 @@ export function editLink(file: Pick<FileFacts, 'name' | 'template'>): string | n
   return `#/form/${encodeURIComponent(file.template)}?load=${encodeURIComponent(file.name)}`;
 }
 
+/** One row of the file list; the list view builds rows as they come into view. */
 export function fileRowMarkup(file: FileFacts): string {
   const edit = editLink(file);
   const label = file.patientName === '' ? file.name : file.patientName;
