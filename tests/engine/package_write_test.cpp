@@ -1,5 +1,6 @@
 #include "engine/error.hpp"
 #include "engine/package.hpp"
+#include "tests/engine/odf_fixture.hpp"
 #include "tests/engine/zip_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -28,35 +29,44 @@ std::tm localTime(int year, int month, int day, int hour, int minute, int second
     return time;
 }
 
-EntryMap templateLikeEntries() {
+constexpr std::string_view documentMediaType = "application/vnd.oasis.opendocument.text";
+const std::string pictureName = "Pictures/caf\xC3\xA9.png";
+
+// A whole document's entries, mimetype placed late and a directory first, plus a picture with a
+// non-ASCII name and an empty file, all listed in the manifest so that the package checker passes.
+EntryMap documentEntries() {
+    testing::TemplateParts parts = testing::standardTemplate();
+    parts.content = testing::contentDocument(R"(<text:p text:style-name="Standard">Repackaged</text:p>)");
+    parts.manifest.replace(parts.manifest.find(testing::templateMediaType), testing::templateMediaType.size(),
+                           documentMediaType);
+    parts.manifest.insert(parts.manifest.find("</manifest:manifest>"),
+                          " <manifest:file-entry manifest:full-path=\"" + pictureName +
+                              "\" manifest:media-type=\"image/png\"/>\n"
+                              " <manifest:file-entry manifest:full-path=\"empty.txt\" manifest:media-type=\"text/plain\"/>\n");
+    const EntryMap templateEntries = readPackage(testing::buildTemplate(parts));
     EntryMap entries;
     entries.set("Configurations2/", "");
-    entries.set("content.xml", "<office:document-content>" + std::string(2000, 'x') + "</office:document-content>");
-    entries.set("mimetype", "application/vnd.oasis.opendocument.text");
-    entries.set("Thumbnails/", "");
-    entries.set("Thumbnails/thumbnail.png", "\x89PNG picture bytes");
-    entries.set("Pictures/caf\xC3\xA9.png", "latte");
+    for (const auto& [name, bytes] : templateEntries.entries())
+        if (name != "mimetype") entries.set(name, bytes);
+    entries.set("mimetype", std::string(documentMediaType));
+    entries.set(pictureName, "latte");
     entries.set("empty.txt", "");
     return entries;
 }
 
 TEST(Repackage, WritesMimetypeFirstThenEntryOrderWithoutDirectories) {
-    const std::string bytes = repackage(templateLikeEntries(), localTime(2024, 3, 5, 14, 7, 59));
-    const ZipListing listing = inspectZip(bytes);
-    std::vector<std::string> names;
-    for (const auto& record : listing.records) names.push_back(record.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"mimetype", "content.xml", "Thumbnails/thumbnail.png",
-                                               "Pictures/caf\xC3\xA9.png", "empty.txt"}));
-    EXPECT_EQ(readPackage(bytes).entries(),
-              (Entries{{"mimetype", "application/vnd.oasis.opendocument.text"},
-                       {"content.xml", *templateLikeEntries().find("content.xml")},
-                       {"Thumbnails/thumbnail.png", "\x89PNG picture bytes"},
-                       {"Pictures/caf\xC3\xA9.png", "latte"},
-                       {"empty.txt", ""}}));
+    const EntryMap entries = documentEntries();
+    const std::string bytes = repackage(entries, localTime(2024, 3, 5, 14, 7, 59));
+    EXPECT_EQ(testing::odfCheckFailures(bytes, "repackaged document"), "");
+    Entries expected = {{"mimetype", std::string(documentMediaType)}};
+    for (const auto& entry : entries.entries())
+        if (entry.first != "mimetype" && !entry.first.ends_with('/')) expected.push_back(entry);
+    EXPECT_EQ(expected.back().first, "empty.txt");
+    EXPECT_EQ(readPackage(bytes).entries(), expected);
 }
 
 TEST(Repackage, RecordsEveryEntryAsTheOpenDocumentPackagingNeeds) {
-    const EntryMap entries = templateLikeEntries();
+    const EntryMap entries = documentEntries();
     const std::string bytes = repackage(entries, localTime(2024, 3, 5, 14, 7, 59));
     const ZipListing listing = inspectZip(bytes);
     const std::uint16_t time = (14 << 11) | (7 << 5) | 29;
@@ -69,7 +79,7 @@ TEST(Repackage, RecordsEveryEntryAsTheOpenDocumentPackagingNeeds) {
         EXPECT_EQ(mimetype ? record.storedData : rawInflate(record.storedData), original);
         EXPECT_EQ(record.size, original.size());
         EXPECT_EQ(record.crc, crc32Of(original));
-        EXPECT_EQ(record.flags, record.name == "Pictures/caf\xC3\xA9.png" ? 1u << 11 : 0u);
+        EXPECT_EQ(record.flags, record.name == pictureName ? 1u << 11 : 0u);
         EXPECT_EQ(record.versionNeeded, 20);
         EXPECT_EQ(record.versionMadeBy, 20);
         EXPECT_EQ(record.time, time);
@@ -110,10 +120,10 @@ TEST(Repackage, StampsOnlyDatesThatMsDosCanHold) {
     for (const auto& [time, representable] : cases) {
         SCOPED_TRACE(time.tm_year + 1900);
         if (representable) {
-            EXPECT_NO_THROW(repackage(templateLikeEntries(), time));
+            EXPECT_NO_THROW(repackage(documentEntries(), time));
         } else {
             try {
-                repackage(templateLikeEntries(), time);
+                repackage(documentEntries(), time);
                 ADD_FAILURE() << "no failure";
             } catch (const EngineError& error) {
                 EXPECT_STREQ(error.what(), "date not in range 1980-2099");
@@ -124,7 +134,7 @@ TEST(Repackage, StampsOnlyDatesThatMsDosCanHold) {
 
 TEST(Repackage, StampsTheLocalClock) {
     const std::time_t before = std::time(nullptr);
-    const ZipListing listing = inspectZip(repackage(templateLikeEntries()));
+    const ZipListing listing = inspectZip(repackage(documentEntries()));
     std::tm now{};
     localtime_r(&before, &now);
     EXPECT_EQ(listing.records.front().date >> 9, now.tm_year + 1900 - 1980);
