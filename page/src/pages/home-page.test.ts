@@ -326,7 +326,8 @@ describe('deletion', () => {
 });
 
 describe('a long list', () => {
-  // Rows are 40px high until one is laid out (jsdom lays nothing out); the viewport is 768px.
+  // Rows are 44px high until one is laid out (jsdom lays nothing out); the viewport is 768px.
+  const ROW = 44;
   const many: SubmissionSummary[] = Array.from({ length: 1000 }, (_, index) => ({
     name: `crown_pred_p${index}_2024-03-05.json`,
     template: index % 2 ? 'crown_pred' : 'bridge_pred',
@@ -335,20 +336,20 @@ describe('a long list', () => {
   }));
   const list = () => query('#file-list');
   const scrollListTo = (rowIndex: number) => {
-    vi.spyOn(list(), 'getBoundingClientRect').mockReturnValue(new DOMRect(0, -rowIndex * 40, 800, 0));
+    vi.spyOn(list(), 'getBoundingClientRect').mockReturnValue(new DOMRect(0, -rowIndex * ROW, 800, 0));
     window.dispatchEvent(new Event('scroll'));
   };
 
   it('holds the rows around the viewport and pads for the others', async () => {
     await render(many);
     expect(shownNames()).toEqual(many.slice(0, 40).map((file) => file.name));
-    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', `${960 * 40}px`]);
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', `${960 * ROW}px`]);
     expect(count()).toBe('(1000)');
 
     scrollListTo(505);
     // Rows 505 to 525 are in view; the range moves by blocks of ten with twenty to spare.
     expect(shownNames()).toEqual(many.slice(480, 550).map((file) => file.name));
-    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual([`${480 * 40}px`, `${450 * 40}px`]);
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual([`${480 * ROW}px`, `${450 * ROW}px`]);
   });
 
   it('places the matching files, in order, from the top', async () => {

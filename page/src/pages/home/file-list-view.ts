@@ -21,8 +21,6 @@ export interface FileListView {
   rows: FileRow[];
   /** Each order computed once: it depends only on which files are left, not on search or filter. */
   orders: Map<SortOrder, FileRow[]>;
-  /** Every file in the order shown. */
-  ordered: FileRow[];
   /** The matching files in the order shown. */
   matching: FileRow[];
   /** The rows in the list now, and the range of `matching` they cover. */
@@ -38,8 +36,8 @@ export interface ViewControls {
   order: SortOrder;
 }
 
-// Rows are one line each (see home.css); the height is measured once a row is laid out.
-const DEFAULT_ROW_HEIGHT = 40;
+// Rows are one line each, 44px high in home.css; the height is measured once a row is laid out.
+const DEFAULT_ROW_HEIGHT = 44;
 // The range moves in steps of whole blocks, with rows to spare above and below the viewport.
 const BLOCK_ROWS = 10;
 const SPARE_ROWS = 20;
@@ -50,7 +48,6 @@ export function createFileListView(parts: Pick<FileListView, 'list' | 'count' | 
     ...parts,
     rows,
     orders: new Map(),
-    ordered: rows,
     matching: rows,
     onScreen: [],
     range: { start: 0, end: 0 },
@@ -81,7 +78,6 @@ export function updateFileListView(view: FileListView, { query, filter, order }:
     ordered = sortFiles(view.rows, order);
     view.orders.set(order, ordered);
   }
-  view.ordered = ordered;
   view.matching = ordered.filter((row) => row.matches);
   view.empty.hidden = view.matching.length > 0;
   view.count.textContent = countText(view.matching.length, view.rows.length);
@@ -92,7 +88,6 @@ export function updateFileListView(view: FileListView, { query, filter, order }:
 export function removeFileRow(view: FileListView, row: FileRow): void {
   const others = (rows: FileRow[]) => rows.filter((candidate) => candidate !== row);
   view.rows = others(view.rows);
-  view.ordered = others(view.ordered);
   view.matching = others(view.matching);
   view.onScreen = others(view.onScreen);
   for (const [order, rows] of view.orders) {
