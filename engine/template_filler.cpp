@@ -25,28 +25,6 @@ std::vector<xmlNode*> childrenNamed(xmlNode* parent, const char* localName) {
     return children;
 }
 
-// Drawings, controls and comments carry no text of the paragraph they sit in.
-bool holdsForeignText(const xmlNode* node) {
-    if (node->ns && node->ns->href && odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href)) return true;
-    return isElement(node, "office", "annotation");
-}
-
-void collectCharacterData(const xmlNode* node, std::string& text) {
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            if (child->content) text += reinterpret_cast<const char*>(child->content);
-        } else if (child->type == XML_ELEMENT_NODE && !holdsForeignText(child)) {
-            collectCharacterData(child, text);
-        }
-    }
-}
-
-std::string characterData(const xmlNode* node) {
-    std::string text;
-    if (node) collectCharacterData(node, text);
-    return text;
-}
-
 void removeChildren(xmlNode* node) {
     while (xmlNode* child = node->children) {
         xmlUnlinkNode(child);

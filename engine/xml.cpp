@@ -150,6 +150,32 @@ std::string xmlSafeText(std::string_view text) {
     return safe;
 }
 
+namespace {
+
+// Drawings, controls and comments carry no text of the paragraph they sit in.
+bool holdsForeignText(const xmlNode* node) {
+    if (node->ns && node->ns->href && odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href)) return true;
+    return isElement(node, "office", "annotation");
+}
+
+void collectCharacterData(const xmlNode* node, std::string& text) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            if (child->content) text += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ELEMENT_NODE && !holdsForeignText(child)) {
+            collectCharacterData(child, text);
+        }
+    }
+}
+
+}
+
+std::string characterData(const xmlNode* node) {
+    std::string text;
+    if (node) collectCharacterData(node, text);
+    return text;
+}
+
 std::string nodeText(const xmlNode* node) {
     xmlChar* content = xmlNodeGetContent(node);
     std::string text = fromXml(content);

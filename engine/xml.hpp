@@ -33,6 +33,10 @@ std::string escapeXml(std::string_view value);
 // Drops characters XML 1.0 forbids (C0 controls but tab/LF/CR, U+FFFE, U+FFFF, broken UTF-8 sequences).
 std::string xmlSafeText(std::string_view text);
 
+// The text a reader sees in a paragraph or cell: character data of every descendant, leaving out
+// drawings, controls and comments anchored in it. Empty for none.
+std::string characterData(const xmlNode* node);
+
 // Small conveniences over libxml2 for fills: text content, attributes by ODF prefix.
 std::string nodeText(const xmlNode* node);
 std::string attribute(const xmlNode* node, std::string_view prefix, std::string_view localName);

@@ -37,29 +37,6 @@ const Json& member(const Json& record, const char* name) {
     return found == record.end() ? missing : *found;
 }
 
-// Drawings, controls and comments carry no text of the paragraph they sit in.
-bool holdsForeignText(const xmlNode* node) {
-    if (node->ns && node->ns->href && engine::odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href))
-        return true;
-    return engine::isElement(node, "office", "annotation");
-}
-
-void collectCharacterData(const xmlNode* node, std::string& text) {
-    for (const xmlNode* child = node->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
-            if (child->content) text += reinterpret_cast<const char*>(child->content);
-        } else if (child->type == XML_ELEMENT_NODE && !holdsForeignText(child)) {
-            collectCharacterData(child, text);
-        }
-    }
-}
-
-std::string characterData(const xmlNode* node) {
-    std::string text;
-    collectCharacterData(node, text);
-    return text;
-}
-
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string replaceAll(std::string text, std::string_view placeholder, std::string_view replacement) {
@@ -123,7 +100,7 @@ void fillAddress(xmlDoc* document, const Json& engineData, RemovedNodes& removed
     const std::vector<Replacement> replacements = addressReplacements(engineData);
     for (xmlNode* element : engine::xpathAll(document, "//text:p | //text:span")) {
         for (const Replacement& replacement : replacements) {
-            const std::string text = characterData(element);
+            const std::string text = engine::characterData(element);
             if (contains(text, replacement.placeholder))
                 replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text), removed);
         }
@@ -136,7 +113,7 @@ void fillLines(xmlDoc* document, const Json& engineData, RemovedNodes& removed) 
     const std::string salutation = engine::valueText(member(engineData, "salutation"));
     const std::string closing = engine::valueText(member(engineData, "closing"));
     for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
-        const std::string text = characterData(paragraph);
+        const std::string text = engine::characterData(paragraph);
         if (text.starts_with("Date:")) {
             replaceContent(paragraph, "Date: " + date, removed);
         } else if (contains(text, "[[SUBJECT]]")) {
@@ -163,7 +140,7 @@ std::vector<std::string> bodyParagraphs(const Json& body) {
 void fillBody(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
     xmlNode* placeholder = nullptr;
     for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
-        if (contains(characterData(paragraph), "[[BODY]]")) {
+        if (contains(engine::characterData(paragraph), "[[BODY]]")) {
             placeholder = paragraph;
             break;
         }
