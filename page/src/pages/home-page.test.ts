@@ -342,14 +342,14 @@ describe('a long list', () => {
 
   it('holds the rows around the viewport and pads for the others', async () => {
     await render(many);
-    expect(shownNames()).toEqual(many.slice(0, 40).map((file) => file.name));
-    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', `${960 * ROW}px`]);
+    expect(shownNames()).toEqual(many.slice(0, 30).map((file) => file.name));
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', `${970 * ROW}px`]);
     expect(count()).toBe('(1000)');
 
     scrollListTo(505);
-    // Rows 505 to 525 are in view; the range moves by blocks of ten with twenty to spare.
-    expect(shownNames()).toEqual(many.slice(480, 550).map((file) => file.name));
-    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual([`${480 * ROW}px`, `${450 * ROW}px`]);
+    // Rows 505 to 523 are in view; the range moves by blocks of ten with ten to spare.
+    expect(shownNames()).toEqual(many.slice(490, 540).map((file) => file.name));
+    expect([list().style.paddingTop, list().style.paddingBottom]).toEqual([`${490 * ROW}px`, `${460 * ROW}px`]);
   });
 
   it('places the matching files, in order, from the top', async () => {

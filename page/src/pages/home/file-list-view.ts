@@ -40,7 +40,7 @@ export interface ViewControls {
 const DEFAULT_ROW_HEIGHT = 44;
 // The range moves in steps of whole blocks, with rows to spare above and below the viewport.
 const BLOCK_ROWS = 10;
-const SPARE_ROWS = 20;
+const SPARE_ROWS = 10;
 
 export function createFileListView(parts: Pick<FileListView, 'list' | 'count' | 'empty'>, files: readonly FileFacts[]): FileListView {
   const rows = files.map((file) => ({ ...file, element: null, matches: true }));
