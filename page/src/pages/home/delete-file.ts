@@ -2,7 +2,7 @@
 // the program deletes, the native message box when it fails.
 import { deleteSubmission } from '../../host/submissions';
 
-export function deleteQuestion(label: string): string {
+function deleteQuestion(label: string): string {
   return `Delete "${label}"? This cannot be undone.`;
 }
 

@@ -30,7 +30,7 @@ export interface FileListView {
   rowHeightMeasured: boolean;
 }
 
-export interface ViewControls {
+interface ViewControls {
   query: string;
   filter: string;
   order: SortOrder;
@@ -58,12 +58,12 @@ export function createFileListView(parts: Pick<FileListView, 'list' | 'count' | 
   return view;
 }
 
-export function countText(matching: number, total: number): string {
+function countText(matching: number, total: number): string {
   return matching === total ? `(${total})` : `(${matching} of ${total})`;
 }
 
 /** `query` is already trimmed and lower-cased; an empty filter admits every form. */
-export function rowMatches(file: FileFacts, query: string, filter: string): boolean {
+function rowMatches(file: FileFacts, query: string, filter: string): boolean {
   const found = query === '' || file.patient.includes(query) || file.fileName.includes(query);
   return found && (filter === '' || file.template === filter);
 }

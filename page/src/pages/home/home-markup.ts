@@ -7,10 +7,10 @@ import type { FileFacts } from './file-facts';
 import { formatTimestamp } from './format-timestamp';
 import { SORT_ORDERS } from './sort-orders';
 
-export const NO_FILES_TEXT = 'No patient files yet — pick a form above to create one.';
-export const NO_MATCH_TEXT = 'No files match the current filter.';
+const NO_FILES_TEXT = 'No patient files yet — pick a form above to create one.';
+const NO_MATCH_TEXT = 'No files match the current filter.';
 
-export interface HomePageContent {
+interface HomePageContent {
   forms: readonly FormDefinition[];
   files: readonly FileFacts[];
   listingError: string | null;
@@ -62,7 +62,7 @@ function controlsMarkup(forms: readonly FormDefinition[], shown: boolean): strin
 }
 
 /** The link that re-opens a file in its form; none for a file without a form key. */
-export function editLink(file: Pick<FileFacts, 'name' | 'template'>): string | null {
+function editLink(file: Pick<FileFacts, 'name' | 'template'>): string | null {
   if (file.template === '') {
     return null;
   }

@@ -28,7 +28,7 @@ export function workingCopyOf(settings: Settings): Settings {
 }
 
 /** The id of the dentist named by `id`, else of the first dentist, else null. */
-export function defaultDentistId(dentists: readonly Dentist[], id: number | null): number | null {
+function defaultDentistId(dentists: readonly Dentist[], id: number | null): number | null {
   if (dentists.some((dentist) => dentist.id === id)) {
     return id;
   }
