@@ -111,13 +111,10 @@ void putHeaderFields(std::string& out, const Written& entry, DosStamp stamp) {
 
 }
 
-std::string repackage(const EntryMap& entries, const std::tm& localTime) {
+namespace {
+
+std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, const std::tm& localTime) {
     const DosStamp stamp = dosStamp(localTime);
-    std::vector<const std::pair<std::string, std::string>*> order;
-    for (const auto& entry : entries.entries())
-        if (entry.first == "mimetype") order.push_back(&entry);
-    for (const auto& entry : entries.entries())
-        if (entry.first != "mimetype" && !entry.first.ends_with('/')) order.push_back(&entry);
     requireClassicLimits(order.size(), 0xFFFF);
 
     constexpr std::uint64_t classicLimit = std::numeric_limits<std::uint32_t>::max();
@@ -136,7 +133,7 @@ std::string repackage(const EntryMap& entries, const std::tm& localTime) {
         Written record;
         record.name = name;
         record.flags = isAscii(name) ? 0 : utf8NameFlag;
-        record.method = name == "mimetype" ? storedMethod : deflatedMethod;
+        record.method = name == "mimetype" || name.ends_with('/') ? storedMethod : deflatedMethod;
         record.crc = static_cast<std::uint32_t>(
             crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
         record.size = bytes.size();
@@ -183,6 +180,24 @@ std::string repackage(const EntryMap& entries, const std::tm& localTime) {
     putU32(out, directoryOffset);
     putU16(out, 0);  // comment length
     return out;
+}
+
+}
+
+std::string writeArchive(const std::vector<ArchiveEntry>& entries, const std::tm& localTime) {
+    std::vector<const ArchiveEntry*> order;
+    order.reserve(entries.size());
+    for (const auto& entry : entries) order.push_back(&entry);
+    return writeArchiveInOrder(order, localTime);
+}
+
+std::string repackage(const EntryMap& entries, const std::tm& localTime) {
+    std::vector<const ArchiveEntry*> order;
+    for (const auto& entry : entries.entries())
+        if (entry.first == "mimetype") order.push_back(&entry);
+    for (const auto& entry : entries.entries())
+        if (entry.first != "mimetype" && !entry.first.ends_with('/')) order.push_back(&entry);
+    return writeArchiveInOrder(order, localTime);
 }
 
 std::string repackage(const EntryMap& entries) {
