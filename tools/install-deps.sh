@@ -11,7 +11,7 @@ packages=(
   nodejs npm
   webkit2gtk-driver xvfb xauth x11-utils
   libreoffice-writer-nogui poppler-utils jing libxml2-utils python3
-  librsvg2-bin fonts-liberation
+  librsvg2-bin fonts-liberation fonts-noto-color-emoji
 )
 
 missing=()
