@@ -61,6 +61,8 @@ WebKitWebView* createWebView(Host& host)
     connectNavigationPolicy(view);
     if (host.automation)
         recordPrintsUnderAutomation(view, *host.application);
+    else
+        usePrintPageSetup(view);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), &host);
     g_signal_connect(view, "close", G_CALLBACK(onClose), &host);
     return view;

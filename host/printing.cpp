@@ -23,6 +23,28 @@ void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, g
     g_free(html);
 }
 
+// US Letter portrait with the print view's margins: 0.75 in, and 1 in at the bottom for the footer.
+gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer)
+{
+    GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size(setup, letter);
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(setup, 0.75, GTK_UNIT_INCH);
+    gtk_page_setup_set_right_margin(setup, 0.75, GTK_UNIT_INCH);
+    gtk_page_setup_set_bottom_margin(setup, 1.0, GTK_UNIT_INCH);
+    gtk_page_setup_set_left_margin(setup, 0.75, GTK_UNIT_INCH);
+    webkit_print_operation_set_page_setup(operation, setup);
+    g_object_unref(setup);
+    gtk_paper_size_free(letter);
+    return FALSE;  // WebKit goes on to run its dialog with this operation
+}
+
+}
+
+void usePrintPageSetup(WebKitWebView* view)
+{
+    g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr);
 }
 
 void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application)

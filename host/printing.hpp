@@ -6,8 +6,11 @@
 
 namespace tessaline::host {
 
-// A normal run needs nothing here: WebKit shows its GTK print dialog, which prints only the frame
-// that asked. A view controlled by automation never prints (WebKit does not even emit `print`
+// In a normal run WebKit shows its GTK print dialog, which prints only the frame that asked; it
+// ignores the print document's @page margins, so the dialog starts from our page setup instead.
+void usePrintPageSetup(WebKitWebView* view);
+
+// A view controlled by automation never prints (WebKit does not even emit `print`
 // for it), so under automation every frame's print() hands its document to the Application.
 void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application);
 
