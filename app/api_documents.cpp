@@ -53,8 +53,7 @@ void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply re
 
     auto packageBytes = templateBytes(context, formKey);
     auto identity = documentIdentity(loadSettings(context.settings), dentistId);
-    auto engineData = forms::toEngineData(formKey, record);
-    auto document = forms::generateFormDocument(packageBytes, formKey, engineData, identity);
+    auto document = forms::generateForm(formKey, record, identity, packageBytes);
     reply(bytesResponse(std::move(document), std::string(engine::textDocumentMediaType)));
 }
 

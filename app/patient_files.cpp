@@ -1,5 +1,7 @@
 #include "app/patient_files.hpp"
 
+#include "app/json_error.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -420,11 +422,7 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
     try {
         file = nlohmann::ordered_json::parse(buffer.data(), buffer.data() + size);
     } catch (const nlohmann::json::parse_error& parseError) {
-        // Keep the parser's own words, without its internal error number.
-        std::string_view detail = parseError.what();
-        if (const auto end = detail.find("] "); detail.starts_with("[json.exception") && end != std::string_view::npos)
-            detail.remove_prefix(end + 2);
-        failed("Invalid JSON in " + relativePath(name) + ": " + std::string(detail));
+        failed("Invalid JSON in " + relativePath(name) + ": " + jsonErrorText(parseError));
     }
     if (!file.is_object())
         failed("Not a patient file: " + relativePath(name));

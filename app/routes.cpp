@@ -1,5 +1,7 @@
 #include "app/routes.hpp"
 
+#include "app/json_error.hpp"
+
 #include <charconv>
 
 namespace tessaline::app {
@@ -32,12 +34,7 @@ Json parseJsonBody(const ApiRequest& request) {
     try {
         body = Json::parse(request.body);
     } catch (const Json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep where and why.
-        std::string detail = error.what();
-        if (auto tagEnd = detail.find("] "); detail.starts_with("[json.exception") && tagEnd != std::string::npos) {
-            detail.erase(0, tagEnd + 2);
-        }
-        throw ApiError(400, "The request body is not valid JSON: " + detail);
+        throw ApiError(400, "The request body is not valid JSON: " + jsonErrorText(error));
     }
     if (!body.is_object()) {
         throw ApiError(400, "The request body must be a JSON object");

@@ -1,6 +1,6 @@
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
-#include "forms/dispatch.hpp"
+#include "forms/catalogue.hpp"
 
 #include <iostream>
 

@@ -1,5 +1,6 @@
 #include "app/application.hpp"
 #include "app/atomic_file.hpp"
+#include "app/json_error.hpp"
 #include "app/practice_settings.hpp"
 #include "app/resources.hpp"
 #include "app/settings_store.hpp"
@@ -22,9 +23,7 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& error) {
-        std::string detail = error.what();
-        if (const std::size_t tag = detail.find("] "); tag != std::string::npos) detail.erase(0, tag + 2);
-        throw CommandError(what + " " + file.string() + " is not valid JSON: " + detail);
+        throw CommandError(what + " " + file.string() + " is not valid JSON: " + app::jsonErrorText(error));
     }
 }
 
@@ -94,8 +93,7 @@ int runGenerate(const std::vector<std::string>& arguments) {
     const engine::DocumentIdentity identity =
         app::documentIdentity(loadSettings(options.find("settings")), chosenDentist(options.find("dentist"), input.record));
     const std::string document =
-        forms::generateFormDocument(templateBytes(options.find("template"), input.formKey), input.formKey,
-                                    forms::toEngineData(input.formKey, input.record), identity);
+        forms::generateForm(input.formKey, input.record, identity, templateBytes(options.find("template"), input.formKey));
     // The document appears whole or not at all; a failed run leaves an existing file as it was.
     app::writeFileAtomically(out, document);
     return 0;

@@ -16,11 +16,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::array<const char*, 12> MONTH_NAMES = {"January", "February", "March",     "April",   "May",      "June",
+const std::array<const char*, 12> monthNames = {"January", "February", "March",     "April",   "May",      "June",
                                                   "July",    "August",   "September", "October", "November", "December"};
 
 // The time range a date may lie in: 100,000,000 days either side of 1970, in seconds.
-constexpr double LARGEST_SECONDS = 8.64e12;
+constexpr double largestSeconds = 8.64e12;
 
 // Shortest fixed-point digits that read back as the same number ("1234.5", "0.1", "1000000").
 std::string shortestDecimal(double value) {
@@ -40,7 +40,7 @@ int daysInMonth(int64_t year, int month) {
 }
 
 std::string writtenDate(const std::string& year, int month, int day) {
-    return std::string(MONTH_NAMES[static_cast<size_t>(month - 1)]) + " " + std::to_string(day) + ", " + year;
+    return std::string(monthNames[static_cast<size_t>(month - 1)]) + " " + std::to_string(day) + ", " + year;
 }
 
 // Calendar date in UTC of a moment given in seconds since 1970 (proleptic Gregorian calendar).
@@ -60,7 +60,7 @@ std::string dateFromSeconds(int64_t seconds) {
 }
 
 std::optional<std::string> dateFromSecondsValue(double seconds) {
-    if (!std::isfinite(seconds) || std::fabs(seconds) > LARGEST_SECONDS) return std::nullopt;
+    if (!std::isfinite(seconds) || std::fabs(seconds) > largestSeconds) return std::nullopt;
     return dateFromSeconds(static_cast<int64_t>(std::floor(seconds)));
 }
 
@@ -87,17 +87,15 @@ std::optional<std::string> validDate(const std::string& year, int month, int day
 
 // "2024-03-05", also followed by a time or anything else.
 std::optional<std::string> dateFromIsoPrefix(const std::string& text) {
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (const size_t index : std::array<size_t, 8>{0, 1, 2, 3, 5, 6, 8, 9})
-        if (!isDigit(text[index])) return std::nullopt;
+    if (!hasIsoDatePrefix(text)) return std::nullopt;
     return validDate(text.substr(0, 4), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)));
 }
 
 std::optional<int> monthFromName(std::string name) {
     for (char& character : name) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
     if (name == "sept") return 9;
-    for (size_t index = 0; index < MONTH_NAMES.size(); ++index) {
-        std::string full = MONTH_NAMES[index];
+    for (size_t index = 0; index < monthNames.size(); ++index) {
+        std::string full = monthNames[index];
         for (char& character : full) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
         if (name == full || name == full.substr(0, 3)) return static_cast<int>(index + 1);
     }
@@ -154,6 +152,20 @@ std::string groupThousands(const std::string& whole) {
     return grouped;
 }
 
+}
+
+bool hasIsoDatePrefix(std::string_view text) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
+    for (const size_t index : std::array<size_t, 8>{0, 1, 2, 3, 5, 6, 8, 9})
+        if (!isDigit(text[index])) return false;
+    return true;
+}
+
+const Json& member(const Json& record, std::string_view name) {
+    static const Json missing;
+    if (!record.is_object()) return missing;
+    const auto found = record.find(name);
+    return found == record.end() ? missing : *found;
 }
 
 std::string valueText(const Json& value) {

@@ -1,5 +1,6 @@
 #include "engine/error.hpp"
 #include "engine/package.hpp"
+#include "engine/zip_format.hpp"
 
 #include <zlib.h>
 
@@ -11,19 +12,8 @@ namespace tessaline::engine {
 
 namespace {
 
-constexpr std::uint32_t endSignature = 0x06054b50;
-constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t centralSignature = 0x02014b50;
-constexpr std::uint32_t localSignature = 0x04034b50;
-constexpr std::size_t endRecordSize = 22;
-constexpr std::size_t zip64LocatorSize = 20;
-constexpr std::size_t zip64EndSize = 56;
-constexpr std::size_t centralHeaderSize = 46;
-constexpr std::size_t localHeaderSize = 30;
 // The end record must start within this many bytes of the end (its size plus the longest comment, and one).
 constexpr std::size_t endSearchReach = 65558;
-constexpr std::uint16_t utf8NameFlag = 1u << 11;
 constexpr std::uint16_t zip64ExtraId = 0x0001;
 // DEFLATE cannot expand a byte into more than about 1032, so honest entries never inflate beyond
 // this many times the package size, however their sizes are recorded or their data shared.
@@ -71,15 +61,15 @@ struct Directory {
 };
 
 Directory locateDirectory(const ByteReader& reader) {
-    if (reader.size() < endRecordSize) invalidZip();
-    const std::size_t last = reader.size() - endRecordSize;
+    if (reader.size() < zip::endRecordSize) invalidZip();
+    const std::size_t last = reader.size() - zip::endRecordSize;
     const std::size_t first = reader.size() > endSearchReach ? reader.size() - endSearchReach : 0;
     for (std::size_t position = last + 1; position-- > first;) {
-        if (reader.u32(position) != endSignature) continue;
+        if (reader.u32(position) != zip::endSignature) continue;
         Directory directory{reader.u16(position + 10), reader.u32(position + 16)};
-        if (position >= zip64LocatorSize && reader.u32(position - zip64LocatorSize) == zip64LocatorSignature) {
-            const std::uint64_t zip64End = reader.u64(position - zip64LocatorSize + 8);
-            if (reader.fits(zip64End, zip64EndSize) && reader.u32(zip64End) == zip64EndSignature) {
+        if (position >= zip::zip64LocatorSize && reader.u32(position - zip::zip64LocatorSize) == zip::zip64LocatorSignature) {
+            const std::uint64_t zip64End = reader.u64(position - zip::zip64LocatorSize + 8);
+            if (reader.fits(zip64End, zip::zip64EndSize) && reader.u32(zip64End) == zip::zip64EndSignature) {
                 directory.entryCount = reader.u64(zip64End + 32);
                 directory.offset = reader.u64(zip64End + 48);
             }
@@ -234,7 +224,7 @@ void applyZip64Extra(const ByteReader& reader, std::uint64_t extra, std::uint64_
 }
 
 CentralEntry readCentralEntry(const ByteReader& reader, std::uint64_t offset) {
-    if (reader.u32(offset) != centralSignature) invalidZip();
+    if (reader.u32(offset) != zip::centralSignature) invalidZip();
     const std::uint16_t flags = reader.u16(offset + 8);
     CentralEntry entry;
     entry.method = reader.u16(offset + 10);
@@ -244,9 +234,9 @@ CentralEntry readCentralEntry(const ByteReader& reader, std::uint64_t offset) {
     const std::uint16_t extraLength = reader.u16(offset + 30);
     const std::uint16_t commentLength = reader.u16(offset + 32);
     entry.localOffset = reader.u32(offset + 42);
-    const std::string_view rawName = reader.slice(offset + centralHeaderSize, nameLength);
-    entry.name = (flags & utf8NameFlag) ? repairUtf8(rawName) : latin1ToUtf8(rawName);
-    const std::uint64_t extra = offset + centralHeaderSize + nameLength;
+    const std::string_view rawName = reader.slice(offset + zip::centralHeaderSize, nameLength);
+    entry.name = (flags & zip::utf8NameFlag) ? repairUtf8(rawName) : latin1ToUtf8(rawName);
+    const std::uint64_t extra = offset + zip::centralHeaderSize + nameLength;
     reader.slice(extra, std::uint64_t(extraLength) + commentLength);
     applyZip64Extra(reader, extra, extraLength, entry);
     entry.next = extra + extraLength + commentLength;
@@ -254,10 +244,10 @@ CentralEntry readCentralEntry(const ByteReader& reader, std::uint64_t offset) {
 }
 
 std::string_view entryData(const ByteReader& reader, const CentralEntry& entry) {
-    if (reader.u32(entry.localOffset) != localSignature) invalidZip();
+    if (reader.u32(entry.localOffset) != zip::localSignature) invalidZip();
     const std::uint16_t nameLength = reader.u16(entry.localOffset + 26);
     const std::uint16_t extraLength = reader.u16(entry.localOffset + 28);
-    return reader.slice(entry.localOffset + localHeaderSize + nameLength + extraLength, entry.compressedSize);
+    return reader.slice(entry.localOffset + zip::localHeaderSize + nameLength + extraLength, entry.compressedSize);
 }
 
 }
@@ -281,10 +271,10 @@ EntryMap readPackage(std::string_view bytes) {
         const CentralEntry entry = readCentralEntry(reader, offset);
         offset = entry.next;
         const std::string_view data = entryData(reader, entry);
-        if (entry.method == 0) {
+        if (entry.method == zip::storedMethod) {
             account(data.size());
             entries.set(entry.name, std::string(data));
-        } else if (entry.method == Z_DEFLATED) {
+        } else if (entry.method == zip::deflatedMethod) {
             account(entry.size);
             entries.set(entry.name, inflater.inflate(data, entry.size));
         } else {

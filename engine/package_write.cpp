@@ -1,5 +1,6 @@
 #include "engine/error.hpp"
 #include "engine/package.hpp"
+#include "engine/zip_format.hpp"
 
 #include <zlib.h>
 
@@ -10,18 +11,9 @@ namespace tessaline::engine {
 
 namespace {
 
-constexpr std::uint32_t endSignature = 0x06054b50;
-constexpr std::uint32_t centralSignature = 0x02014b50;
-constexpr std::uint32_t localSignature = 0x04034b50;
 constexpr std::uint16_t versionNeeded = 20;
 constexpr std::uint16_t versionMadeBy = 20;  // 2.0, MS-DOS host
-constexpr std::uint16_t utf8NameFlag = 1u << 11;
-constexpr std::uint16_t storedMethod = 0;
-constexpr std::uint16_t deflatedMethod = 8;
 constexpr int compressionLevel = 6;
-constexpr std::size_t localHeaderSize = 30;
-constexpr std::size_t centralHeaderSize = 46;
-constexpr std::size_t endRecordSize = 22;
 constexpr std::size_t compressedSizeOffset = 18;  // in the local header
 
 void putU16(std::string& out, std::uint32_t value) {
@@ -119,9 +111,9 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
 
     constexpr std::uint64_t classicLimit = std::numeric_limits<std::uint32_t>::max();
     Deflater deflater;
-    std::size_t expectedSize = endRecordSize;
+    std::size_t expectedSize = zip::endRecordSize;
     for (const auto* entry : order)
-        expectedSize += localHeaderSize + centralHeaderSize + 2 * entry->first.size() + deflater.bound(entry->second.size());
+        expectedSize += zip::localHeaderSize + zip::centralHeaderSize + 2 * entry->first.size() + deflater.bound(entry->second.size());
     std::string out;
     out.reserve(expectedSize);
     std::vector<Written> written;
@@ -132,19 +124,19 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
         requireClassicLimits(bytes.size(), classicLimit);
         Written record;
         record.name = name;
-        record.flags = isAscii(name) ? 0 : utf8NameFlag;
-        record.method = name == "mimetype" || name.ends_with('/') ? storedMethod : deflatedMethod;
+        record.flags = isAscii(name) ? 0 : zip::utf8NameFlag;
+        record.method = name == "mimetype" || name.ends_with('/') ? zip::storedMethod : zip::deflatedMethod;
         record.crc = static_cast<std::uint32_t>(
             crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
         record.size = bytes.size();
         record.offset = out.size();
         requireClassicLimits(record.offset, classicLimit);
-        putU32(out, localSignature);
+        putU32(out, zip::localSignature);
         putHeaderFields(out, record, stamp);
         out += name;
         // The data goes straight after its header; the compressed size is filled in once known.
         const std::size_t dataStart = out.size();
-        if (record.method == storedMethod)
+        if (record.method == zip::storedMethod)
             out += bytes;
         else
             deflater.deflateOnto(out, bytes);
@@ -159,7 +151,7 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
     const std::uint64_t directoryOffset = out.size();
     requireClassicLimits(directoryOffset, classicLimit);
     for (const Written& record : written) {
-        putU32(out, centralSignature);
+        putU32(out, zip::centralSignature);
         putU16(out, versionMadeBy);
         putHeaderFields(out, record, stamp);
         putU16(out, 0);  // comment length
@@ -171,7 +163,7 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
     }
     const std::uint64_t directorySize = out.size() - directoryOffset;
     requireClassicLimits(directorySize, classicLimit);
-    putU32(out, endSignature);
+    putU32(out, zip::endSignature);
     putU16(out, 0);  // this disk
     putU16(out, 0);  // disk holding the directory
     putU16(out, static_cast<std::uint32_t>(written.size()));

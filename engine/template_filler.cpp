@@ -51,14 +51,7 @@ size_t digitTextCount(const std::vector<xmlNode*>& cells) {
                                              [](xmlNode* cell) { return isDigitText(TemplateFiller::cellText(cell)); }));
 }
 
-constexpr size_t TOOTH_ROW_DIGIT_CELLS = 4;
-
-const Json& field(const Json& record, const std::string& name) {
-    static const Json missing;
-    if (!record.is_object()) return missing;
-    const auto found = record.find(name);
-    return found == record.end() ? missing : *found;
-}
+constexpr size_t toothRowDigitCells = 4;
 
 bool isWordCharacter(char32_t character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
@@ -126,22 +119,48 @@ std::string tableName(const xmlNode* table) { return attribute(table, "table", "
 
 TemplateFiller::TemplateFiller(xmlDoc* document) : document_(document) {}
 
+TemplateFiller::~TemplateFiller() {
+    for (xmlNode* node : detached_) xmlFreeNode(node);
+}
+
+std::vector<xmlNode*> TemplateFiller::paragraphs(bool andSpans) const {
+    return xpathAll(document_, andSpans ? "//text:p | //text:span" : "//text:p");
+}
+
+void TemplateFiller::replaceContent(xmlNode* element, std::string_view text) {
+    while (xmlNode* child = element->children) detach(child);
+    appendText(element, text);
+}
+
+xmlNode* TemplateFiller::insertParagraphBefore(xmlNode* anchor, std::string_view styleName, std::string_view text) const {
+    // Attached before its attribute is set, so the namespaces in scope are reused.
+    xmlNode* paragraph = xmlAddPrevSibling(anchor, newElement(document_, "text", "p"));
+    if (!styleName.empty()) setAttribute(paragraph, "text", "style-name", styleName);
+    appendText(paragraph, text);
+    return paragraph;
+}
+
+void TemplateFiller::detach(xmlNode* node) {
+    xmlUnlinkNode(node);
+    detached_.push_back(node);
+}
+
 std::vector<xmlNode*> TemplateFiller::rowsOf(xmlNode* table) { return childrenNamed(table, "table-row"); }
 
 std::vector<xmlNode*> TemplateFiller::cellsOf(xmlNode* row) { return childrenNamed(row, "table-cell"); }
 
-xmlNode* TemplateFiller::firstP(xmlNode* element) {
+xmlNode* TemplateFiller::firstParagraph(xmlNode* element) {
     if (!element) return nullptr;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         if (isElement(child, "text", "p")) return child;
-        if (xmlNode* found = firstP(child)) return found;
+        if (xmlNode* found = firstParagraph(child)) return found;
     }
     return nullptr;
 }
 
 std::string TemplateFiller::cellText(xmlNode* cell) {
-    xmlNode* paragraph = firstP(cell);
+    xmlNode* paragraph = firstParagraph(cell);
     return paragraph ? trimWhitespace(characterData(paragraph)) : std::string();
 }
 
@@ -153,25 +172,25 @@ std::vector<std::string> TemplateFiller::controlsIn(xmlNode* element) {
     return controls;
 }
 
-xmlNode* TemplateFiller::tbl(const std::string& name) const {
+xmlNode* TemplateFiller::table(const std::string& name) const {
     for (xmlNode* table : xpathAll(document_, "//table:table"))
         if (tableName(table) == name) return table;
     throw EngineError("table not found: " + name);
 }
 
-bool TemplateFiller::hasTbl(const std::string& name) const {
+bool TemplateFiller::hasTable(const std::string& name) const {
     const auto tables = xpathAll(document_, "//table:table");
     return std::any_of(tables.begin(), tables.end(), [&](xmlNode* table) { return tableName(table) == name; });
 }
 
 void TemplateFiller::setCell(xmlNode* cell, std::string_view text, std::string_view styleName) {
-    xmlNode* paragraph = firstP(cell);
+    xmlNode* paragraph = firstParagraph(cell);
     if (!paragraph) return;
-    setParaText(paragraph, text);
+    setParagraphText(paragraph, text);
     if (!styleName.empty()) setAttribute(paragraph, "text", "style-name", styleName);
 }
 
-void TemplateFiller::setParaText(xmlNode* paragraph, std::string_view text) {
+void TemplateFiller::setParagraphText(xmlNode* paragraph, std::string_view text) {
     if (!paragraph) return;
     removeChildren(paragraph);
     appendText(paragraph, text);
@@ -198,11 +217,11 @@ void TemplateFiller::fillGrid(xmlNode* table, const Json& values) const {
 void TemplateFiller::markChart(const MarkFunction& mark) const {
     if (!mark) return;
     for (const char* name : {"UpperArch", "LowerArch"}) {
-        if (!hasTbl(name)) continue;
-        const auto rows = rowsOf(tbl(name));
+        if (!hasTable(name)) continue;
+        const auto rows = rowsOf(table(name));
         for (size_t index = 0; index < rows.size(); ++index) {
             const auto cells = cellsOf(rows[index]);
-            if (digitTextCount(cells) < TOOTH_ROW_DIGIT_CELLS) continue;
+            if (digitTextCount(cells) < toothRowDigitCells) continue;
             const auto markingCells = markRowFor(rows, index, cells.size());
             if (!markingCells) continue;
             for (size_t column = 0; column < cells.size() && column < markingCells->size(); ++column) {
@@ -222,7 +241,7 @@ std::optional<std::vector<xmlNode*>> TemplateFiller::markRowFor(const std::vecto
     if (index > 0 && index - 1 < rows.size()) candidates.push_back(index - 1);
     for (size_t candidate : candidates) {
         auto cells = cellsOf(rows[candidate]);
-        if (cells.size() >= cellCount && digitTextCount(cells) < TOOTH_ROW_DIGIT_CELLS) return cells;
+        if (cells.size() >= cellCount && digitTextCount(cells) < toothRowDigitCells) return cells;
     }
     return std::nullopt;
 }
@@ -263,7 +282,7 @@ void TemplateFiller::addBoldStyle() const {
 }
 
 void TemplateFiller::boldOptions(xmlNode* cell, const Json& options) const {
-    xmlNode* paragraph = firstP(cell);
+    xmlNode* paragraph = firstParagraph(cell);
     if (!paragraph) return;
     const std::u32string text = decodeUtf8(characterData(paragraph));
     const std::u32string foldedText = folded(text);
@@ -294,7 +313,7 @@ void TemplateFiller::fillNarrative(xmlNode* table, std::string_view text) const 
     const auto cells = rows.empty() ? std::vector<xmlNode*>() : cellsOf(rows.front());
     if (cells.empty()) throw EngineError("narrative table " + tableName(table) + " has no cell to write into");
     xmlNode* cell = cells.front();
-    xmlNode* paragraph = firstP(cell);
+    xmlNode* paragraph = firstParagraph(cell);
     const std::string styleName = paragraph ? attribute(paragraph, "text", "style-name") : std::string();
     removeChildren(cell);
     for (const auto& block : splitAtBlankLines(decodeUtf8(trimWhitespace(text)))) {
@@ -311,7 +330,7 @@ std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const
     xmlNode* totalRow = nullptr;
     if (rows.size() >= 2) {
         const auto lastCells = cellsOf(rows.back());
-        if (!lastCells.empty() && upperAscii(characterData(firstP(lastCells.front()))).find("TOTAL") != std::string::npos)
+        if (!lastCells.empty() && upperAscii(characterData(firstParagraph(lastCells.front()))).find("TOTAL") != std::string::npos)
             totalRow = rows.back();
     }
     xmlNode* prototype = rows.size() >= 2 && rows[1] != totalRow ? rows[1] : nullptr;
@@ -344,7 +363,7 @@ std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const
             else xmlAddChild(table, copy);
             const auto cells = cellsOf(copy);
             for (const auto& [column, feeColumn] : columns) {
-                const Json& value = field(record, feeColumn.field);
+                const Json& value = member(record, feeColumn.field);
                 if (feeColumn.kind == ColumnKind::Money) {
                     sums[column] += toAmount(value);
                     setCell(cells[column], moneyText(value), "FieldValueRight");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/formats.hpp"
-#include "engine/standard_fields.hpp"
 
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,16 @@
 
 namespace tessaline::engine {
 
+enum class ColumnKind { Text, Money };
+
+struct FeeColumn {
+    std::string field;
+    ColumnKind kind;
+};
+
+// Column index of a fee table → the record field written there.
+using ColumnMap = std::map<std::size_t, FeeColumn>;
+
 // Tooth number text → the mark to write under it; empty text for no mark.
 using MarkFunction = std::function<std::string(const std::string& tooth)>;
 
@@ -24,29 +33,42 @@ using MarkFunction = std::function<std::string(const std::string& tooth)>;
 class TemplateFiller {
 public:
     explicit TemplateFiller(xmlDoc* document);
+    ~TemplateFiller();
+    TemplateFiller(const TemplateFiller&) = delete;
+    TemplateFiller& operator=(const TemplateFiller&) = delete;
 
-    xmlDoc* doc() const { return document_; }
+    xmlDoc* document() const { return document_; }
     // form:name → checkbox model; empty until indexCheckboxes runs.
-    const std::map<std::string, xmlNode*>& cbByName() const { return checkboxesByName_; }
+    const std::map<std::string, xmlNode*>& checkboxesByName() const { return checkboxesByName_; }
 
     // Direct `table-row` children of a table, matched by local name.
     static std::vector<xmlNode*> rowsOf(xmlNode* table);
     // Direct `table-cell` children of a row; covered cells are not cells.
     static std::vector<xmlNode*> cellsOf(xmlNode* row);
     // First text:p descendant in document order, or null.
-    static xmlNode* firstP(xmlNode* element);
+    static xmlNode* firstParagraph(xmlNode* element);
     // Trimmed character data of the cell's first paragraph; empty without one.
     static std::string cellText(xmlNode* cell);
     // The draw:control id of every control anchor inside the element, in document order.
     static std::vector<std::string> controlsIn(xmlNode* element);
 
     // Throws EngineError("table not found: " + name).
-    xmlNode* tbl(const std::string& name) const;
-    bool hasTbl(const std::string& name) const;
+    xmlNode* table(const std::string& name) const;
+    bool hasTable(const std::string& name) const;
 
     // Replaces the first paragraph's content with the text; sets its style when one is given.
     static void setCell(xmlNode* cell, std::string_view text, std::string_view styleName = {});
-    static void setParaText(xmlNode* paragraph, std::string_view text);
+    static void setParagraphText(xmlNode* paragraph, std::string_view text);
+
+    // Every text:p of the document (with `andSpans`, every text:span too), in document order.
+    std::vector<xmlNode*> paragraphs(bool andSpans = false) const;
+    // Makes `text` the element's only content. What it held before is kept until the filler ends,
+    // so lists of nodes taken earlier in the fill never point at freed memory.
+    void replaceContent(xmlNode* element, std::string_view text);
+    // A new paragraph of the style holding the text, placed just before `anchor`.
+    xmlNode* insertParagraphBefore(xmlNode* anchor, std::string_view styleName, std::string_view text) const;
+    // Takes the node out of the document; it is freed when the filler ends.
+    void detach(xmlNode* node);
 
     // Writes each value of `values` (label → value) into the cell after the cell holding its label.
     void fillGrid(xmlNode* table, const nlohmann::ordered_json& values) const;
@@ -79,6 +101,7 @@ public:
 private:
     xmlDoc* document_;
     std::map<std::string, xmlNode*> checkboxesByName_;
+    std::vector<xmlNode*> detached_;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "engine/formats.hpp"
 #include "engine/unicode_text.hpp"
 #include "forms/data/consent_form_json.hpp"
+#include "forms/kit/record.hpp"
 
 #include <string>
 #include <string_view>
@@ -12,51 +13,10 @@ namespace tessaline::forms::consent_form {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-const Json& member(const Json& record, const char* name) {
-    static const Json missing;
-    if (!record.is_object()) return missing;
-    const auto found = record.find(name);
-    return found == record.end() ? missing : *found;
-}
-
-// A field's text with surrounding white space removed; blank fields give empty text.
-std::string given(const Json& record, const char* name) { return engine::trimWhitespace(engine::valueText(member(record, name))); }
-
-// The texts of a list field; a lone value counts as a list of one.
-std::vector<std::string> texts(const Json& value) {
-    std::vector<std::string> items;
-    if (value.is_array()) {
-        for (const Json& item : value) items.push_back(engine::valueText(item));
-    } else if (!value.is_null()) {
-        items.push_back(engine::valueText(value));
-    }
-    return items;
-}
-
-std::string joined(const std::vector<std::string>& items, std::string_view separator) {
-    std::string text;
-    for (size_t index = 0; index < items.size(); ++index) {
-        if (index > 0) text += separator;
-        text += items[index];
-    }
-    return text;
-}
-
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
-
-bool startsWithIsoDate(const std::string& text) {
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
-    for (const size_t index : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!isDigit(text[index])) return false;
-    return true;
-}
-
 // The date as the consent writes it: "March 5, 2024" for a stored ISO date, other text unchanged.
 std::string printedDate(const Json& value) {
     const std::string text = engine::valueText(value);
-    return startsWithIsoDate(text) ? engine::longDate(text.substr(0, 10)) : text;
+    return engine::hasIsoDatePrefix(text) ? engine::longDate(text.substr(0, 10)) : text;
 }
 
 std::string lowerCase(std::string text) {
@@ -83,7 +43,7 @@ std::string patientLine(const Json& patient) {
 
 // The catalogue's standard paragraph for a procedure type; none for "Other" or a type it lacks.
 std::string standardDescription(const std::string& procedureType) {
-    const Json& description = member(member(catalogue(), "procedure_descriptions"), procedureType.c_str());
+    const Json& description = member(member(catalogue(), "procedure_descriptions"), procedureType);
     return description.is_string() ? description.get<std::string>() : std::string();
 }
 

@@ -22,17 +22,8 @@ const FormDispatch* findForm(std::string_view formKey) {
 const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"consent_form", fillLetter, consent_form::toEngineData},
-        {"post_op_instructions", fillLetter, nullptr},
-        {"recall_letter", fillLetter, nullptr},
-        {"referral_letter", fillLetter, nullptr},
     };
     return table;
-}
-
-std::vector<std::string> formKeys() {
-    std::vector<std::string> keys;
-    for (const FormDispatch& form : dispatchTable()) keys.emplace_back(form.key);
-    return keys;
 }
 
 engine::FillOperation findFill(std::string_view formKey) {
@@ -43,6 +34,11 @@ engine::FillOperation findFill(std::string_view formKey) {
 nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record) {
     const FormDispatch* form = findForm(formKey);
     return form && form->toEngineData ? form->toEngineData(record) : record;
+}
+
+std::string generateForm(std::string_view formKey, const nlohmann::ordered_json& record,
+                         const engine::DocumentIdentity& identity, std::string_view templateBytes) {
+    return generateFormDocument(templateBytes, formKey, toEngineData(formKey, record), identity);
 }
 
 std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,

@@ -21,11 +21,8 @@ struct FormDispatch {
     EngineDataConversion toEngineData;  // null: the record itself is the engine data
 };
 
-// The forms the engine can generate, in the order the forms are presented.
+// One row per form of the catalogue.
 const std::vector<FormDispatch>& dispatchTable();
-
-// The keys of the dispatch table, in table order.
-std::vector<std::string> formKeys();
 
 // The fill for `formKey`, or null when the table has none.
 engine::FillOperation findFill(std::string_view formKey);
@@ -33,8 +30,13 @@ engine::FillOperation findFill(std::string_view formKey);
 // The form's conversion of its record, or the record itself when it has none (or is unknown).
 nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record);
 
-// Generates the form's document; an unknown key fails with "unknown template: " + key once the
-// template has been read and parsed.
+// The form's document: its record converted to engine data and filled into the template, stamped
+// with the identity. An unknown key fails with "unknown template: " + key once the template has
+// been read and parsed.
+std::string generateForm(std::string_view formKey, const nlohmann::ordered_json& record,
+                         const engine::DocumentIdentity& identity, std::string_view templateBytes);
+
+// The document from engine data already converted (tests and tools that fill a layout directly).
 std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,
                                  const nlohmann::ordered_json& engineData,
                                  const engine::DocumentIdentity& identity);

@@ -3,39 +3,21 @@
 #include "engine/formats.hpp"
 #include "engine/unicode_text.hpp"
 #include "engine/xml.hpp"
+#include "forms/kit/record.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tessaline::forms {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct Replacement {
     std::string placeholder;
     std::string text;
 };
-
-struct XmlNodeFree {
-    void operator()(xmlNode* node) const { xmlFreeNode(node); }
-};
-
-// Content taken out of the document during the fill. It is freed only when the fill ends, because
-// the lists of paragraphs and spans walked meanwhile may still point into it.
-using RemovedNodes = std::vector<std::unique_ptr<xmlNode, XmlNodeFree>>;
-
-const Json& member(const Json& record, const char* name) {
-    static const Json missing;
-    if (!record.is_object()) return missing;
-    const auto found = record.find(name);
-    return found == record.end() ? missing : *found;
-}
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -43,16 +25,6 @@ std::string replaceAll(std::string text, std::string_view placeholder, std::stri
     for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + replacement.size()))
         text.replace(at, placeholder.size(), replacement);
     return text;
-}
-
-// Makes `text` the element's only content; what it held before moves to `removed`.
-void replaceContent(xmlNode* element, std::string_view text, RemovedNodes& removed) {
-    while (xmlNode* child = element->children) {
-        xmlUnlinkNode(child);
-        removed.emplace_back(child);
-    }
-    const std::string safe = engine::xmlSafeText(text);
-    xmlAddChild(element, xmlNewDocText(element->doc, reinterpret_cast<const xmlChar*>(safe.c_str())));
 }
 
 // The addressee: `recipient` whenever the engine data has one (even an empty one), else `patient`.
@@ -95,33 +67,33 @@ std::vector<Replacement> addressReplacements(const Json& engineData) {
 }
 
 // A placeholder inside a span flattens its whole paragraph, which comes first in document order;
-// the span then hangs in `removed` and whatever is written into it never reaches the document.
-void fillAddress(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+// the span is then detached and whatever is written into it never reaches the document.
+void fillAddress(engine::TemplateFiller& filler, const Json& engineData) {
     const std::vector<Replacement> replacements = addressReplacements(engineData);
-    for (xmlNode* element : engine::xpathAll(document, "//text:p | //text:span")) {
+    for (xmlNode* element : filler.paragraphs(true)) {
         for (const Replacement& replacement : replacements) {
             const std::string text = engine::characterData(element);
             if (contains(text, replacement.placeholder))
-                replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text), removed);
+                filler.replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text));
         }
     }
 }
 
-void fillLines(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+void fillLines(engine::TemplateFiller& filler, const Json& engineData) {
     const std::string date = engine::longDate(member(engineData, "date"));
     const std::string subject = engine::valueText(member(engineData, "re"));
     const std::string salutation = engine::valueText(member(engineData, "salutation"));
     const std::string closing = engine::valueText(member(engineData, "closing"));
-    for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
+    for (xmlNode* paragraph : filler.paragraphs()) {
         const std::string text = engine::characterData(paragraph);
         if (text.starts_with("Date:")) {
-            replaceContent(paragraph, "Date: " + date, removed);
+            filler.replaceContent(paragraph, "Date: " + date);
         } else if (contains(text, "[[SUBJECT]]")) {
-            replaceContent(paragraph, "RE: " + subject, removed);
+            filler.replaceContent(paragraph, "RE: " + subject);
         } else if (text.starts_with("Dear ") && !salutation.empty()) {
-            replaceContent(paragraph, salutation, removed);
+            filler.replaceContent(paragraph, salutation);
         } else if (engine::trimWhitespace(text) == "Sincerely," && !closing.empty()) {
-            replaceContent(paragraph, closing, removed);
+            filler.replaceContent(paragraph, closing);
         }
     }
 }
@@ -137,9 +109,9 @@ std::vector<std::string> bodyParagraphs(const Json& body) {
     return paragraphs;
 }
 
-void fillBody(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
+void fillBody(engine::TemplateFiller& filler, const Json& engineData) {
     xmlNode* placeholder = nullptr;
-    for (xmlNode* paragraph : engine::xpathAll(document, "//text:p")) {
+    for (xmlNode* paragraph : filler.paragraphs()) {
         if (contains(engine::characterData(paragraph), "[[BODY]]")) {
             placeholder = paragraph;
             break;
@@ -148,25 +120,17 @@ void fillBody(xmlDoc* document, const Json& engineData, RemovedNodes& removed) {
     if (!placeholder) return;
     std::string style = engine::attribute(placeholder, "text", "style-name");
     if (style.empty()) style = "BodyPara";
-    for (const std::string& text : bodyParagraphs(member(engineData, "body"))) {
-        // Attached before its attribute is set, so the namespaces in scope are reused.
-        xmlNode* paragraph = xmlAddPrevSibling(placeholder, engine::newElement(document, "text", "p"));
-        engine::setAttribute(paragraph, "text", "style-name", style);
-        const std::string safe = engine::xmlSafeText(text);
-        xmlAddChild(paragraph, xmlNewDocText(document, reinterpret_cast<const xmlChar*>(safe.c_str())));
-    }
-    xmlUnlinkNode(placeholder);
-    removed.emplace_back(placeholder);
+    for (const std::string& text : bodyParagraphs(member(engineData, "body")))
+        filler.insertParagraphBefore(placeholder, style, text);
+    filler.detach(placeholder);
 }
 
 }
 
 void fillLetter(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData) {
-    xmlDoc* document = filler.doc();
-    RemovedNodes removed;
-    fillAddress(document, engineData, removed);
-    fillLines(document, engineData, removed);
-    fillBody(document, engineData, removed);
+    fillAddress(filler, engineData);
+    fillLines(filler, engineData);
+    fillBody(filler, engineData);
 }
 
 }

@@ -2,6 +2,7 @@
 // parsing, a form's fill, the logo, the placeholders and repackaging.
 #include "engine/package.hpp"
 #include "engine/pipeline.hpp"
+#include "forms/catalogue.hpp"
 #include "forms/dispatch.hpp"
 #include "fuzz/fuzz_input.hpp"
 

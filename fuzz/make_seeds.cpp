@@ -1,6 +1,7 @@
 // Writes the fuzzer's starting inputs: the test template with and without logos, a ZIP64 variant,
 // and every built-in template with its form selected.
 #include "app/resources.hpp"
+#include "forms/catalogue.hpp"
 #include "forms/dispatch.hpp"
 #include "fuzz/fuzz_input.hpp"
 #include "tests/engine/odf_fixture.hpp"

@@ -12,10 +12,10 @@ namespace tessaline::host {
 
 namespace {
 
-constexpr int kDefaultWidth = 1200;
-constexpr int kDefaultHeight = 860;
-constexpr int kMinimumWidth = 900;
-constexpr int kMinimumHeight = 600;
+constexpr int defaultWidth = 1200;
+constexpr int defaultHeight = 860;
+constexpr int minimumWidth = 900;
+constexpr int minimumHeight = 600;
 
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
 {
@@ -74,10 +74,10 @@ WebKitWebView* openMainWindow(Host& host)
 {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Tessaline");
-    gtk_window_set_default_size(GTK_WINDOW(window), kDefaultWidth, kDefaultHeight);
+    gtk_window_set_default_size(GTK_WINDOW(window), defaultWidth, defaultHeight);
     GdkGeometry minimum{};
-    minimum.min_width = kMinimumWidth;
-    minimum.min_height = kMinimumHeight;
+    minimum.min_width = minimumWidth;
+    minimum.min_height = minimumHeight;
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &minimum, GDK_HINT_MIN_SIZE);
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), &host);
 

@@ -6,10 +6,10 @@ namespace tessaline::host {
 
 namespace {
 
-constexpr const char* kPrintHandler = "tessalinePrint";
+constexpr const char* printHandler = "tessalinePrint";
 
 // Runs at the start of every document, the print frame's included, before any page script.
-constexpr const char* kRecordPrintScript = R"js(
+constexpr const char* recordPrintScript = R"js(
 window.print = function print() {
   window.webkit.messageHandlers.tessalinePrint.postMessage('<!DOCTYPE html>' + document.documentElement.outerHTML);
 };
@@ -50,13 +50,13 @@ void usePrintPageSetup(WebKitWebView* view)
 void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application)
 {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    WebKitUserScript* script = webkit_user_script_new(kRecordPrintScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+    WebKitUserScript* script = webkit_user_script_new(recordPrintScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
-    const std::string signal = std::string("script-message-received::") + kPrintHandler;
+    const std::string signal = std::string("script-message-received::") + printHandler;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(onPrintMessage), &application);
-    webkit_user_content_manager_register_script_message_handler(content, kPrintHandler);
+    webkit_user_content_manager_register_script_message_handler(content, printHandler);
 }
 
 }

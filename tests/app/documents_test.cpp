@@ -183,7 +183,7 @@ TEST_F(DocumentRouteTest, MalformedRequestsAreRefusedBeforeAnyTemplateIsRead) {
 // The identity follows the chosen dentist and the settings as they are at the time of the request.
 TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
     // The letter fill writes only where it finds its paragraphs, so the fixture template serves for it.
-    const std::string formKey = "recall_letter";
+    const std::string formKey = "consent_form";
     templates["/templates/" + formKey + ".ott"] = fixtureTemplate();
     saveSettings(settings, twoDentists("Maple & Co Dental"));
 
@@ -220,8 +220,7 @@ TEST_F(DocumentRouteTest, EngineDataIsTheFormsConversionOfTheRecord) {
     ASSERT_EQ(response.status, 200) << response.body;
 
     auto identity = documentIdentity(loadSettings(settings), std::nullopt);
-    auto converted = tessaline::forms::generateFormDocument(fixture, formKey,
-                                                            tessaline::forms::toEngineData(formKey, record), identity);
+    auto converted = tessaline::forms::generateForm(formKey, record, identity, fixture);
     auto unconverted = tessaline::forms::generateFormDocument(fixture, formKey, record, identity);
     EXPECT_EQ(contentOf(response.body), contentOf(converted));
     EXPECT_NE(contentOf(response.body), contentOf(unconverted));

@@ -29,8 +29,8 @@ void noFill(TemplateFiller&, const Json&) {}
 
 // Writes the engine data's "notes" into the template's "Notes" paragraph.
 void fillNotes(TemplateFiller& filler, const Json& data) {
-    for (xmlNode* paragraph : xpathAll(filler.doc(), "//text:p"))
-        if (nodeText(paragraph) == "Notes") TemplateFiller::setParaText(paragraph, data.value("notes", ""));
+    for (xmlNode* paragraph : xpathAll(filler.document(), "//text:p"))
+        if (nodeText(paragraph) == "Notes") TemplateFiller::setParagraphText(paragraph, data.value("notes", ""));
 }
 
 struct Generated {
@@ -239,7 +239,7 @@ TEST(GenerateDocument, MatchesByNamespaceNotByPrefix) {
         R"(<automatic-styles/><body><text>)" +
         body + "</text></body></document-content>";
     const auto fill = [](TemplateFiller& filler, const Json&) {
-        if (!xpathFirst(filler.doc(), "//office:automatic-styles") || !xpathFirst(filler.doc(), "/office:document-content/office:body/office:text/text:p"))
+        if (!xpathFirst(filler.document(), "//office:automatic-styles") || !xpathFirst(filler.document(), "/office:document-content/office:body/office:text/text:p"))
             throw EngineError("office elements not found");
     };
     DocumentIdentity identity = practice();

@@ -84,17 +84,17 @@ size_t namespaceDeclarations(const xmlNode* node) {
 TEST(TemplateFillerTables, FindsATableByItsName) {
     auto document = contentDocument(table("Other", row({"a"})) + table("PatientInfo", row({"b"})));
     TemplateFiller filler(document.get());
-    EXPECT_EQ(attribute(filler.tbl("PatientInfo"), "table", "name"), "PatientInfo");
-    EXPECT_TRUE(filler.hasTbl("PatientInfo"));
-    EXPECT_FALSE(filler.hasTbl("patientinfo"));
+    EXPECT_EQ(attribute(filler.table("PatientInfo"), "table", "name"), "PatientInfo");
+    EXPECT_TRUE(filler.hasTable("PatientInfo"));
+    EXPECT_FALSE(filler.hasTable("patientinfo"));
 }
 
 TEST(TemplateFillerTables, AnAbsentTableFailsWithItsName) {
     auto document = contentDocument(table("PatientInfo", row({"a"})));
     TemplateFiller filler(document.get());
-    EXPECT_FALSE(filler.hasTbl("Narrative"));
+    EXPECT_FALSE(filler.hasTable("Narrative"));
     try {
-        filler.tbl("Narrative");
+        filler.table("Narrative");
         FAIL() << "no error raised";
     } catch (const EngineError& error) {
         EXPECT_STREQ(error.what(), "table not found: Narrative");
@@ -109,7 +109,7 @@ TEST(TemplateFillerTables, MatchesByNamespaceNotByPrefix) {
         R"(<tb:table tb:name="PatientInfo"><tb:table-row><tb:table-cell><t:p>Phone</t:p></tb:table-cell>)"
         R"(<tb:table-cell><t:p/></tb:table-cell></tb:table-row></tb:table></text></body></document-content>)");
     TemplateFiller filler(document.get());
-    filler.fillGrid(filler.tbl("PatientInfo"), Json::parse(R"({"Phone": "416-555-0100"})"));
+    filler.fillGrid(filler.table("PatientInfo"), Json::parse(R"({"Phone": "416-555-0100"})"));
     EXPECT_EQ(tableTexts(document.get(), "PatientInfo"), (TableTexts{{"Phone", "416-555-0100"}}));
 }
 
@@ -120,7 +120,7 @@ TEST(TemplateFillerTables, CoveredCellsAndGroupedRowsAreNotCellsOrRows) {
                     "</table:table-cell><table:covered-table-cell/><table:covered-table-cell/>" +
                     cell("label") + "</table:table-row>"));
     TemplateFiller filler(document.get());
-    const auto rows = TemplateFiller::rowsOf(filler.tbl("Grid"));
+    const auto rows = TemplateFiller::rowsOf(filler.table("Grid"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(TemplateFiller::cellsOf(rows[0]).size(), 2u);
 }
@@ -133,10 +133,10 @@ TEST(TemplateFillerTables, CellTextIsTheTrimmedTextOfTheFirstParagraphOnly) {
                 "</text:list-item></text:list><text:p>second paragraph</text:p></table:table-cell>"
                 "<table:table-cell/></table:table-row>"));
     TemplateFiller filler(document.get());
-    const auto cells = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Grid"))[0]);
+    const auto cells = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Grid"))[0]);
     EXPECT_EQ(TemplateFiller::cellText(cells[0]), "Chart/ File No.");
     EXPECT_EQ(TemplateFiller::cellText(cells[1]), "");
-    EXPECT_EQ(TemplateFiller::firstP(cells[1]), nullptr);
+    EXPECT_EQ(TemplateFiller::firstParagraph(cells[1]), nullptr);
 }
 
 // --- Writing text ---
@@ -148,7 +148,7 @@ TEST(TemplateFillerWriting, SetCellReplacesTheFirstParagraphOnly) {
                 R"(<draw:control draw:control="c1"/>text</text:p><text:p>kept</text:p></table:table-cell>)"
                 "</table:table-row>"));
     TemplateFiller filler(document.get());
-    xmlNode* target = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Grid"))[0])[0];
+    xmlNode* target = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Grid"))[0])[0];
 
     TemplateFiller::setCell(target, "new");
     EXPECT_EQ(texts(document.get(), "//table:table-cell/text:p"), (Texts{"new", "kept"}));
@@ -162,7 +162,7 @@ TEST(TemplateFillerWriting, SetCellReplacesTheFirstParagraphOnly) {
 TEST(TemplateFillerWriting, TextIsWrittenAsGivenWithoutCharactersXmlForbids) {
     auto document = contentDocument(R"(<text:p text:style-name="Body">old</text:p>)");
     xmlNode* paragraph = xpathFirst(document.get(), "//text:p");
-    TemplateFiller::setParaText(paragraph, "Line one\nLine\x01 two\x0b & <three>");
+    TemplateFiller::setParagraphText(paragraph, "Line one\nLine\x01 two\x0b & <three>");
     EXPECT_EQ(nodeText(paragraph), "Line one\nLine two & <three>");
     EXPECT_EQ(attribute(paragraph, "text", "style-name"), "Body");
     EXPECT_NO_THROW(parseXml(serializeXml(document)));
@@ -171,7 +171,7 @@ TEST(TemplateFillerWriting, TextIsWrittenAsGivenWithoutCharactersXmlForbids) {
 TEST(TemplateFillerWriting, SetCellOnACellWithoutParagraphWritesNothing) {
     auto document = contentDocument(table("Grid", "<table:table-row><table:table-cell/></table:table-row>"));
     TemplateFiller filler(document.get());
-    TemplateFiller::setCell(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Grid"))[0])[0], "value");
+    TemplateFiller::setCell(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Grid"))[0])[0], "value");
     EXPECT_TRUE(xpathAll(document.get(), "//text:p").empty());
 }
 
@@ -198,7 +198,7 @@ TEST(TemplateFillerGrid, WritesValuesAfterTheirLabels) {
         SCOPED_TRACE(values);
         auto document = contentDocument(table("PatientInfo", row({"Patient Name", "as printed", "Phone", "as printed"})));
         TemplateFiller filler(document.get());
-        filler.fillGrid(filler.tbl("PatientInfo"), Json::parse(values));
+        filler.fillGrid(filler.table("PatientInfo"), Json::parse(values));
         EXPECT_EQ(tableTexts(document.get(), "PatientInfo"), TableTexts{expected});
     }
 }
@@ -206,14 +206,14 @@ TEST(TemplateFillerGrid, WritesValuesAfterTheirLabels) {
 TEST(TemplateFillerGrid, FillsBothValueCellsOfATwoLabelRow) {
     auto document = contentDocument(table("Grid", row({"A", "", "B", ""})));
     TemplateFiller filler(document.get());
-    filler.fillGrid(filler.tbl("Grid"), Json::parse(R"({"A": "first", "B": "second"})"));
+    filler.fillGrid(filler.table("Grid"), Json::parse(R"({"A": "first", "B": "second"})"));
     EXPECT_EQ(tableTexts(document.get(), "Grid"), (TableTexts{{"A", "first", "B", "second"}}));
 }
 
 TEST(TemplateFillerGrid, MatchesTrimmedLabelsAndNeverReadsTheLastCell) {
     auto document = contentDocument(table("Grid", row({"  Phone\t", ""}) + row({"Notes", "", "Relationship"})));
     TemplateFiller filler(document.get());
-    filler.fillGrid(filler.tbl("Grid"), Json::parse(R"({"Phone": "555", "Relationship": "Self"})"));
+    filler.fillGrid(filler.table("Grid"), Json::parse(R"({"Phone": "555", "Relationship": "Self"})"));
     EXPECT_EQ(tableTexts(document.get(), "Grid"), (TableTexts{{"  Phone\t", "555"}, {"Notes", "", "Relationship"}}));
 }
 
@@ -222,11 +222,11 @@ TEST(TemplateFillerGrid, KeepsTheValueCellStyle) {
         "Grid", "<table:table-row>" + cell("Phone") +
                     R"(<table:table-cell><text:p text:style-name="P9"/></table:table-cell></table:table-row>)"));
     TemplateFiller filler(document.get());
-    filler.fillGrid(filler.tbl("Grid"), Json::parse(R"({"Phone": "555"})"));
+    filler.fillGrid(filler.table("Grid"), Json::parse(R"({"Phone": "555"})"));
     EXPECT_EQ(attributes(document.get(), "//table:table-cell[2]/text:p", "text", "style-name"), (Texts{"P9"}));
 }
 
-TEST(TemplateFillerGrid, FillsTheStandardPatientGrid) {
+TEST(TemplateFillerGrid, FillsAGridWithSpannedCells) {
     auto document = contentDocument(table(
         "PatientInfo",
         row({"Patient Name", "", "Date of Birth", ""}) +
@@ -235,10 +235,9 @@ TEST(TemplateFillerGrid, FillsTheStandardPatientGrid) {
             "<table:covered-table-cell/><table:covered-table-cell/></table:table-row>" +
             row({"Subscriber DOB", "", "Secondary Coverage?", ""})));
     TemplateFiller filler(document.get());
-    filler.fillGrid(filler.tbl("PatientInfo"),
-                    patientInsuranceGrid(Json::parse(R"({"name": "Ana", "date_of_birth": "1980-07-04",
-                                                         "address": ["12 Main St", "Toronto"]})"),
-                                         Json::parse(R"({"subscriber_dob": null})")));
+    filler.fillGrid(filler.table("PatientInfo"), Json::parse(R"({"Patient Name": "Ana", "Date of Birth": "July 4, 1980",
+                                                            "Patient Address": "12 Main St, Toronto",
+                                                            "Subscriber DOB": ""})"));
     EXPECT_EQ(tableTexts(document.get(), "PatientInfo"),
               (TableTexts{{"Patient Name", "Ana", "Date of Birth", "July 4, 1980"},
                           {"Patient Address", "12 Main St, Toronto"},
@@ -348,7 +347,7 @@ TEST(TemplateFillerChart, MarkRowForPrefersTheNextRowThenThePreviousOne) {
     auto document = contentDocument(table("Chart", checkboxRow("a", UPPER_TEETH) + numberRow(UPPER_TEETH) +
                                                        checkboxRow("b", UPPER_TEETH) + quadrantRow("Q1", "Q2")));
     TemplateFiller filler(document.get());
-    const auto rows = TemplateFiller::rowsOf(filler.tbl("Chart"));
+    const auto rows = TemplateFiller::rowsOf(filler.table("Chart"));
     const auto next = TemplateFiller::markRowFor(rows, 1, 16);
     ASSERT_TRUE(next);
     EXPECT_EQ(TemplateFiller::controlsIn((*next)[0]), (Texts{"b18"}));
@@ -403,11 +402,11 @@ TEST(TemplateFillerCheckboxes, IndexKeepsTheLastBoxOfEachName) {
                                     R"(<form:checkbox form:label="nameless"/>)"
                                     "</form:form></office:forms>");
     TemplateFiller filler(document.get());
-    EXPECT_TRUE(filler.cbByName().empty());
+    EXPECT_TRUE(filler.checkboxesByName().empty());
     filler.indexCheckboxes();
-    ASSERT_EQ(filler.cbByName().size(), 2u);
-    EXPECT_EQ(attribute(filler.cbByName().at("cb1"), "form", "label"), "second");
-    EXPECT_EQ(attribute(filler.cbByName().at(""), "form", "label"), "nameless");
+    ASSERT_EQ(filler.checkboxesByName().size(), 2u);
+    EXPECT_EQ(attribute(filler.checkboxesByName().at("cb1"), "form", "label"), "second");
+    EXPECT_EQ(attribute(filler.checkboxesByName().at(""), "form", "label"), "nameless");
 }
 
 TEST(TemplateFillerCheckboxes, ControlsInListsControlIdsInDocumentOrder) {
@@ -472,7 +471,7 @@ TEST(TemplateFillerBold, BoldsTheFirstWholeWordOccurrenceOfEachOption) {
         auto document = contentDocument(table("Findings", "<table:table-row><table:table-cell><text:p>" + paragraph +
                                                               "</text:p></table:table-cell></table:table-row>"));
         TemplateFiller filler(document.get());
-        filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Findings"))[0])[0], options);
+        filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0], options);
         EXPECT_EQ(markedText(xpathFirst(document.get(), "//text:p")), expected);
     }
 }
@@ -480,7 +479,7 @@ TEST(TemplateFillerBold, BoldsTheFirstWholeWordOccurrenceOfEachOption) {
 TEST(TemplateFillerBold, ACellWithoutParagraphIsLeftAlone) {
     auto document = contentDocument(table("Findings", "<table:table-row><table:table-cell/></table:table-row>"));
     TemplateFiller filler(document.get());
-    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Findings"))[0])[0],
+    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0],
                        Texts{"Vital"});
     EXPECT_TRUE(xpathAll(document.get(), "//table:table-cell/*").empty());
 }
@@ -511,7 +510,7 @@ TEST(TemplateFillerNarrative, GivesOneParagraphPerBlock) {
         SCOPED_TRACE(text);
         auto document = contentDocument(narrativeTable("P5"));
         TemplateFiller filler(document.get());
-        filler.fillNarrative(filler.tbl("Narrative"), text);
+        filler.fillNarrative(filler.table("Narrative"), text);
         EXPECT_EQ(texts(document.get(), "//table:table-cell/*"), paragraphs);
         EXPECT_EQ(attributes(document.get(), "//table:table-cell/text:p", "text", "style-name"),
                   Texts(paragraphs.size(), "P5"));
@@ -521,7 +520,7 @@ TEST(TemplateFillerNarrative, GivesOneParagraphPerBlock) {
 TEST(TemplateFillerNarrative, ParagraphsHaveNoStyleWhenTheTemplateHadNone) {
     auto document = contentDocument(narrativeTable(""));
     TemplateFiller filler(document.get());
-    filler.fillNarrative(filler.tbl("Narrative"), "a\n\nb");
+    filler.fillNarrative(filler.table("Narrative"), "a\n\nb");
     EXPECT_EQ(texts(document.get(), "//table:table-cell/text:p"), (Texts{"a", "b"}));
     EXPECT_TRUE(xpathAll(document.get(), "//text:p[@text:style-name]").empty());
 }
@@ -531,7 +530,7 @@ TEST(TemplateFillerNarrative, ATableWithoutACellIsRefused) {
          {std::string(), std::string("<table:table-row><table:covered-table-cell/></table:table-row>")}) {
         auto document = contentDocument(table("Narrative", rows));
         TemplateFiller filler(document.get());
-        EXPECT_THROW(filler.fillNarrative(filler.tbl("Narrative"), "text"), EngineError);
+        EXPECT_THROW(filler.fillNarrative(filler.table("Narrative"), "text"), EngineError);
     }
 }
 
@@ -548,6 +547,12 @@ const Texts TOTAL_LABEL = {"TOTAL ESTIMATED FEE"};
 
 Texts totals(const std::string& fee, const std::string& labFee) { return {"TOTAL ESTIMATED FEE", fee, labFee, ""}; }
 
+// The six columns of a procedure-fee table.
+const ColumnMap FEE_COLUMNS = {
+    {0, {"tooth", ColumnKind::Text}}, {1, {"code", ColumnKind::Text}},     {2, {"description", ColumnKind::Text}},
+    {3, {"fee", ColumnKind::Money}},  {4, {"lab_fee", ColumnKind::Money}}, {5, {"units", ColumnKind::Text}},
+};
+
 // Header, prototype, sample rows and total row, as the predetermination templates carry them.
 std::string procedureCodes(bool withTotal = true) {
     return table("ProcedureCodes", row(HEADER) + row({"", "", "", "$", "$", ""}) +
@@ -558,7 +563,7 @@ std::string procedureCodes(bool withTotal = true) {
 
 std::map<size_t, double> fillFees(xmlDoc* document, const char* records, bool withTotals = true) {
     TemplateFiller filler(document);
-    return filler.fillFeeTable(filler.tbl("ProcedureCodes"), Json::parse(records), FEE_COLS,
+    return filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(records), FEE_COLUMNS,
                                withTotals ? std::vector<size_t>{3, 4} : std::vector<size_t>{});
 }
 
@@ -614,7 +619,7 @@ TEST(TemplateFillerFees, TotalsGoIntoDollarCellsOnlyAsFarAsTheyReach) {
 
     auto extraTotal = contentDocument(procedureCodes());
     TemplateFiller filler(extraTotal.get());
-    filler.fillFeeTable(filler.tbl("ProcedureCodes"), Json::parse(R"([{"fee": 5, "lab_fee": 2}])"), FEE_COLS, {4, 3, 4});
+    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 5, "lab_fee": 2}])"), FEE_COLUMNS, {4, 3, 4});
     EXPECT_EQ(tableTexts(extraTotal.get(), "ProcedureCodes").back(), totals("$2.00", "$5.00"));
 }
 
@@ -640,9 +645,9 @@ TEST(TemplateFillerNamespaces, WrittenMarkupReusesTheDocumentDeclarations) {
     const size_t declarations = namespaceDeclarations(xmlDocGetRootElement(document.get()));
     TemplateFiller filler(document.get());
     filler.addBoldStyle();
-    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.tbl("Findings"))[0])[0], Texts{"RCT"});
-    filler.fillNarrative(filler.tbl("Narrative"), "a\n\nb");
-    filler.fillFeeTable(filler.tbl("ProcedureCodes"), Json::parse(R"([{"fee": 1}, {"fee": 2}])"), FEE_COLS, {3, 4});
+    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0], Texts{"RCT"});
+    filler.fillNarrative(filler.table("Narrative"), "a\n\nb");
+    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 1}, {"fee": 2}])"), FEE_COLUMNS, {3, 4});
     EXPECT_EQ(namespaceDeclarations(xmlDocGetRootElement(document.get())), declarations);
 }
 

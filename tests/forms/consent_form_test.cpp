@@ -201,12 +201,11 @@ TEST(ConsentEngineData, CarriesTheDateAndOnlyThePatientName) {
     EXPECT_EQ(withoutDate["patient"], Json({{"name", ""}}));
 }
 
-TEST(LetterDispatch, LettersShareTheLetterFillAndConsentConvertsItsRecord) {
-    for (const char* key : {"consent_form", "post_op_instructions", "recall_letter", "referral_letter"})
-        EXPECT_EQ(findFill(key), &fillLetter) << key;
+TEST(LetterDispatch, ConsentUsesTheLetterFillAndConvertsItsRecord) {
+    EXPECT_EQ(findFill("consent_form"), &fillLetter);
     const Json record = consentRecord({});
     EXPECT_EQ(toEngineData("consent_form", record), consent_form::toEngineData(record));
-    EXPECT_EQ(toEngineData("recall_letter", record), record);
+    EXPECT_EQ(toEngineData("no_such_form", record), record);
 }
 
 TEST(ConsentDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {

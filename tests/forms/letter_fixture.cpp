@@ -79,16 +79,23 @@ std::vector<std::string> signatureLabels(xmlDoc* document) {
     return labels;
 }
 
-std::string shippedTemplate(const std::string& formKey) {
-    const std::string folder = TESSALINE_TEMPLATE_DIR;
+namespace {
+
+std::string packageIn(const std::string& folder, const std::string& name) {
     if (folder.empty()) return {};
-    const std::filesystem::path file = std::filesystem::path(folder) / (formKey + ".ott");
+    const std::filesystem::path file = std::filesystem::path(folder) / (name + ".ott");
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+}
+
+std::string shippedTemplate(const std::string& formKey) { return packageIn(TESSALINE_TEMPLATE_DIR, formKey); }
+
+std::string shippedLayout(const std::string& layout) { return packageIn(TESSALINE_LAYOUT_DIR, layout); }
 
 engine::XmlDocument packageContent(const std::string& package) {
     const engine::EntryMap entries = engine::readPackage(package);

@@ -29,6 +29,8 @@ std::vector<std::string> signatureLabels(xmlDoc* document);
 
 // The bytes of a shipped template built by this build, or empty text when there is none.
 std::string shippedTemplate(const std::string& formKey);
+// The bytes of a layout (templates/sources/<layout>.xml) built by this build, or empty text.
+std::string shippedLayout(const std::string& layout);
 // content.xml of a document package, parsed.
 engine::XmlDocument packageContent(const std::string& package);
 

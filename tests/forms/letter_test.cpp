@@ -214,10 +214,8 @@ TEST(LetterGeneration, SignatureBlockCarriesTheDentistName) {
     }
 }
 
-class ShippedAddressedLetter : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ShippedAddressedLetter, IsFilledLikeTheLayout) {
-    const std::string templateBytes = testing::shippedTemplate(GetParam());
+TEST(ShippedAddressedLetter, IsFilledLikeTheLayout) {
+    const std::string templateBytes = testing::shippedLayout("addressed_letter");
     if (templateBytes.empty()) GTEST_SKIP() << "this build makes no templates";
     engine::DocumentIdentity identity;
     identity.name = "Maple Dental";
@@ -226,7 +224,8 @@ TEST_P(ShippedAddressedLetter, IsFilledLikeTheLayout) {
     identity.dentist = "Dr. Jane Roe";
     const Json engineData = {{"recipient", ADA}, {"date", "2024-03-05"}, {"re", "Your visit"},
                              {"body", {"First.", "Second."}}, {"closing", "Kind regards,"}};
-    const std::string document = generateFormDocument(templateBytes, GetParam(), engineData, identity);
+    const std::string document =
+        engine::generateDocument(templateBytes, "addressed_letter", engineData, identity, fillLetter);
 
     const engine::XmlDocument content = testing::packageContent(document);
     std::vector<Paragraph> expected = addressedLetter({"Date: March 5, 2024", "Ada Lovelace", "12 Analytical Way",
@@ -237,10 +236,8 @@ TEST_P(ShippedAddressedLetter, IsFilledLikeTheLayout) {
     expected[3].text = "Tel: 416-555-0100";
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
-    EXPECT_EQ(engine::testing::odfCheckFailures(document, GetParam()), "");
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, "addressed_letter"), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(Templates, ShippedAddressedLetter, ::testing::Values("recall_letter", "referral_letter"));
 
 }
 }

@@ -15,9 +15,10 @@ for template in "$templates"/*.ott; do
   cmp -s "$template" "$work/nested/out/$(basename "$template")" || fail "$(basename "$template") differs"
 done
 
-echo "stale" > "$work/nested/out/crown_pred.ott"
+first=$(cd "$templates" && ls | head -n 1)
+echo "stale" > "$work/nested/out/$first"
 "$cli" export-templates "$work/nested/out" || fail "export over an earlier export exited with $?"
-cmp -s "$templates/crown_pred.ott" "$work/nested/out/crown_pred.ott" || fail "an existing file was not replaced"
+cmp -s "$templates/$first" "$work/nested/out/$first" || fail "an existing file was not replaced"
 
 touch "$work/a-file"
 if "$cli" export-templates "$work/a-file" 2> "$work/error.txt"; then fail "export into a file succeeded"; fi

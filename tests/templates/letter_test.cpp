@@ -68,8 +68,7 @@ const std::vector<LetterLayout>& letterLayouts() {
                                                    {"Signatures", "SigTbl", ""},
                                                    {"p", "TinyPara", ""}});
     static const std::vector<LetterLayout> layouts = {
-        {"recall_letter", letter}, {"referral_letter", letter},
-        {"consent_form", handout}, {"post_op_instructions", handout}};
+        {"addressed_letter", letter}, {"handout", handout}};
     return layouts;
 }
 

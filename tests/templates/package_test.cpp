@@ -160,14 +160,8 @@ TEST_P(BuiltTemplate, CheckboxModelsAndTheirControlsPair) {
     EXPECT_EQ(shown, ids);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BuiltTemplate, ::testing::ValuesIn(builtTemplateKeys()),
+INSTANTIATE_TEST_SUITE_P(Templates, BuiltTemplate, ::testing::ValuesIn(builtLayouts()),
                          [](const auto& info) { return info.param; });
-
-TEST(TemplatePairs, LettersSharingALayoutAreTheSameBytes) {
-    EXPECT_EQ(templateBytes("recall_letter"), templateBytes("referral_letter"));
-    EXPECT_EQ(templateBytes("consent_form"), templateBytes("post_op_instructions"));
-    EXPECT_NE(templateBytes("recall_letter"), templateBytes("consent_form"));
-}
 
 }
 }

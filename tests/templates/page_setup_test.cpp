@@ -93,7 +93,7 @@ TEST_P(PageSetup, SharedStylesHaveTheirLook) {
             << expected.style << " " << expected.property;
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, PageSetup, ::testing::ValuesIn(builtTemplateKeys()),
+INSTANTIATE_TEST_SUITE_P(Templates, PageSetup, ::testing::ValuesIn(builtLayouts()),
                          [](const auto& info) { return info.param; });
 
 }

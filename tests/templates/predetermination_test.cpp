@@ -1,7 +1,7 @@
 // The common predetermination layout, and the crown's own sections, as the fills expect them.
 #include "tests/templates/template_files.hpp"
 
-#include "engine/standard_fields.hpp"
+#include "forms/kit/standard_fields.hpp"
 #include "engine/template_filler.hpp"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_P(Predetermination, LabelCellsHoldOnlyTheirLabelOnATint) {
         for (xmlNode* row : TemplateFiller::rowsOf(grid)) {
             const auto cells = TemplateFiller::cellsOf(row);
             for (std::size_t index = 0; index < cells.size(); index += 2) {
-                xmlNode* paragraph = TemplateFiller::firstP(cells[index]);
+                xmlNode* paragraph = TemplateFiller::firstParagraph(cells[index]);
                 ASSERT_NE(paragraph, nullptr);
                 ASSERT_NE(paragraph->children, nullptr) << name << ": empty label cell";
                 EXPECT_EQ(paragraph->children->type, XML_TEXT_NODE);
@@ -185,7 +185,7 @@ TEST_P(Predetermination, ChartPutsABoxRowNextToEachRowOfToothNumbers) {
         for (xmlNode* cell : TemplateFiller::cellsOf(rows.at(boxRow)))
             EXPECT_EQ(TemplateFiller::controlsIn(cell).size(), 1u) << name;
         for (xmlNode* cell : TemplateFiller::cellsOf(rows.at(numberRow))) {
-            xmlNode* paragraph = TemplateFiller::firstP(cell);
+            xmlNode* paragraph = TemplateFiller::firstParagraph(cell);
             EXPECT_TRUE(paragraph->children && !paragraph->children->next) << name << ": a number shares its cell";
         }
     }
@@ -311,12 +311,12 @@ TEST_F(CrownTemplate, EveryOptionLabelTicksExactlyOneBox) {
 
 // The generic fill operations, run on the real template, find every place they write.
 TEST_F(CrownTemplate, GridFillReachesEveryPatientValue) {
-    xmlNode* patientInfo = filler.tbl("PatientInfo");
+    xmlNode* patientInfo = filler.table("PatientInfo");
     const Json patient = {{"name", "Ada"}, {"date_of_birth", "1980-02-03"}, {"address", "1 Main St"},
                           {"phone", "555"}, {"chart_number", "C1"}};
     const Json insurance = {{"carrier", "Acme"}, {"carrier_id", "E1"}, {"policy_number", "P1"}, {"certificate", "D1"},
                             {"subscriber", "Bob"}, {"relationship", "Spouse"}, {"subscriber_dob", "1979-01-01"}};
-    filler.fillGrid(patientInfo, engine::patientInsuranceGrid(patient, insurance));
+    filler.fillGrid(patientInfo, forms::patientInsuranceGrid(patient, insurance));
     EXPECT_EQ(tableTexts(patientInfo),
               (Rows{{"Patient Name", "Ada", "Date of Birth", "February 3, 1980"},
                     {"Patient Address", "1 Main St"},
@@ -329,24 +329,24 @@ TEST_F(CrownTemplate, GridFillReachesEveryPatientValue) {
 
 TEST_F(CrownTemplate, ChartMarksLandInTheBoxRows) {
     filler.markChart([](const std::string& tooth) { return tooth == "16" ? "◆" : tooth == "36" ? "✗" : ""; });
-    EXPECT_EQ(tableTexts(filler.tbl("UpperArch"))[2][2], "◆");
-    EXPECT_EQ(tableTexts(filler.tbl("LowerArch"))[0][13], "✗");
-    EXPECT_EQ(TemplateFiller::controlsIn(filler.tbl("UpperArch")).size(), 15u);
-    EXPECT_EQ(TemplateFiller::controlsIn(filler.tbl("LowerArch")).size(), 15u);
+    EXPECT_EQ(tableTexts(filler.table("UpperArch"))[2][2], "◆");
+    EXPECT_EQ(tableTexts(filler.table("LowerArch"))[0][13], "✗");
+    EXPECT_EQ(TemplateFiller::controlsIn(filler.table("UpperArch")).size(), 15u);
+    EXPECT_EQ(TemplateFiller::controlsIn(filler.table("LowerArch")).size(), 15u);
 }
 
 TEST_F(CrownTemplate, FeeFillWritesRowsAndTotals) {
-    xmlNode* fees = filler.tbl("ProcedureCodes");
+    xmlNode* fees = filler.table("ProcedureCodes");
     const Json rows = Json::array({{{"tooth", "16"}, {"code", "27211"}, {"description", "Crown"}, {"fee", 1000},
                                     {"lab_fee", 250}, {"units", "1"}}});
-    filler.fillFeeTable(fees, rows, engine::FEE_COLS, {3, 4});
+    filler.fillFeeTable(fees, rows, forms::FEE_COLS, {3, 4});
     EXPECT_EQ(tableTexts(fees), (Rows{{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"},
                                       {"16", "27211", "Crown", "$1,000.00", "$250.00", "1"},
                                       {"TOTAL ESTIMATED FEE", "$1,000.00", "$250.00", ""}}));
 }
 
 TEST_F(CrownTemplate, NarrativeAndCheckboxFillsFindTheirTargets) {
-    filler.fillNarrative(filler.tbl("Narrative"), "First block.\n\nSecond block.");
+    filler.fillNarrative(filler.table("Narrative"), "First block.\n\nSecond block.");
     const auto paragraphs = engine::xpathAll(content(), "//table:table[@table:name='Narrative']//text:p");
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(characterData(paragraphs[1]), "Second block.");
@@ -360,7 +360,7 @@ TEST_F(CrownTemplate, NarrativeAndCheckboxFillsFindTheirTargets) {
 
 TEST_F(CrownTemplate, ChosenSurfaceIsBoldedAsAWholeWord) {
     filler.addBoldStyle();
-    xmlNode* surfaces = cellAt(filler.tbl("ClinicalFindings"), 1, 1);
+    xmlNode* surfaces = cellAt(filler.table("ClinicalFindings"), 1, 1);
     filler.boldOptions(surfaces, Json::array({"O", "V"}));
     const auto bold = engine::xpathAll(content(), ".//text:span[@text:style-name='DfBold']", surfaces);
     ASSERT_EQ(bold.size(), 2u);

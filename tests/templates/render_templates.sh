@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Opens every built template in LibreOffice, converts it to PDF and looks for its key texts.
+# Opens every built layout in LibreOffice, converts it to PDF and looks for its key texts.
 # Usage: render_templates.sh TEMPLATE_FOLDER WORK_FOLDER   (exit 77: LibreOffice or poppler missing)
 set -u
 templates=$1 work=$2
@@ -10,14 +10,12 @@ fi
 rm -rf "$work"
 mkdir -p "$work/pdf"
 
-# Texts every template shows, then each template's own (one per line).
+# Texts every layout shows, then each layout's own (one per line).
 common=$'{{PRACTICE_NAME_HEADING}}\n{{PRACTICE_ADDRESS}}\n{{PRACTICE_CONTACT}}\n{{PRACTICE_FOOTER}}\nPage 1 of'
 declare -A own=(
   [crown_pred]=$'CROWN PREDETERMINATION REQUEST\nPATIENT & INSURANCE INFORMATION\nSecondary Coverage?\nUPPER RIGHT — Q1\n18 17 16 15 14 13 12 11 21 22 23 24 25 26 27 28\nTOOTH TO BE CROWNED & CLINICAL FINDINGS\nTable 1: e.g., 27211 – Crown, porcelain/ceramic\nTOTAL ESTIMATED FEE\nStudy model / digital scan\nDentist Signature\nPage 2 of 2'
-  [recall_letter]=$'RE: [[SUBJECT]]\nDear [Patient Name],\n[[BODY]]\nSincerely,\nPatient Signature\n{{DENTIST_NAME}} — Dentist'
-  [referral_letter]=$'RE: [[SUBJECT]]\n[City, Province, Postal Code]\nSincerely,\nPatient Signature'
-  [consent_form]=$'[[BODY]]\nPatient Signature\n{{DENTIST_NAME}} — Dentist\nDate (YYYY-MM-DD)'
-  [post_op_instructions]=$'[[BODY]]\nPatient Signature\nDate (YYYY-MM-DD)'
+  [addressed_letter]=$'RE: [[SUBJECT]]\nDear [Patient Name],\n[City, Province, Postal Code]\n[[BODY]]\nSincerely,\nPatient Signature\n{{DENTIST_NAME}} — Dentist'
+  [handout]=$'[[BODY]]\nPatient Signature\n{{DENTIST_NAME}} — Dentist\nDate (YYYY-MM-DD)'
 )
 
 # A private profile, so that a running LibreOffice or a parallel run does not interfere.

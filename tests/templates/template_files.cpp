@@ -8,10 +8,10 @@
 
 namespace tessaline::templates::testing {
 
-const std::vector<std::string>& builtTemplateKeys() {
+const std::vector<std::string>& builtLayouts() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> list;
-        std::istringstream names(TESSALINE_TEMPLATE_KEYS);
+        std::istringstream names(TESSALINE_LAYOUT_NAMES);
         for (std::string key; std::getline(names, key, ',');) list.push_back(key);
         return list;
     }();
@@ -19,7 +19,7 @@ const std::vector<std::string>& builtTemplateKeys() {
 }
 
 std::filesystem::path templatePath(std::string_view key) {
-    return std::filesystem::path(TESSALINE_TEMPLATE_PACKAGES) / (std::string(key) + ".ott");
+    return std::filesystem::path(TESSALINE_LAYOUT_PACKAGES) / (std::string(key) + ".ott");
 }
 
 std::string templateBytes(std::string_view key) {

@@ -10,8 +10,8 @@
 
 namespace tessaline::templates::testing {
 
-// Every template the build makes.
-const std::vector<std::string>& builtTemplateKeys();
+// Every layout the build makes (templates/sources/*.xml).
+const std::vector<std::string>& builtLayouts();
 
 std::filesystem::path templatePath(std::string_view key);
 std::string templateBytes(std::string_view key);

@@ -1,4 +1,4 @@
-#include "engine/standard_fields.hpp"
+#include "forms/kit/standard_fields.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace tessaline::engine {
+namespace tessaline::forms {
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -1,27 +1,19 @@
 #pragma once
 
+#include "engine/template_filler.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tessaline::engine {
-
-enum class ColumnKind { Text, Money };
-
-struct FeeColumn {
-    std::string field;
-    ColumnKind kind;
-};
-
-// Column index of a fee table → the record field written there.
-using ColumnMap = std::map<std::size_t, FeeColumn>;
+// What every dental form shares: the fee table's columns, the patient and insurance grid and the
+// missing teeth of the tooth chart.
+namespace tessaline::forms {
 
 // The six columns of every procedure-fee table: tooth, code, description, fee, lab fee, units.
-extern const ColumnMap FEE_COLS;
+extern const engine::ColumnMap FEE_COLS;
 
 // Label → value for the standard patient and insurance grid, in the grid's order.
 nlohmann::ordered_json patientInsuranceGrid(const nlohmann::ordered_json& patient,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/formats.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading form records. A record is whatever the page stored: any member may be missing, null or
+// of an unexpected type, and every accessor here treats all of those as "not given".
+namespace tessaline::forms {
+
+using Json = nlohmann::ordered_json;
+
+using engine::member;
+
+// A member's text with surrounding white space removed; blank and missing give empty text.
+std::string given(const Json& record, std::string_view name);
+
+// The texts of a list value; a lone value counts as a list of one, null as an empty list.
+std::vector<std::string> texts(const Json& value);
+
+// The items with `separator` between them.
+std::string joined(const std::vector<std::string>& items, std::string_view separator);
+
+// True only for the boolean true: a stored "false" or "yes" is not a yes.
+bool isTrue(const Json& value);
+
+}
