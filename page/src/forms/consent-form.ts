@@ -13,6 +13,7 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { choiceGroup, field, fieldGrid, fieldNote, input, section, select, textArea } from '../toolkit/markup';
 import { findField } from '../toolkit/query';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
+import { catalogueCard } from './catalogue';
 
 interface ProcedureRisks {
   short: string;
@@ -236,10 +237,7 @@ function print(record: FormRecord, context: PrintContext): string {
 }
 
 export const consentForm: FormDefinition = {
-  key: 'consent_form',
-  title: 'Informed Consent',
-  subtitle: 'Consent for extraction, root canal, implant, sedation, ortho, or other procedures.',
-  icon: '\u270D\uFE0F',
+  ...catalogueCard('consent_form'),
   html: markup(),
   collect,
   prefill,
