@@ -3,7 +3,7 @@
 // catalogue the document engine reads too.
 
 import catalogue from '../../../forms/data/consent_form.json';
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { BULLET_SEPARATOR, printChoiceList, printField, printNarrative, printSignature, printSignatureBlock } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import type { Dentist, Settings } from '../host/settings';
 import type { SubmissionSummary } from '../host/submissions';
 import { printDocument } from '../print/print-document';

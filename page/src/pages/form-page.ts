@@ -1,5 +1,5 @@
 // One form with its pickers, generation and printing; loadName names a patient file to prefill from.
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { readSettings } from '../host/settings';
 import { listSubmissions, loadSubmission, type SubmissionSummary } from '../host/submissions';
 import { recordOf } from '../toolkit/coercions';

@@ -1,6 +1,6 @@
 // The practice identity and its dentists, edited on a working copy that is stored only by
 // "Save settings"; refreshBranding runs after every successful save.
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { showOpenDialog } from '../host/dialogs';
 import { readFile } from '../host/files';
 import { loadSettings, saveSettings, type Dentist, type Settings } from '../host/settings';

@@ -1,7 +1,7 @@
 // The complete print document: letterhead, the form's body, and a footer that
 // repeats at the bottom of every printed page.
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import type { Practice } from '../host/settings';
 import { BULLET_SEPARATOR } from './print-blocks';
 import { PRINT_CSS } from './print-css';

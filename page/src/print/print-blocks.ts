@@ -1,7 +1,7 @@
 // The building blocks of print bodies. Every text they are given is escaped;
 // missing values print as empty text (or the block's stated default).
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import type { Dentist } from '../host/settings';
 import { recordOf, textList, textOf } from '../toolkit/coercions';
 import { hasSecondaryCoverage } from '../toolkit/patient-insurance';

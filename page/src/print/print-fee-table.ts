@@ -1,6 +1,6 @@
 // The printed fee table of the predetermination forms, with its totals row.
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { isBlank, recordsOf, textOf } from '../toolkit/coercions';
 import { amountOf, printMoney } from './print-money';
 

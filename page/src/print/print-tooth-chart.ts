@@ -1,6 +1,6 @@
 // The printed FDI chart: missing teeth struck through, target teeth highlighted.
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { textList } from '../toolkit/coercions';
 import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from '../toolkit/teeth';
 

@@ -2,7 +2,7 @@
 // `missing_teeth` input always holds the JSON list of missing teeth in chart
 // order, which is what the form record stores.
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 import { toStringList } from './coercions';
 import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from './teeth';
 

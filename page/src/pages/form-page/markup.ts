@@ -1,5 +1,5 @@
 // The form page's markup: header with the pickers, the form with its submit bar and result panel.
-import { escapeHtml } from '../../frame/escape-html';
+import { escapeHtml } from '../../base/escape-html';
 import type { Dentist } from '../../host/settings';
 import type { SubmissionSummary } from '../../host/submissions';
 import { textOf } from '../../toolkit/coercions';

@@ -1,5 +1,5 @@
 // The settings page's markup; every stored value goes through escapeHtml.
-import { escapeHtml } from '../../frame/escape-html';
+import { escapeHtml } from '../../base/escape-html';
 import type { Dentist, Practice, Settings } from '../../host/settings';
 import { hasLogo, logoPreviewMarkup } from './logo';
 
