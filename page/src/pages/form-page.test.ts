@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Dentist, Settings } from '../api/settings';
+import type { SubmissionSummary } from '../api/submissions';
 import { escapeHtml } from '../base/escape-html';
-import type { Dentist, Settings } from '../host/settings';
-import type { SubmissionSummary } from '../host/submissions';
 import { printDocument } from '../print/print-document';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
 import { recordOf, recordsOf } from '../toolkit/coercions';

@@ -1,7 +1,7 @@
 // One form with its pickers, generation and printing; loadName names a patient file to prefill from.
+import { readSettings } from '../api/settings';
+import { listSubmissions, loadSubmission, type SubmissionSummary } from '../api/submissions';
 import { escapeHtml } from '../base/escape-html';
-import { readSettings } from '../host/settings';
-import { listSubmissions, loadSubmission, type SubmissionSummary } from '../host/submissions';
 import { recordOf } from '../toolkit/coercions';
 import { findForm } from '../toolkit/registry';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';

@@ -1,8 +1,8 @@
 // The building blocks of print bodies. Every text they are given is escaped;
 // missing values print as empty text (or the block's stated default).
 
+import type { Dentist } from '../api/settings';
 import { escapeHtml } from '../base/escape-html';
-import type { Dentist } from '../host/settings';
 import { recordOf, textList, textOf } from '../toolkit/coercions';
 import { hasSecondaryCoverage } from '../toolkit/patient-insurance';
 import { printDate } from './print-date';

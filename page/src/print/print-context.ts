@@ -1,7 +1,7 @@
 // What a printout needs from the settings: the practice for the letterhead and
 // footer, the signing dentist, and the logo as a data URL.
 
-import { type Dentist, loadSettings, type Practice, type Settings } from '../host/settings';
+import { type Dentist, loadSettings, type Practice, type Settings } from '../api/settings';
 
 export interface PrintContext {
   practice: Practice;

@@ -1,10 +1,10 @@
 // What the form page's buttons do: generate a document, print, open the document just written.
-import { generateDocument } from '../../host/documents';
-import { showSaveDialog } from '../../host/dialogs';
-import { writeFile } from '../../host/files';
-import { openWithDefaultApplication } from '../../host/opener';
-import { loadSettings } from '../../host/settings';
-import { saveSubmission } from '../../host/submissions';
+import { generateDocument } from '../../api/documents';
+import { showSaveDialog } from '../../api/dialogs';
+import { writeFile } from '../../api/files';
+import { openWithDefaultApplication } from '../../api/opener';
+import { loadSettings } from '../../api/settings';
+import { saveSubmission } from '../../api/submissions';
 import { buildPrintDocument } from '../../print/build-print-document';
 import { printContext } from '../../print/print-context';
 import { printDocument } from '../../print/print-document';

@@ -1,6 +1,6 @@
 // The practice settings as the host stores them; the merge over defaults, the default-dentist rule
 // and the document identity are the host's, so the page never keeps a second copy of those rules.
-import { callHost } from '../bridge';
+import { callHost } from './bridge';
 
 export interface Dentist {
   id: number;
