@@ -3,12 +3,12 @@
 // catalogue the document engine reads too.
 
 import catalogue from '../../../forms/data/consent_form.json';
+import { type FormRecord, recordOf, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import { BULLET_SEPARATOR, printChoiceList, printField, printNarrative, printSignature, printSignatureBlock } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
-import { type FormRecord, recordOf, textOf } from '../toolkit/coercions';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { choiceGroup, field, fieldGrid, fieldNote, input, section, select, textArea } from '../toolkit/markup';
 import { findField } from '../toolkit/query';

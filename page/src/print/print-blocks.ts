@@ -2,9 +2,9 @@
 // missing values print as empty text (or the block's stated default).
 
 import type { Dentist } from '../api/settings';
+import { recordOf, textList, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import { recordOf, textList, textOf } from '../toolkit/coercions';
-import { hasSecondaryCoverage } from '../toolkit/patient-insurance';
+import { hasSecondaryCoverage } from '../base/secondary-coverage';
 import { printDate } from './print-date';
 
 /** A bullet between no-break spaces, as printouts separate items. */

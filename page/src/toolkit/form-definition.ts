@@ -1,8 +1,8 @@
 // What every form provides: its markup and the operations that move data
 // between that markup and its form record.
 
+import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
-import type { FormRecord } from './coercions';
 
 export interface FormDefinition {
   /** Lower-case form key: route, template resource, fill dispatch, file names. */
