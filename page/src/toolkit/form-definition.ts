@@ -20,8 +20,6 @@ export interface FormDefinition {
   collect: (form: HTMLElement) => FormRecord;
   /** Writes a stored record into freshly built markup. */
   prefill: (form: HTMLElement, record: FormRecord) => void;
-  /** Record → engine data; the host converts records itself, so this is optional. */
-  toEngineData?: (record: FormRecord) => unknown;
   /** Body of the print document. */
   print: (record: FormRecord, context: PrintContext) => string;
 }
