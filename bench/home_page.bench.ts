@@ -3,7 +3,7 @@
 //   npx vitest bench --config page/vite.config.ts --dir bench --run
 // The page in the real program (layout included) is measured by home_page.program.mjs.
 import { afterAll, beforeAll, bench, describe } from 'vitest';
-import type { SubmissionSummary } from '../page/src/host/submissions';
+import type { SubmissionSummary } from '../page/src/api/submissions';
 import { renderHomePage } from '../page/src/pages/home-page';
 import type { FormDefinition } from '../page/src/toolkit/form-definition';
 import { registerForm } from '../page/src/toolkit/registry';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
+import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
-import type { FormRecord } from '../toolkit/coercions';
 import { findForm } from '../toolkit/registry';
 import {
   ALL_PROCEDURE_RISKS,

@@ -3,16 +3,17 @@
 // catalogue the document engine reads too.
 
 import catalogue from '../../../forms/data/consent_form.json';
-import { escapeHtml } from '../frame/escape-html';
+import { type FormRecord, recordOf, textOf } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
 import { BULLET_SEPARATOR, printChoiceList, printField, printNarrative, printSignature, printSignatureBlock } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
-import { type FormRecord, recordOf, textOf } from '../toolkit/coercions';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { choiceGroup, field, fieldGrid, fieldNote, input, section, select, textArea } from '../toolkit/markup';
 import { findField } from '../toolkit/query';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
+import { catalogueCard } from './catalogue';
 
 interface ProcedureRisks {
   short: string;
@@ -236,10 +237,7 @@ function print(record: FormRecord, context: PrintContext): string {
 }
 
 export const consentForm: FormDefinition = {
-  key: 'consent_form',
-  title: 'Informed Consent',
-  subtitle: 'Consent for extraction, root canal, implant, sedation, ortho, or other procedures.',
-  icon: '\u270D\uFE0F',
+  ...catalogueCard('consent_form'),
   html: markup(),
   collect,
   prefill,

@@ -1,6 +1,18 @@
-// Every form, registered in the order the home page shows them.
+// Every form, registered by walking the catalogue so the page lists exactly the forms the program
+// generates, in the catalogue's order.
 
+import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
+import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 
-registerForm(consentForm);
+/** Every form definition by its key. */
+export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
+  [consentForm].map((definition) => [definition.key, definition]),
+);
+
+// A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.
+for (const entry of CATALOGUE_ENTRIES) {
+  const definition = FORM_DEFINITIONS.get(entry.key);
+  if (definition !== undefined) registerForm(definition);
+}

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Practice } from '../host/settings';
+import type { Practice } from '../api/settings';
 import { brandTitle, footerLine, refreshBranding } from './branding';
 import { loadFrame } from './test-frame';
 

@@ -1,6 +1,6 @@
 // The header brand and the footer line come from the practice settings; the settings page runs
 // refreshBranding again after a save so both change at once.
-import { loadSettings, type Practice } from '../host/settings';
+import { loadSettings, type Practice } from '../api/settings';
 
 const separator = '  •  ';
 

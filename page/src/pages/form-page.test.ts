@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { escapeHtml } from '../frame/escape-html';
-import type { Dentist, Settings } from '../host/settings';
-import type { SubmissionSummary } from '../host/submissions';
+import type { Dentist, Settings } from '../api/settings';
+import type { SubmissionSummary } from '../api/submissions';
+import { recordOf, recordsOf } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
 import { printDocument } from '../print/print-document';
-import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
-import { recordOf, recordsOf } from '../toolkit/coercions';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { recordPatientName } from '../toolkit/record-patient-name';
 import { registerForm } from '../toolkit/registry';
 import { addRepeatRow, collectRepeatRows } from '../toolkit/repeat-tables';
+import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
 import { collectMissingTeeth, prefillToothChart, toothChartEditor } from '../toolkit/tooth-chart';
 import { renderFormPage } from './form-page';
 

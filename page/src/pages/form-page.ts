@@ -1,8 +1,8 @@
 // One form with its pickers, generation and printing; loadName names a patient file to prefill from.
-import { escapeHtml } from '../frame/escape-html';
-import { readSettings } from '../host/settings';
-import { listSubmissions, loadSubmission, type SubmissionSummary } from '../host/submissions';
-import { recordOf } from '../toolkit/coercions';
+import { readSettings } from '../api/settings';
+import { listSubmissions, loadSubmission, type SubmissionSummary } from '../api/submissions';
+import { recordOf } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
 import { findForm } from '../toolkit/registry';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';

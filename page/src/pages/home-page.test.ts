@@ -1,10 +1,10 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deleteSubmission, listSubmissions, type SubmissionSummary } from '../host/submissions';
+import { deleteSubmission, listSubmissions, type SubmissionSummary } from '../api/submissions';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { renderHomePage } from './home-page';
 
-vi.mock('../host/submissions', () => ({ listSubmissions: vi.fn(), deleteSubmission: vi.fn() }));
+vi.mock('../api/submissions', () => ({ listSubmissions: vi.fn(), deleteSubmission: vi.fn() }));
 
 const listing = vi.mocked(listSubmissions);
 const deletion = vi.mocked(deleteSubmission);

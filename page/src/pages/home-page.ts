@@ -1,6 +1,6 @@
 // The start page: a card per registered form, then the patient files with search, sort, form
 // filter, "Edit" links and deletion.
-import { listSubmissions, type SubmissionSummary } from '../host/submissions';
+import { listSubmissions, type SubmissionSummary } from '../api/submissions';
 import { allForms } from '../toolkit/registry';
 import { deleteFileOfButton } from './home/delete-file';
 import { describeFile } from './home/file-facts';

@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { showOpenDialog } from '../host/dialogs';
-import { readFile } from '../host/files';
-import { loadSettings, saveSettings, type Settings } from '../host/settings';
+import { showOpenDialog } from '../api/dialogs';
+import { readFile } from '../api/files';
+import { loadSettings, saveSettings, type Settings } from '../api/settings';
 import { renderSettingsPage } from './settings-page';
 
-vi.mock('../host/settings', () => ({ loadSettings: vi.fn(), saveSettings: vi.fn() }));
-vi.mock('../host/dialogs', () => ({ showOpenDialog: vi.fn() }));
-vi.mock('../host/files', () => ({ readFile: vi.fn() }));
+vi.mock('../api/settings', () => ({ loadSettings: vi.fn(), saveSettings: vi.fn() }));
+vi.mock('../api/dialogs', () => ({ showOpenDialog: vi.fn() }));
+vi.mock('../api/files', () => ({ readFile: vi.fn() }));
 
 const load = vi.mocked(loadSettings);
 const store = vi.mocked(saveSettings);

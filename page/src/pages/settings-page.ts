@@ -1,9 +1,9 @@
 // The practice identity and its dentists, edited on a working copy that is stored only by
 // "Save settings"; refreshBranding runs after every successful save.
-import { escapeHtml } from '../frame/escape-html';
-import { showOpenDialog } from '../host/dialogs';
-import { readFile } from '../host/files';
-import { loadSettings, saveSettings, type Dentist, type Settings } from '../host/settings';
+import { showOpenDialog } from '../api/dialogs';
+import { readFile } from '../api/files';
+import { loadSettings, saveSettings, type Dentist, type Settings } from '../api/settings';
+import { escapeHtml } from '../base/escape-html';
 import { bytesToBase64, hasLogo, LOGO_FILTERS, logoMime, logoPreviewMarkup } from './settings/logo';
 import { dentistRowMarkup, settingsPageMarkup, type DentistField } from './settings/settings-markup';
 import { addDentist, removeDentist, settingsToSave, workingCopyOf, type PracticeFields } from './settings/working-copy';

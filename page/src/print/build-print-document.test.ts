@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Practice } from '../host/settings';
+import type { Practice } from '../api/settings';
 import { buildPrintDocument } from './build-print-document';
 import { PRINT_CSS } from './print-css';
 import type { PrintContext } from './print-context';

@@ -1,8 +1,8 @@
 // The complete print document: letterhead, the form's body, and a footer that
 // repeats at the bottom of every printed page.
 
-import { escapeHtml } from '../frame/escape-html';
-import type { Practice } from '../host/settings';
+import type { Practice } from '../api/settings';
+import { escapeHtml } from '../base/escape-html';
 import { BULLET_SEPARATOR } from './print-blocks';
 import { PRINT_CSS } from './print-css';
 import type { PrintContext } from './print-context';

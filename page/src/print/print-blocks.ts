@@ -1,10 +1,10 @@
 // The building blocks of print bodies. Every text they are given is escaped;
 // missing values print as empty text (or the block's stated default).
 
-import { escapeHtml } from '../frame/escape-html';
-import type { Dentist } from '../host/settings';
-import { recordOf, textList, textOf } from '../toolkit/coercions';
-import { hasSecondaryCoverage } from '../toolkit/patient-insurance';
+import type { Dentist } from '../api/settings';
+import { recordOf, textList, textOf } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
+import { hasSecondaryCoverage } from '../base/secondary-coverage';
 import { printDate } from './print-date';
 
 /** A bullet between no-break spaces, as printouts separate items. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Settings } from '../host/settings';
+import type { Settings } from '../api/settings';
 import { printContext } from './print-context';
 
 function settings(overrides: Partial<Settings['practice']> = {}): Settings {

@@ -1,7 +1,7 @@
 // What a printout needs from the settings: the practice for the letterhead and
 // footer, the signing dentist, and the logo as a data URL.
 
-import { type Dentist, loadSettings, type Practice, type Settings } from '../host/settings';
+import type { Dentist, Practice, Settings } from '../api/settings';
 
 export interface PrintContext {
   practice: Practice;
@@ -19,9 +19,4 @@ export function printContext(settings: Settings, dentistId: number | null): Prin
   const context: PrintContext = { practice: settings.practice, dentist };
   if (mime && data) context.logoDataUrl = `data:${mime};base64,${data}`;
   return context;
-}
-
-/** Reads the settings afresh and builds the print context for the chosen dentist. */
-export async function loadPrintContext(dentistId: number | null): Promise<PrintContext> {
-  return printContext(await loadSettings(), dentistId);
 }

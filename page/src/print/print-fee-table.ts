@@ -1,7 +1,7 @@
 // The printed fee table of the predetermination forms, with its totals row.
 
-import { escapeHtml } from '../frame/escape-html';
-import { isBlank, recordsOf, textOf } from '../toolkit/coercions';
+import { isBlank, recordsOf, textOf } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
 import { amountOf, printMoney } from './print-money';
 
 /** One row per fee row and a TOTAL ESTIMATED FEE row. A row without any

@@ -1,8 +1,8 @@
 // The printed FDI chart: missing teeth struck through, target teeth highlighted.
 
-import { escapeHtml } from '../frame/escape-html';
-import { textList } from '../toolkit/coercions';
-import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from '../toolkit/teeth';
+import { textList } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
+import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from '../base/teeth';
 
 function labelRow(labels: readonly string[]): string {
   const cells = labels.map((label) => `<td class="quadrant-label" colspan="8">${escapeHtml(label)}</td>`);

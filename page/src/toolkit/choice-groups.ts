@@ -1,7 +1,7 @@
 // Choice groups (`data-choice-group` containers of check boxes or radios) and
 // plain sets of same-named check boxes. Option values are the option texts.
 
-import { type FormRecord, textList, textOf } from './coercions';
+import { type FormRecord, textList, textOf } from '../base/coercions';
 import { attributeEquals } from './query';
 
 function groupInputs(group: Element, type: 'checkbox' | 'radio'): HTMLInputElement[] {

@@ -1,8 +1,8 @@
 // What every form provides: its markup and the operations that move data
 // between that markup and its form record.
 
+import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
-import type { FormRecord } from './coercions';
 
 export interface FormDefinition {
   /** Lower-case form key: route, template resource, fill dispatch, file names. */
@@ -20,8 +20,6 @@ export interface FormDefinition {
   collect: (form: HTMLElement) => FormRecord;
   /** Writes a stored record into freshly built markup. */
   prefill: (form: HTMLElement, record: FormRecord) => void;
-  /** Record → engine data; the host converts records itself, so this is optional. */
-  toEngineData?: (record: FormRecord) => unknown;
   /** Body of the print document. */
   print: (record: FormRecord, context: PrintContext) => string;
 }

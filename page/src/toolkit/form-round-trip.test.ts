@@ -1,8 +1,8 @@
 // A small form written only with the toolkit, the way the real forms are, to
 // check that what collect stores is what prefill brings back.
 import { describe, expect, it } from 'vitest';
+import { type FormRecord, listOf, recordOf, recordsOf } from '../base/coercions';
 import { collectChoiceGroups, prefillChoiceGroups } from './choice-groups';
-import { type FormRecord, listOf, recordOf, recordsOf } from './coercions';
 import { feeEditor } from './fee-editor';
 import type { FormDefinition } from './form-definition';
 import { choiceGroup, field, fieldGrid, input, section, textArea } from './markup';

@@ -3,7 +3,7 @@
 // value they are given is escaped; arguments named `content` or `control` are
 // markup built by these same helpers.
 
-import { escapeHtml } from '../frame/escape-html';
+import { escapeHtml } from '../base/escape-html';
 
 /** Attribute values: text and numbers are written escaped, `true` as a bare
  *  attribute, `false`, null and missing leave the attribute out. */

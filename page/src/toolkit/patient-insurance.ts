@@ -1,14 +1,10 @@
 // The Patient and Insurance sections shared by the predetermination and
 // claim forms, and the conversions their records need.
 
-import { type FormRecord, joinLines, recordOf, splitLines } from './coercions';
+import { type FormRecord, joinLines, recordOf, splitLines } from '../base/coercions';
+import { hasSecondaryCoverage } from '../base/secondary-coverage';
 import { field, fieldGrid, input, section, select, textArea } from './markup';
 import { collectSection, type FieldConverters, prefillSection } from './sections';
-
-/** True for a secondary coverage stored as the boolean true or the text "true". */
-export function hasSecondaryCoverage(value: unknown): boolean {
-  return value === true || value === 'true';
-}
 
 /** Collect conversions of the Insurance section: `secondary` becomes a boolean. */
 export const insuranceReaders: FieldConverters = {

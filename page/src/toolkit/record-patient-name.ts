@@ -1,6 +1,6 @@
 // The name a patient file and a print title go by.
 
-import { recordOf, textOf } from './coercions';
+import { recordOf, textOf } from '../base/coercions';
 
 /** The patient's name, else the letter recipient's name, else empty text. */
 export function recordPatientName(record: unknown): string {

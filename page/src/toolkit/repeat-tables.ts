@@ -1,7 +1,7 @@
 // Repeatable tables: a `data-repeat` container whose table body gets one row
 // per list element, cloned from the `<name>-row-tmpl` template.
 
-import { type FormRecord, toNumberOrNull } from './coercions';
+import { type FormRecord, toNumberOrNull } from '../base/coercions';
 import { attributeEquals, findByAttribute, isNumberInput } from './query';
 
 /** The table body of the repeatable table of that name, or null. */

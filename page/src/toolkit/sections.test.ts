@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { splitLines } from './coercions';
+import { splitLines } from '../base/coercions';
 import {
   collectLooseFields,
   collectSection,

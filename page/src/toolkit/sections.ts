@@ -1,7 +1,7 @@
 // Readers and writers for plain fields: the fields of a `data-section`, the
 // loose top-level fields of a form, and single text areas.
 
-import { type FormRecord, isBlank, recordOf, textOf, toNumberOrNull } from './coercions';
+import { type FormRecord, isBlank, recordOf, textOf, toNumberOrNull } from '../base/coercions';
 import {
   attributeEquals,
   type FieldElement,

@@ -1,7 +1,7 @@
 // The implant treatment timeline: a `data-timeline` table with one row per
 // phase (`data-phase`), each with an `applicable` box, two dates and a status.
 
-import { isBlank, recordOf, toValueOrNull } from './coercions';
+import { isBlank, recordOf, toValueOrNull } from '../base/coercions';
 
 /** One applicable phase. */
 export interface TimelineEntry {

@@ -2,9 +2,9 @@
 // `missing_teeth` input always holds the JSON list of missing teeth in chart
 // order, which is what the form record stores.
 
-import { escapeHtml } from '../frame/escape-html';
-import { toStringList } from './coercions';
-import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from './teeth';
+import { toStringList } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
+import { LOWER_QUADRANTS, LOWER_TEETH, MIDLINE_TEETH, UPPER_QUADRANTS, UPPER_TEETH } from '../base/teeth';
 
 function quadrantLabels(labels: readonly string[]): string {
   return labels.map((label) => `<div class="quadrant-label">${escapeHtml(label)}</div>`).join('');

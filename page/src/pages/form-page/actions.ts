@@ -1,14 +1,14 @@
 // What the form page's buttons do: generate a document, print, open the document just written.
-import { generateDocument } from '../../host/documents';
-import { showSaveDialog } from '../../host/dialogs';
-import { writeFile } from '../../host/files';
-import { openWithDefaultApplication } from '../../host/opener';
-import { loadSettings } from '../../host/settings';
-import { saveSubmission } from '../../host/submissions';
+import { showSaveDialog } from '../../api/dialogs';
+import { generateDocument } from '../../api/documents';
+import { writeFile } from '../../api/files';
+import { openWithDefaultApplication } from '../../api/opener';
+import { loadSettings } from '../../api/settings';
+import { saveSubmission } from '../../api/submissions';
+import type { FormRecord } from '../../base/coercions';
 import { buildPrintDocument } from '../../print/build-print-document';
 import { printContext } from '../../print/print-context';
 import { printDocument } from '../../print/print-document';
-import type { FormRecord } from '../../toolkit/coercions';
 import type { FormDefinition } from '../../toolkit/form-definition';
 import { recordPatientName } from '../../toolkit/record-patient-name';
 import { patientFileStem } from './markup';

@@ -1,8 +1,8 @@
 // The form page's markup: header with the pickers, the form with its submit bar and result panel.
-import { escapeHtml } from '../../frame/escape-html';
-import type { Dentist } from '../../host/settings';
-import type { SubmissionSummary } from '../../host/submissions';
-import { textOf } from '../../toolkit/coercions';
+import type { Dentist } from '../../api/settings';
+import type { SubmissionSummary } from '../../api/submissions';
+import { textOf } from '../../base/coercions';
+import { escapeHtml } from '../../base/escape-html';
 import type { FormDefinition } from '../../toolkit/form-definition';
 
 export interface FormPageView {

@@ -1,6 +1,6 @@
 // Deleting a patient file from its row: the native confirmation first, the button disabled while
 // the program deletes, the native message box when it fails.
-import { deleteSubmission } from '../../host/submissions';
+import { deleteSubmission } from '../../api/submissions';
 
 function deleteQuestion(label: string): string {
   return `Delete "${label}"? This cannot be undone.`;

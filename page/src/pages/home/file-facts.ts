@@ -1,6 +1,6 @@
 // One listed patient file as the home page uses it: the summary's values made safe to rely on,
 // plus the lower-cased texts that searching and sorting compare.
-import type { SubmissionSummary } from '../../host/submissions';
+import type { SubmissionSummary } from '../../api/submissions';
 import type { SortableFile } from './sort-orders';
 
 export interface FileFacts extends SortableFile {

@@ -1,6 +1,6 @@
 // The home page's markup. Every value from a form definition or a patient file goes through
 // escapeHtml; patient names and file names are outside input.
-import { escapeHtml } from '../../frame/escape-html';
+import { escapeHtml } from '../../base/escape-html';
 import type { FormDefinition } from '../../toolkit/form-definition';
 import { findForm } from '../../toolkit/registry';
 import type { FileFacts } from './file-facts';

@@ -1,7 +1,7 @@
 // The practice logo: a PNG or JPEG picked in the native open dialog, kept in Base64 inside the
 // settings.
-import { escapeHtml } from '../../frame/escape-html';
-import type { Practice } from '../../host/settings';
+import type { Practice } from '../../api/settings';
+import { escapeHtml } from '../../base/escape-html';
 
 export const LOGO_FILTERS = [{ name: 'Images', extensions: ['png', 'jpg', 'jpeg'] }];
 

@@ -1,6 +1,6 @@
 // The settings page's markup; every stored value goes through escapeHtml.
-import { escapeHtml } from '../../frame/escape-html';
-import type { Dentist, Practice, Settings } from '../../host/settings';
+import type { Dentist, Practice, Settings } from '../../api/settings';
+import { escapeHtml } from '../../base/escape-html';
 import { hasLogo, logoPreviewMarkup } from './logo';
 
 // Dentist inputs carry data-field, not name: a "name" there would clash with the practice's.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Dentist, Settings } from '../../host/settings';
+import type { Dentist, Settings } from '../../api/settings';
 import { addDentist, addressLines, nextDentistId, removeDentist, settingsToSave, workingCopyOf, type PracticeFields } from './working-copy';
 
 const dentist = (id: number, name: string, extra: Partial<Dentist> = {}): Dentist => ({ id, name, ...extra });

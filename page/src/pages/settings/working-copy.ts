@@ -1,6 +1,6 @@
 // The settings page edits a deep copy of the stored record; these are the rules for its dentists
 // and for what a save stores.
-import type { Dentist, Practice, Settings } from '../../host/settings';
+import type { Dentist, Practice, Settings } from '../../api/settings';
 
 /** The texts of the practice fields as typed. */
 export interface PracticeFields {

@@ -1,5 +1,5 @@
 // Files in the data folder or at a path the user picked in a dialog this run; the host refuses others.
-import { callHostBytes, postBytes } from '../bridge';
+import { callHostBytes, postBytes } from './bridge';
 
 export async function readFile(path: string): Promise<Uint8Array> {
   return callHostBytes('files/read', { path });

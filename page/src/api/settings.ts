@@ -1,6 +1,6 @@
 // The practice settings as the host stores them; the merge over defaults, the default-dentist rule
 // and the document identity are the host's, so the page never keeps a second copy of those rules.
-import { callHost } from '../bridge';
+import { callHost } from './bridge';
 
 export interface Dentist {
   id: number;
@@ -27,15 +27,6 @@ export interface Settings {
   default_dentist_id: number | null;
 }
 
-export interface DocumentIdentity {
-  name: string;
-  address: string;
-  contact: string;
-  footer: string;
-  dentist: string;
-  logo: { mime: string; b64: string } | null;
-}
-
 export interface StoredSettings {
   settings: Settings;
   defaultDentist: Dentist | null;
@@ -51,18 +42,7 @@ export async function loadSettings(): Promise<Settings> {
   return (await readSettings()).settings;
 }
 
-// The default signer of the stored settings: none without dentists, else the one named by
-// default_dentist_id, else the first.
-export async function defaultDentist(): Promise<Dentist | null> {
-  return (await readSettings()).defaultDentist;
-}
-
 // Completes once the settings file is written.
 export async function saveSettings(settings: Settings): Promise<void> {
   await callHost('settings/save', { settings });
-}
-
-// The identity stamped on documents and printouts; null asks for the default dentist.
-export async function documentIdentity(dentistId: number | null): Promise<DocumentIdentity> {
-  return callHost<DocumentIdentity>('settings/identity', { dentist_id: dentistId });
 }

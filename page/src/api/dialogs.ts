@@ -1,5 +1,5 @@
 // Native open and save dialogs; a cancelled dialog answers null, never an error.
-import { callHost } from '../bridge';
+import { callHost } from './bridge';
 
 export interface FileFilter {
   name: string;

@@ -3,7 +3,7 @@ import { generateDocument } from './documents';
 import { showOpenDialog, showSaveDialog } from './dialogs';
 import { readFile, writeFile } from './files';
 import { openWithDefaultApplication } from './opener';
-import { defaultDentist, documentIdentity, loadSettings, readSettings, saveSettings, type Settings } from './settings';
+import { loadSettings, readSettings, saveSettings, type Settings } from './settings';
 import { deleteSubmission, listSubmissions, loadSubmission, saveSubmission } from './submissions';
 
 const settings: Settings = {
@@ -28,22 +28,7 @@ it.each([
     result: { settings, defaultDentist: settings.dentists[0] },
   },
   { call: () => loadSettings(), url: '/api/settings/load', body: {}, reply: { settings, default_dentist: null }, result: settings },
-  {
-    call: () => defaultDentist(),
-    url: '/api/settings/load',
-    body: {},
-    reply: { settings, default_dentist: settings.dentists[0] },
-    result: settings.dentists[0],
-  },
   { call: () => saveSettings(settings), url: '/api/settings/save', body: { settings }, reply: {}, result: undefined },
-  {
-    call: () => documentIdentity(null),
-    url: '/api/settings/identity',
-    body: { dentist_id: null },
-    reply: { name: 'Maple Dental', logo: null },
-    result: { name: 'Maple Dental', logo: null },
-  },
-  { call: () => documentIdentity(7), url: '/api/settings/identity', body: { dentist_id: 7 }, reply: {}, result: {} },
   { call: () => showOpenDialog(pngFilter), url: '/api/dialog/open', body: { filters: pngFilter }, reply: { path: '/home/u/logo.png' }, result: '/home/u/logo.png' },
   { call: () => showOpenDialog(pngFilter), url: '/api/dialog/open', body: { filters: pngFilter }, reply: { path: null }, result: null },
   {

@@ -1,6 +1,6 @@
 // Patient files in the data folder's "submissions" folder; naming, listing order and skipping of
 // broken files are the host's.
-import { callHost } from '../bridge';
+import { callHost } from './bridge';
 
 export interface SubmissionSummary {
   name: string;
