@@ -1,6 +1,6 @@
 #include "app/application.hpp"
 
-#include "app/routes.hpp"
+#include "app/routes/routes.hpp"
 
 #include <cstdlib>
 #include <optional>

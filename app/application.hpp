@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/api.hpp"
+#include "app/routes/api.hpp"
 #include "app/resources.hpp"
 #include "app/services.hpp"
 

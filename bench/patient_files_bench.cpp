@@ -1,5 +1,5 @@
 // Listing a busy office's patient files: 10,000 files of 1-3 KB, as the home page asks for them.
-#include "app/patient_files.hpp"
+#include "app/stores/patient_files.hpp"
 
 #include <benchmark/benchmark.h>
 

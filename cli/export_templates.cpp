@@ -1,4 +1,4 @@
-#include "app/atomic_file.hpp"
+#include "app/stores/atomic_file.hpp"
 #include "app/resource_table.hpp"
 #include "app/resources.hpp"
 #include "cli/commands.hpp"

@@ -1,5 +1,5 @@
 #include "app/application.hpp"
-#include "app/patient_files.hpp"
+#include "app/stores/patient_files.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/practice_settings.hpp"
+#include "app/records/practice_settings.hpp"
 
-#include "app/api_error.hpp"
-#include "app/base64.hpp"
+#include "app/routes/api_error.hpp"
+#include "app/records/base64.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/base64.hpp"
+#include "app/records/base64.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/routes.hpp"
+#include "app/routes/routes.hpp"
 
 #include "app/json_error.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings_store.hpp"
+#include "app/stores/settings_store.hpp"
 #include "engine/identity.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "app/practice_settings.hpp"
-#include "app/routes.hpp"
+#include "app/records/practice_settings.hpp"
+#include "app/routes/routes.hpp"
 #include "engine/pipeline.hpp"
 #include "forms/dispatch.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/atomic_file.hpp"
+#include "app/stores/atomic_file.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "app/patient_files.hpp"
+#include "app/stores/patient_files.hpp"
 
 #include "app/json_error.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/routes.hpp"
+#include "app/routes/routes.hpp"
 
 namespace tessaline::app {
 

@@ -1,6 +1,6 @@
-#include "app/settings_store.hpp"
+#include "app/stores/settings_store.hpp"
 
-#include "app/atomic_file.hpp"
+#include "app/stores/atomic_file.hpp"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "app/file_access.hpp"
+#include "app/stores/file_access.hpp"
 
 #include <algorithm>
 #include <system_error>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/api.hpp"
-#include "app/api_error.hpp"
+#include "app/routes/api.hpp"
+#include "app/routes/api_error.hpp"
 #include "app/automation.hpp"
-#include "app/file_access.hpp"
+#include "app/stores/file_access.hpp"
 #include "app/resources.hpp"
 #include "app/services.hpp"
-#include "app/settings_store.hpp"
+#include "app/stores/settings_store.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -67,12 +67,12 @@ ApiResponse errorResponse(int status, const std::string& message);
 ApiResponse errorResponseFor(const std::exception& error);
 
 // Each area registers its routes from its own file.
-void addSettingsRoutes(RouteTable& routes);    // api_settings.cpp
-void addFileRoutes(RouteTable& routes);        // api_files.cpp
-void addDialogRoutes(RouteTable& routes);      // api_dialogs.cpp
-void addOpenerRoutes(RouteTable& routes);      // api_opener.cpp
-void addAutomationRoutes(RouteTable& routes);  // api_automation.cpp, only under automation
-void addSubmissionRoutes(RouteTable& routes);  // api_submissions.cpp
-void addDocumentRoutes(RouteTable& routes);    // api_documents.cpp
+void addSettingsRoutes(RouteTable& routes);    // settings_routes.cpp
+void addFileRoutes(RouteTable& routes);        // files_routes.cpp
+void addDialogRoutes(RouteTable& routes);      // dialogs_routes.cpp
+void addOpenerRoutes(RouteTable& routes);      // opener_routes.cpp
+void addAutomationRoutes(RouteTable& routes);  // automation_routes.cpp, only under automation
+void addSubmissionRoutes(RouteTable& routes);  // submissions_routes.cpp
+void addDocumentRoutes(RouteTable& routes);    // documents_routes.cpp
 
 }

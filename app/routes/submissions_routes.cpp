@@ -1,5 +1,5 @@
-#include "app/patient_files.hpp"
-#include "app/routes.hpp"
+#include "app/stores/patient_files.hpp"
+#include "app/routes/routes.hpp"
 
 namespace tessaline::app {
 

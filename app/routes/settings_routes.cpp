@@ -1,6 +1,6 @@
-#include "app/base64.hpp"
-#include "app/practice_settings.hpp"
-#include "app/routes.hpp"
+#include "app/records/base64.hpp"
+#include "app/records/practice_settings.hpp"
+#include "app/routes/routes.hpp"
 
 namespace tessaline::app {
 
