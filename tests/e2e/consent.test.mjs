@@ -2,18 +2,24 @@
 // open it, and bring a saved patient file back into the form.
 
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { access, readdir, readFile } from 'node:fs/promises';
-import { dirname, join, resolve } from 'node:path';
+import { readdir, readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 
-import { By, launchTessaline, startDisplay } from './harness.mjs';
-
-const run = promisify(execFile);
-const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const checker = resolve(repositoryRoot, '../shared/odf/check-odt');
+import {
+  By,
+  checkPackage,
+  documentParagraphs,
+  eventually,
+  field,
+  formState,
+  generateAndWait,
+  launchTessaline,
+  repositoryRoot,
+  resultPanel,
+  startDisplay,
+  statusText,
+} from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/consent_form.json'), 'utf8'));
 
 const SETTINGS = {
@@ -80,20 +86,6 @@ const BODY = [
   'Patient acknowledgement: I have read (or had read to me) the above information, I understand the risks, benefits and alternatives, and I consent to the procedure described. By signing below, I confirm my consent.',
 ];
 
-async function eventually(read, accept, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  let value = await read();
-  while (!accept(value) && Date.now() < deadline) {
-    await new Promise((done) => setTimeout(done, 100));
-    value = await read();
-  }
-  return value;
-}
-
-async function field(driver, name) {
-  return driver.findElement(By.css(`#main-form [name="${name}"]`));
-}
-
 async function fillConsent(driver) {
   for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
   // Date inputs take keys in the locale's own order; set them as the picker would.
@@ -126,19 +118,6 @@ async function fillConsent(driver) {
   }
 }
 
-// Every field's value and every ticked box, as the form shows them now.
-async function formState(driver) {
-  return driver.executeScript(`
-    const form = document.getElementById('main-form');
-    const values = {};
-    for (const field of form.querySelectorAll('input[name]:not([type="checkbox"]), select[name], textarea[name]'))
-      values[field.name] = field.value;
-    const ticks = {};
-    for (const group of form.querySelectorAll('[data-choice-group]'))
-      ticks[group.dataset.choiceGroup] = Array.from(group.querySelectorAll('input:checked'), (box) => box.value);
-    return { values, ticks };`);
-}
-
 const FILLED_STATE = {
   values: {
     date: '2024-03-05',
@@ -157,47 +136,13 @@ const FILLED_STATE = {
   ticks: TICKS,
 };
 
-async function statusText(driver) {
-  return driver.executeScript(`return document.getElementById('status')?.textContent ?? '';`);
-}
-
-// Generation has finished once the status leaves the working text.
-async function generateAndWait(driver) {
-  await driver.findElement(By.id('submit-btn')).click();
-  return eventually(
-    () => statusText(driver),
-    (text) => text !== '' && text !== 'Generating document…',
-  );
-}
-
-async function resultPanel(driver) {
-  return driver.executeScript(`
-    const panel = document.getElementById('result');
-    return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
-}
-
-// The paragraphs of a document's content, in document order, as plain text.
-async function documentParagraphs(path) {
-  const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
-  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
-  return Array.from(stdout.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
-    inner.replace(/<[^>]+>/g, '').replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
-  );
-}
-
-async function checkPackage(path) {
-  try {
-    await access(checker);
-  } catch {
-    return;
-  }
-  await run(checker, [path]).catch((error) => assert.fail(`check-odt rejected ${path}:\n${error.stdout}${error.stderr}`));
-}
-
 async function openConsentFromNavigation(driver) {
   await driver.findElement(By.linkText('Consent')).click();
   await eventually(
-    () => driver.executeScript(`return document.querySelector('#main-form[data-template="consent_form"] [name="name"]') !== null;`),
+    () =>
+      driver.executeScript(
+        `return document.querySelector('#main-form[data-template="consent_form"] [name="name"]') !== null;`,
+      ),
     (ready) => ready,
   );
 }
@@ -321,15 +266,24 @@ describe('informed consent, from filling to reopening', () => {
     await openConsentFromNavigation(driver);
     assert.equal((await formState(driver)).values.name, '');
     await driver.findElement(By.css(`#load-existing option[value="${PATIENT_FILE}"]`)).click();
-    const state = await eventually(() => formState(driver).catch(() => null), (current) => current?.values.name === 'Ada Lovelace');
+    const state = await eventually(
+      () => formState(driver).catch(() => null),
+      (current) => current?.values.name === 'Ada Lovelace',
+    );
     assert.deepEqual(state, FILLED_STATE);
-    assert.equal(await driver.executeScript('return location.hash;'), `#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`);
+    assert.equal(
+      await driver.executeScript('return location.hash;'),
+      `#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`,
+    );
   });
 
   test('the load route brings back every field and tick', async () => {
     await app.goTo('#/');
     await app.goTo(`#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`);
-    const state = await eventually(() => formState(app.driver).catch(() => null), (current) => current?.values.name === 'Ada Lovelace');
+    const state = await eventually(
+      () => formState(app.driver).catch(() => null),
+      (current) => current?.values.name === 'Ada Lovelace',
+    );
     assert.deepEqual(state, FILLED_STATE);
   });
 
@@ -341,7 +295,10 @@ describe('informed consent, from filling to reopening', () => {
     await driver.findElement(By.id('submit-btn')).click();
     await new Promise((done) => setTimeout(done, 1000));
     assert.equal(await statusText(driver), '');
-    assert.equal(await driver.executeScript(`return document.querySelector('#main-form [name="name"]').validity.valueMissing;`), true);
+    assert.equal(
+      await driver.executeScript(`return document.querySelector('#main-form [name="name"]').validity.valueMissing;`),
+      true,
+    );
     assert.deepEqual(await readdir(join(app.dataFolder, 'submissions')), [PATIENT_FILE]);
   });
 });

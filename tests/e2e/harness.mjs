@@ -9,20 +9,24 @@
 // Every launch gets a fresh XDG_DATA_HOME (and XDG_CONFIG_HOME), handed to the program through
 // the environment of its own WebKitWebDriver, so tests never see each other's files.
 
-import { spawn } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { access, mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 import { By, Capabilities, WebDriver, until } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 
 export { By, until };
 
-const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const run = promisify(execFile);
+export const repositoryRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const checker = resolve(repositoryRoot, '../shared/odf/check-odt');
 
 // The built program: set by CTest, or the default build folder of `make`.
 export const tessalineBinary = process.env.TESSALINE_BINARY ?? join(repositoryRoot, 'build/host/tessaline');
@@ -144,6 +148,79 @@ export async function launchTessaline(display, { settings, settingsText, hash, p
       await cleanUp();
     },
   };
+}
+
+// What every form's end-to-end test does: find fields, read the form, generate, check the package.
+
+// Reads until `accept` likes the value or the time runs out; returns the last value read.
+export async function eventually(read, accept, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  let value = await read();
+  while (!accept(value) && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 100));
+    value = await read();
+  }
+  return value;
+}
+
+// A field of the open form, by its name.
+export async function field(driver, name) {
+  return driver.findElement(By.css(`#main-form [name="${name}"]`));
+}
+
+// Every field's value and every ticked box, as the form shows them now.
+export async function formState(driver) {
+  return driver.executeScript(`
+    const form = document.getElementById('main-form');
+    const values = {};
+    for (const field of form.querySelectorAll('input[name]:not([type="checkbox"]), select[name], textarea[name]'))
+      values[field.name] = field.value;
+    const ticks = {};
+    for (const group of form.querySelectorAll('[data-choice-group]'))
+      ticks[group.dataset.choiceGroup] = Array.from(group.querySelectorAll('input:checked'), (box) => box.value);
+    return { values, ticks };`);
+}
+
+// The form's status line.
+export async function statusText(driver) {
+  return driver.executeScript(`return document.getElementById('status')?.textContent ?? '';`);
+}
+
+// Generation has finished once the status leaves the working text.
+export async function generateAndWait(driver) {
+  await driver.findElement(By.id('submit-btn')).click();
+  return eventually(
+    () => statusText(driver),
+    (text) => text !== '' && text !== 'Generating document…',
+  );
+}
+
+// Whether the result panel shows and the patient file it names.
+export async function resultPanel(driver) {
+  return driver.executeScript(`
+    const panel = document.getElementById('result');
+    return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
+}
+
+// The paragraphs of a document's content, in document order, as plain text.
+export async function documentParagraphs(path) {
+  const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
+  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
+  return Array.from(stdout.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
+    inner.replace(/<[^>]+>/g, '').replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
+  );
+}
+
+// Checks a generated package strictly when the ODF checker is on this machine.
+export async function checkPackage(path) {
+  try {
+    await access(checker);
+  } catch {
+    return;
+  }
+  await run(checker, [path]).catch((error) =>
+    assert.fail(`check-odt rejected ${path}:\n${error.stdout}${error.stderr}`),
+  );
 }
 
 // Navigates by hash, as every link of the page does, and waits for the new render.

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { By, launchTessaline, startDisplay, tessalineBinary, until } from './harness.mjs';
+import { By, eventually, launchTessaline, startDisplay, tessalineBinary, until } from './harness.mjs';
 
 let display;
 before(async () => {
@@ -19,16 +19,6 @@ after(async () => {
 });
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
-
-async function eventually(read, accept, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  let value = await read();
-  while (!accept(value) && Date.now() < deadline) {
-    await pause(100);
-    value = await read();
-  }
-  return value;
-}
 
 test('without a display the program says so and ends with a failure status', async () => {
   const environment = { ...process.env, XDG_DATA_HOME: '/nonexistent' };
@@ -51,7 +41,11 @@ test('when the web view process dies the program ends instead of showing a blank
 
   process.kill(webProcess, 'SIGKILL');
   const running = await eventually(
-    () => readFile(`/proc/${program}/stat`, 'utf8').then((stat) => !/\) Z /.test(stat), () => false),
+    () =>
+      readFile(`/proc/${program}/stat`, 'utf8').then(
+        (stat) => !/\) Z /.test(stat),
+        () => false,
+      ),
     (alive) => !alive,
   );
   assert.equal(running, false);
@@ -127,8 +121,15 @@ describe('navigation away from the program', () => {
     await mkdir(join(dataHome, 'applications'), { recursive: true });
     await writeFile(
       join(dataHome, 'applications', 'link-recorder.desktop'),
-      ['[Desktop Entry]', 'Type=Application', 'Name=Link recorder', `Exec=${recorder} %u`, 'NoDisplay=true',
-        `MimeType=${schemes.join(';')};`, ''].join('\n'),
+      [
+        '[Desktop Entry]',
+        'Type=Application',
+        'Name=Link recorder',
+        `Exec=${recorder} %u`,
+        'NoDisplay=true',
+        `MimeType=${schemes.join(';')};`,
+        '',
+      ].join('\n'),
     );
     await writeFile(
       join(configHome, 'mimeapps.list'),
@@ -253,5 +254,8 @@ test('the window carries the application icon', async (t) => {
   const sizes = Array.from(stdout.matchAll(/Icon \((\d+) x (\d+)\)/g), ([, width, height]) => `${width}x${height}`);
   // GDK keeps the property within one X request, which leaves out the 256 pixel image.
   assert.ok(sizes.includes('32x32') && sizes.includes('128x128'), sizes.join(', '));
-  assert.ok(sizes.every((size) => ['32x32', '128x128', '256x256'].includes(size)), sizes.join(', '));
+  assert.ok(
+    sizes.every((size) => ['32x32', '128x128', '256x256'].includes(size)),
+    sizes.join(', '),
+  );
 });
