@@ -6,7 +6,8 @@ const LAYERS = ['base', 'api', 'print', 'toolkit', 'forms', 'pages', 'frame'];
 
 const SOURCES = import.meta.glob<string>('./**/*.ts', { query: '?raw', import: 'default', eager: true });
 
-const IMPORTED = /(?:^|\n)\s*(?:import|export)\s[^'"]*?from\s+'([^']+)'|(?:^|\n)\s*import\s+'([^']+)'|\bimport\(\s*'([^']+)'\s*\)/g;
+const IMPORTED =
+  /(?:^|\n)\s*(?:import|export)\s[^'"]*?from\s+'([^']+)'|(?:^|\n)\s*import\s+'([^']+)'|\bimport\(\s*'([^']+)'\s*\)/g;
 
 // The folder under page/src a path (relative to page/src) lies in; none outside it or at its root.
 function folderOf(path: string): string | null {
@@ -45,7 +46,11 @@ function upwardImports(folder: string): string[] {
 
 describe('page folders', () => {
   it('are all ranked', () => {
-    const folders = new Set(Object.keys(SOURCES).map((key) => folderOf(key.slice(2))).filter((folder) => folder !== null));
+    const folders = new Set(
+      Object.keys(SOURCES)
+        .map((key) => folderOf(key.slice(2)))
+        .filter((folder) => folder !== null),
+    );
     expect([...folders].sort()).toEqual([...LAYERS].sort());
   });
 

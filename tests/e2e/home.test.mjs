@@ -10,9 +10,23 @@ import { By, launchTessaline, startDisplay, until } from './harness.mjs';
 
 // Every form in the order the registry holds them once all are registered.
 const FORM_ORDER = [
-  'treatment_plan', 'crown_pred', 'implant_pred', 'cdcp_pred', 'endo_pred', 'scaling_pred',
-  'perio_pred', 'bridge_pred', 'denture_pred', 'extraction_pred', 'nightguard_pred', 'ortho_pred',
-  'treatment_claim', 'consent_form', 'post_op_instructions', 'recall_letter', 'referral_letter',
+  'treatment_plan',
+  'crown_pred',
+  'implant_pred',
+  'cdcp_pred',
+  'endo_pred',
+  'scaling_pred',
+  'perio_pred',
+  'bridge_pred',
+  'denture_pred',
+  'extraction_pred',
+  'nightguard_pred',
+  'ortho_pred',
+  'treatment_claim',
+  'consent_form',
+  'post_op_instructions',
+  'recall_letter',
+  'referral_letter',
 ];
 
 const DAY = 24 * 3_600_000;
@@ -42,7 +56,13 @@ function submissionsFolder(app) {
 async function writePatientFiles(app, files) {
   await mkdir(submissionsFolder(app), { recursive: true });
   for (const file of files) {
-    const content = { name: file.name, template: file.template, patient_name: file.patient_name, mtime: file.mtime, data: {} };
+    const content = {
+      name: file.name,
+      template: file.template,
+      patient_name: file.patient_name,
+      mtime: file.mtime,
+      data: {},
+    };
     await writeFile(join(submissionsFolder(app), file.name), JSON.stringify(content, null, 2));
   }
 }
@@ -125,8 +145,15 @@ test('first run: the heading, a card per form, no files and no controls', async 
   assert.equal(page.brand, 'tessaline');
   assert.ok(page.cards.length > 0, 'at least one form is registered');
   const keys = page.cards.map(([href]) => href.replace('#/form/', ''));
-  assert.deepEqual(keys, FORM_ORDER.filter((key) => keys.includes(key)), 'cards follow the registration order');
-  assert.deepEqual(page.filter, [['', 'All form types'], ...page.cards.map(([href, title]) => [href.replace('#/form/', ''), title])]);
+  assert.deepEqual(
+    keys,
+    FORM_ORDER.filter((key) => keys.includes(key)),
+    'cards follow the registration order',
+  );
+  assert.deepEqual(page.filter, [
+    ['', 'All form types'],
+    ...page.cards.map(([href, title]) => [href.replace('#/form/', ''), title]),
+  ]);
 
   assert.deepEqual(await homeState(app.driver), {
     count: '(0)',
@@ -218,16 +245,29 @@ describe('four patient files', () => {
   test('"Patient A–Z" puts the file without a patient name first', async () => {
     await showHome(app);
     await pick(app.driver, 'file-sort', 'patient-asc');
-    assert.deepEqual((await homeState(app.driver)).rows, [FOUR_FILES[2].name, FOUR_FILES[0].name, FOUR_FILES[3].name, FOUR_FILES[1].name]);
+    assert.deepEqual((await homeState(app.driver)).rows, [
+      FOUR_FILES[2].name,
+      FOUR_FILES[0].name,
+      FOUR_FILES[3].name,
+      FOUR_FILES[1].name,
+    ]);
     await pick(app.driver, 'file-sort', 'patient-desc');
-    assert.deepEqual((await homeState(app.driver)).rows, [FOUR_FILES[1].name, FOUR_FILES[3].name, FOUR_FILES[0].name, FOUR_FILES[2].name]);
+    assert.deepEqual((await homeState(app.driver)).rows, [
+      FOUR_FILES[1].name,
+      FOUR_FILES[3].name,
+      FOUR_FILES[0].name,
+      FOUR_FILES[2].name,
+    ]);
   });
 
   test('declining the confirmation leaves the file and its row', async () => {
     await showHome(app);
     await clickDelete(app.driver, FOUR_FILES[0].name);
     assert.equal(await answerConfirmation(app.driver, false), 'Delete "Ann Lee"? This cannot be undone.');
-    assert.deepEqual((await homeState(app.driver)).rows, FOUR_FILES.map((file) => file.name));
+    assert.deepEqual(
+      (await homeState(app.driver)).rows,
+      FOUR_FILES.map((file) => file.name),
+    );
     assert.equal(await exists(join(submissionsFolder(app), FOUR_FILES[0].name)), true);
   });
 
@@ -273,7 +313,12 @@ test('files with an empty or an unknown form key', async (t) => {
   t.after(() => app.close());
   await writePatientFiles(app, [
     { name: 'notes.json', template: '', patient_name: 'Ann Lee', mtime: NOW },
-    { name: 'retired_form_bo-chen_2024-03-04.json', template: 'retired_form', patient_name: 'Bo Chen', mtime: NOW - DAY },
+    {
+      name: 'retired_form_bo-chen_2024-03-04.json',
+      template: 'retired_form',
+      patient_name: 'Bo Chen',
+      mtime: NOW - DAY,
+    },
   ]);
   await showHome(app);
   const rows = await app.driver.executeScript(`
@@ -293,7 +338,11 @@ test('files with an empty or an unknown form key', async (t) => {
 test('hostile names on the home page and in the header are shown as text', async (t) => {
   const practiceName = `<img src=x onerror="document.title='ran'">Smile & "Co"`;
   const app = await launchTessaline(display, {
-    settings: { practice: { name: practiceName, address_lines: ['<b>1 Main</b>'] }, dentists: [], default_dentist_id: null },
+    settings: {
+      practice: { name: practiceName, address_lines: ['<b>1 Main</b>'] },
+      dentists: [],
+      default_dentist_id: null,
+    },
   });
   t.after(() => app.close());
   const patient = `<img src=y onerror="document.title='ran'">Ann & "Lee"`;

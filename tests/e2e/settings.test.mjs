@@ -114,7 +114,10 @@ describe('dentists', () => {
       const row = (await dentistTable(app.driver)).length;
       await typeInto(app.driver, dentistInput(row, 'name'), name);
     }
-    assert.deepEqual((await dentistTable(app.driver)).map((row) => row.default), [true, false, false]);
+    assert.deepEqual(
+      (await dentistTable(app.driver)).map((row) => row.default),
+      [true, false, false],
+    );
 
     await click(app.driver, '#dentist-table tbody tr:nth-child(3) input[type="radio"]');
     await click(app.driver, '#dentist-table tbody tr:nth-child(3) td.actions button');
@@ -183,11 +186,13 @@ describe('logo', () => {
   async function chooseLogo(path) {
     await app.queueOpenDialog(path);
     await click(app.driver, '#pick-logo-btn');
-    await app.driver.wait(async () => (await app.driver.findElement(By.css('#pick-logo-btn')).isEnabled()), 5000);
+    await app.driver.wait(async () => await app.driver.findElement(By.css('#pick-logo-btn')).isEnabled(), 5000);
   }
 
   const previewSource = () =>
-    app.driver.executeScript(`const image = document.querySelector('#logo-preview img.logo-preview'); return image ? image.getAttribute('src') : null;`);
+    app.driver.executeScript(
+      `const image = document.querySelector('#logo-preview img.logo-preview'); return image ? image.getAttribute('src') : null;`,
+    );
 
   for (const { file, bytes, mime } of [
     { file: 'LOGO.PNG', bytes: PNG_BYTES, mime: 'image/png' },

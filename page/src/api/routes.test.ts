@@ -27,10 +27,28 @@ it.each([
     reply: { settings, default_dentist: settings.dentists[0] },
     result: { settings, defaultDentist: settings.dentists[0] },
   },
-  { call: () => loadSettings(), url: '/api/settings/load', body: {}, reply: { settings, default_dentist: null }, result: settings },
+  {
+    call: () => loadSettings(),
+    url: '/api/settings/load',
+    body: {},
+    reply: { settings, default_dentist: null },
+    result: settings,
+  },
   { call: () => saveSettings(settings), url: '/api/settings/save', body: { settings }, reply: {}, result: undefined },
-  { call: () => showOpenDialog(pngFilter), url: '/api/dialog/open', body: { filters: pngFilter }, reply: { path: '/home/u/logo.png' }, result: '/home/u/logo.png' },
-  { call: () => showOpenDialog(pngFilter), url: '/api/dialog/open', body: { filters: pngFilter }, reply: { path: null }, result: null },
+  {
+    call: () => showOpenDialog(pngFilter),
+    url: '/api/dialog/open',
+    body: { filters: pngFilter },
+    reply: { path: '/home/u/logo.png' },
+    result: '/home/u/logo.png',
+  },
+  {
+    call: () => showOpenDialog(pngFilter),
+    url: '/api/dialog/open',
+    body: { filters: pngFilter },
+    reply: { path: null },
+    result: null,
+  },
   {
     call: () => showSaveDialog('crown_pred_ann_2024-03-05.odt', pngFilter),
     url: '/api/dialog/save',
@@ -38,7 +56,13 @@ it.each([
     reply: { path: null },
     result: null,
   },
-  { call: () => openWithDefaultApplication('/home/u/a.odt'), url: '/api/opener/open', body: { path: '/home/u/a.odt' }, reply: {}, result: undefined },
+  {
+    call: () => openWithDefaultApplication('/home/u/a.odt'),
+    url: '/api/opener/open',
+    body: { path: '/home/u/a.odt' },
+    reply: {},
+    result: undefined,
+  },
   {
     call: () => saveSubmission('crown_pred', 'Ann Lee', { patient: { name: 'Ann Lee' } }),
     url: '/api/submissions/save',
@@ -54,7 +78,13 @@ it.each([
     reply: { name: 'a.json', data: {} },
     result: { name: 'a.json', data: {} },
   },
-  { call: () => deleteSubmission('a.json'), url: '/api/submissions/delete', body: { name: 'a.json' }, reply: {}, result: undefined },
+  {
+    call: () => deleteSubmission('a.json'),
+    url: '/api/submissions/delete',
+    body: { name: 'a.json' },
+    reply: {},
+    result: undefined,
+  },
 ])('$url with $body', async ({ call, url, body, reply, result }) => {
   const fetchStub = vi.fn(async (_url: string, _init: RequestInit) => new Response(JSON.stringify(reply)));
   vi.stubGlobal('fetch', fetchStub);
@@ -66,8 +96,8 @@ it.each([
 });
 
 it('reads and generates bytes, and writes bytes to a percent-encoded path', async () => {
-  const fetchStub = vi.fn(async (url: string, _init: RequestInit) =>
-    new Response(url.startsWith('/api/files/write') ? '{}' : odtBytes),
+  const fetchStub = vi.fn(
+    async (url: string, _init: RequestInit) => new Response(url.startsWith('/api/files/write') ? '{}' : odtBytes),
   );
   vi.stubGlobal('fetch', fetchStub);
 
@@ -76,9 +106,15 @@ it('reads and generates bytes, and writes bytes to a percent-encoded path', asyn
 
   expect([...(await generateDocument('crown_pred', { a: 1 }, null))]).toEqual([...odtBytes]);
   expect(fetchStub.mock.calls[1][0]).toBe('/api/documents/generate');
-  expect(JSON.parse(fetchStub.mock.calls[1][1].body as string)).toEqual({ template: 'crown_pred', data: { a: 1 }, dentist_id: null });
+  expect(JSON.parse(fetchStub.mock.calls[1][1].body as string)).toEqual({
+    template: 'crown_pred',
+    data: { a: 1 },
+    dentist_id: null,
+  });
 
   await writeFile('/home/u/Documents/crown pred&co?#.odt', odtBytes);
-  expect(fetchStub.mock.calls[2][0]).toBe('/api/files/write?path=%2Fhome%2Fu%2FDocuments%2Fcrown%20pred%26co%3F%23.odt');
+  expect(fetchStub.mock.calls[2][0]).toBe(
+    '/api/files/write?path=%2Fhome%2Fu%2FDocuments%2Fcrown%20pred%26co%3F%23.odt',
+  );
   expect(fetchStub.mock.calls[2][1].body).toBe(odtBytes);
 });

@@ -14,7 +14,11 @@ export interface PatientFile extends SubmissionSummary {
 }
 
 // Answers the file name the record was saved under.
-export async function saveSubmission(template: string, patientName: string, data: Record<string, unknown>): Promise<string> {
+export async function saveSubmission(
+  template: string,
+  patientName: string,
+  data: Record<string, unknown>,
+): Promise<string> {
   const answer = await callHost<{ name: string }>('submissions/save', { template, patient_name: patientName, data });
   return answer.name;
 }

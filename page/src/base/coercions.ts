@@ -61,9 +61,7 @@ export function textList(value: unknown): string[] {
 
 /** The value when it is a plain record, else an empty record ("an empty record when missing"). */
 export function recordOf(value: unknown): FormRecord {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-    ? (value as FormRecord)
-    : {};
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as FormRecord) : {};
 }
 
 /** The value when it is a list, else an empty list. */

@@ -15,7 +15,11 @@ const FORM_MODULES = import.meta.glob<Record<string, unknown>>(
 );
 
 function isFormDefinition(value: unknown): value is FormDefinition {
-  return typeof value === 'object' && value !== null && ['key', 'html', 'collect', 'prefill', 'print'].every((name) => name in value);
+  return (
+    typeof value === 'object' &&
+    value !== null &&
+    ['key', 'html', 'collect', 'prefill', 'print'].every((name) => name in value)
+  );
 }
 
 describe('the page agrees with the form catalogue', () => {
@@ -44,7 +48,12 @@ describe('the page agrees with the form catalogue', () => {
 describe('catalogueCard', () => {
   it('gives the card of an entry without its template', () => {
     const [first] = ENTRIES;
-    expect(catalogueCard(first!.key)).toEqual({ key: first!.key, title: first!.title, subtitle: first!.subtitle, icon: first!.icon });
+    expect(catalogueCard(first!.key)).toEqual({
+      key: first!.key,
+      title: first!.title,
+      subtitle: first!.subtitle,
+      icon: first!.icon,
+    });
   });
 
   it('throws for a key the catalogue lacks', () => {

@@ -88,9 +88,9 @@ describe('informed consent markup', () => {
       'Post-Operative Expectations',
       'Witness',
     ]);
-    expect(Array.from(form.querySelectorAll('[data-section]')).map((element) => element.getAttribute('data-section'))).toEqual([
-      'patient',
-    ]);
+    expect(
+      Array.from(form.querySelectorAll('[data-section]')).map((element) => element.getAttribute('data-section')),
+    ).toEqual(['patient']);
     expect(control(form, 'name').required).toBe(true);
   });
 
@@ -98,9 +98,14 @@ describe('informed consent markup', () => {
     const options = Array.from(control<HTMLSelectElement>(form, 'procedure_type').options);
     expect(options.map((option) => [option.value, option.text])).toEqual([
       ['', '—'],
-      ...['Extraction', 'Root canal therapy', 'Implant placement', 'Conscious sedation', 'Orthodontic treatment', 'Other'].map(
-        (type) => [type, type],
-      ),
+      ...[
+        'Extraction',
+        'Root canal therapy',
+        'Implant placement',
+        'Conscious sedation',
+        'Orthodontic treatment',
+        'Other',
+      ].map((type) => [type, type]),
     ]);
     expect(control<HTMLSelectElement>(form, 'witness_required').value).toBe('false');
   });
@@ -261,7 +266,12 @@ describe('informed consent print body', () => {
   });
 
   it.each([
-    ['Other with a description', { procedure_type: 'Other', procedure_description: 'Gingival graft.' }, 'Gingival graft.', 'Gingival graft.'],
+    [
+      'Other with a description',
+      { procedure_type: 'Other', procedure_description: 'Gingival graft.' },
+      'Gingival graft.',
+      'Gingival graft.',
+    ],
     ['Other without one', { procedure_type: 'Other' }, null, 'See clinical narrative for procedure details.'],
     [
       'Extraction with a description',
@@ -278,7 +288,9 @@ describe('informed consent print body', () => {
   });
 
   it('names type and site in the lede, and a site alone without a dash', () => {
-    expect(texts(printed({ procedure_type: 'Extraction', tooth_or_site: '36' }), '.form-lede')).toEqual(['Extraction — 36']);
+    expect(texts(printed({ procedure_type: 'Extraction', tooth_or_site: '36' }), '.form-lede')).toEqual([
+      'Extraction — 36',
+    ]);
     expect(texts(printed({ procedure_type: 'Extraction' }), '.form-lede')).toEqual(['Extraction']);
     expect(texts(printed({ tooth_or_site: '36' }), '.form-lede')).toEqual(['36']);
   });
@@ -293,7 +305,9 @@ describe('informed consent print body', () => {
       alternatives_discussed: [ALTERNATIVES[3]],
     });
     const common = afterHeading(body, 'Common Risks & Possible Complications')!;
-    expect(common.querySelector('.choice-label')!.textContent).toBe('I understand and accept the following common risks:');
+    expect(common.querySelector('.choice-label')!.textContent).toBe(
+      'I understand and accept the following common risks:',
+    );
     expect(texts(common, '.choice')).toEqual(COMMON_RISKS);
     expect(texts(common, '.choice.selected')).toEqual([COMMON_RISKS[2]]);
 
@@ -325,7 +339,9 @@ describe('informed consent print body', () => {
     expect(afterHeading(without, 'Alternatives Discussed')!.nextElementSibling!.tagName).toBe('H2');
     const fallback = afterHeading(without, 'Post-Operative Expectations')!;
     expect(fallback.tagName).toBe('P');
-    expect(fallback.textContent).toMatch(/^Specific post-operative instructions will be provided at the time of treatment\./);
+    expect(fallback.textContent).toMatch(
+      /^Specific post-operative instructions will be provided at the time of treatment\./,
+    );
   });
 
   it('signs for the patient, the witness and the dentist', () => {

@@ -5,7 +5,14 @@
 import catalogue from '../../../forms/data/consent_form.json';
 import { type FormRecord, recordOf, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import { BULLET_SEPARATOR, printChoiceList, printField, printNarrative, printSignature, printSignatureBlock } from '../print/print-blocks';
+import {
+  BULLET_SEPARATOR,
+  printChoiceList,
+  printField,
+  printNarrative,
+  printSignature,
+  printSignatureBlock,
+} from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';

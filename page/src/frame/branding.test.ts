@@ -62,8 +62,11 @@ describe('refreshBranding', () => {
   });
 
   function answerSettings(practice: Practice) {
-    const fetchStub = vi.fn(async () =>
-      new Response(JSON.stringify({ settings: { practice, dentists: [], default_dentist_id: null }, default_dentist: null })),
+    const fetchStub = vi.fn(
+      async () =>
+        new Response(
+          JSON.stringify({ settings: { practice, dentists: [], default_dentist_id: null }, default_dentist: null }),
+        ),
     );
     vi.stubGlobal('fetch', fetchStub);
     return fetchStub;
@@ -91,7 +94,10 @@ describe('refreshBranding', () => {
   });
 
   it('passes a failed settings read on and leaves the frame as it was', async () => {
-    vi.stubGlobal('fetch', vi.fn(async () => new Response('{"error":"store unavailable"}', { status: 500 })));
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async () => new Response('{"error":"store unavailable"}', { status: 500 })),
+    );
     await expect(refreshBranding()).rejects.toThrow('store unavailable');
     expect(document.getElementById('brand-title')!.textContent).toBe('tessaline');
   });

@@ -11,10 +11,11 @@ export function brandTitle(practice: Practice): string {
 // Address, phone and website; the practice name is already in the header.
 export function footerLine(practice: Practice): string {
   const lines = Array.isArray(practice.address_lines) ? practice.address_lines : [];
-  const address = lines.map(trimmed).filter((line) => line !== '').join(', ');
-  return [address, trimmed(practice.phone), trimmed(practice.website)]
-    .filter((item) => item !== '')
-    .join(separator);
+  const address = lines
+    .map(trimmed)
+    .filter((line) => line !== '')
+    .join(', ');
+  return [address, trimmed(practice.phone), trimmed(practice.website)].filter((item) => item !== '').join(separator);
 }
 
 export async function refreshBranding(): Promise<void> {

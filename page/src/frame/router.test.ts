@@ -62,7 +62,11 @@ describe('route table', () => {
     { hash: '#/form/treatment_plan', page: 'form treatment_plan', active: ['Plan'] },
     { hash: '#/form/treatment_plan?load=a%20b.json', page: 'form treatment_plan load a b.json', active: ['Plan'] },
     { hash: '#/form/treatment_plan?load=', page: 'form treatment_plan', active: ['Plan'] },
-    { hash: '#/form/recall_letter?x=1&load=recall_letter_ann_2024-03-05.json', page: 'form recall_letter load recall_letter_ann_2024-03-05.json', active: [] },
+    {
+      hash: '#/form/recall_letter?x=1&load=recall_letter_ann_2024-03-05.json',
+      page: 'form recall_letter load recall_letter_ann_2024-03-05.json',
+      active: [],
+    },
     { hash: '#/settings', page: 'settings', active: ['Settings'] },
     { hash: '#/settings/x', page: 'settings', active: [] },
     { hash: '#/settings?tab=logo', page: 'settings', active: ['Settings'] },

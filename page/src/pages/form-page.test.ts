@@ -107,7 +107,9 @@ function stubHost(): void {
         const { failure: text, status } = answer as Failure;
         return new Response(JSON.stringify({ error: text }), { status });
       }
-      return new Response(answer instanceof Uint8Array ? (answer as Uint8Array<ArrayBuffer>) : JSON.stringify(answer ?? {}));
+      return new Response(
+        answer instanceof Uint8Array ? (answer as Uint8Array<ArrayBuffer>) : JSON.stringify(answer ?? {}),
+      );
     }),
   );
 }
@@ -215,7 +217,13 @@ describe('rendering', () => {
     const result = element('#main-form > #result.result-panel');
     expect(result.classList.contains('active')).toBe(false);
     expect(result.querySelector('strong')!.textContent).toBe('Document generated.');
-    expect(Array.from(result.querySelectorAll('.result-actions button')).map((button) => [button.id, button.className, button.textContent])).toEqual([
+    expect(
+      Array.from(result.querySelectorAll('.result-actions button')).map((button) => [
+        button.id,
+        button.className,
+        button.textContent,
+      ]),
+    ).toEqual([
       ['open-odt-btn', 'btn-primary', 'Open document'],
       ['result-print-btn', 'btn-secondary', 'Print / PDF'],
     ]);
@@ -232,17 +240,29 @@ describe('rendering', () => {
     expect(picker.value).toBe('2');
   });
 
-  it("offers this form's patient files newest first after \"— new —\", the loaded one selected", async () => {
+  it('offers this form\'s patient files newest first after "— new —", the loaded one selected', async () => {
     await renderPage(patientFiles[2].name);
     const picker = element<HTMLSelectElement>('.header-pickers .load-picker #load-existing');
     expect(element('label[for="load-existing"]').textContent).toBe('Load existing:');
-    expect(optionTexts('#load-existing')).toEqual(['— new —', 'test_form_ann-lee_2024-03-06', 'test_form_bo-&-co_2024-03-05']);
-    expect(Array.from(picker.options).map((option) => option.value)).toEqual(['', patientFiles[0].name, patientFiles[2].name]);
+    expect(optionTexts('#load-existing')).toEqual([
+      '— new —',
+      'test_form_ann-lee_2024-03-06',
+      'test_form_bo-&-co_2024-03-05',
+    ]);
+    expect(Array.from(picker.options).map((option) => option.value)).toEqual([
+      '',
+      patientFiles[0].name,
+      patientFiles[2].name,
+    ]);
     expect(picker.value).toBe(patientFiles[2].name);
   });
 
   it.each([
-    { case: 'no dentists and no files of this form', settingsAnswer: { ...settings, dentists: [] }, list: [patientFiles[1]] },
+    {
+      case: 'no dentists and no files of this form',
+      settingsAnswer: { ...settings, dentists: [] },
+      list: [patientFiles[1]],
+    },
     { case: 'a failed listing', settingsAnswer: { ...settings, dentists: [] }, list: failure('permission denied') },
   ])('leaves both pickers out with $case, and the form opens with its empty rows', async ({ settingsAnswer, list }) => {
     answers['settings/load'] = { settings: settingsAnswer, default_dentist: null };
@@ -286,15 +306,18 @@ describe('rendering', () => {
       text: 'Could not load gone.json: bad record',
       name: 'Ann Lee',
     },
-  ])('reports $case and opens the form with what was filled plus its empty rows', async ({ load, prefill, text, name }) => {
-    answers['submissions/load'] = load;
-    prefillFailure = prefill;
-    await renderPage('gone.json');
-    expect(status()).toEqual({ kind: 'error', text });
-    const record = testForm.collect(element('#main-form'));
-    expect(recordOf(record.patient).name).toBe(name);
-    expect(record.items).toEqual([{ what: '' }]);
-  });
+  ])(
+    'reports $case and opens the form with what was filled plus its empty rows',
+    async ({ load, prefill, text, name }) => {
+      answers['submissions/load'] = load;
+      prefillFailure = prefill;
+      await renderPage('gone.json');
+      expect(status()).toEqual({ kind: 'error', text });
+      const record = testForm.collect(element('#main-form'));
+      expect(recordOf(record.patient).name).toBe(name);
+      expect(record.items).toEqual([{ what: '' }]);
+    },
+  );
 
   it('turns a "Load existing:" choice into the route of that file, and "— new —" into the bare form', async () => {
     await renderPage(patientFiles[0].name);
@@ -325,7 +348,13 @@ describe('generate', () => {
     await vi.waitFor(() => expect(element<HTMLButtonElement>('#submit-btn').disabled).toBe(false));
 
     expect(routes()).toEqual(['submissions/save', 'documents/generate', 'dialog/save', 'files/write']);
-    const record = { patient: { name: 'Ann Lee' }, reason: 'Fractured cusp', missing_teeth: [], items: [{ what: '' }], dentist_id: 2 };
+    const record = {
+      patient: { name: 'Ann Lee' },
+      reason: 'Fractured cusp',
+      missing_teeth: [],
+      items: [{ what: '' }],
+      dentist_id: 2,
+    };
     expect(bodyOf('submissions/save')).toEqual({ template: 'test_form', patient_name: 'Ann Lee', data: record });
     expect(bodyOf('documents/generate')).toEqual({ template: 'test_form', data: record, dentist_id: 2 });
     expect(bodyOf('dialog/save')).toEqual({
@@ -407,22 +436,25 @@ describe('generate', () => {
       routes: ['submissions/save', 'documents/generate', 'dialog/save', 'files/write'],
       status: { kind: 'error', text: 'Failed: Permission denied' },
     },
-  ])('after $case shows its status and keeps the result hidden', async ({ change, routes: expected, status: shown }) => {
-    await filledPage();
-    await generateNow();
-    Object.assign(answers, { 'dialog/save': { path: '/elsewhere/second.odt' } }, change);
-    calls = [];
-    await generateNow();
+  ])(
+    'after $case shows its status and keeps the result hidden',
+    async ({ change, routes: expected, status: shown }) => {
+      await filledPage();
+      await generateNow();
+      Object.assign(answers, { 'dialog/save': { path: '/elsewhere/second.odt' } }, change);
+      calls = [];
+      await generateNow();
 
-    expect(routes()).toEqual(expected);
-    expect(status()).toEqual(shown);
-    expect(element('#result').classList.contains('active')).toBe(false);
-    expect(console.error).toHaveBeenCalledTimes(shown.kind === 'error' ? 1 : 0);
+      expect(routes()).toEqual(expected);
+      expect(status()).toEqual(shown);
+      expect(element('#result').classList.contains('active')).toBe(false);
+      expect(console.error).toHaveBeenCalledTimes(shown.kind === 'error' ? 1 : 0);
 
-    calls = [];
-    await click('#open-odt-btn', () => expect(routes()).toEqual(['opener/open']));
-    expect(bodyOf('opener/open')).toEqual({ path: documentPath });
-  });
+      calls = [];
+      await click('#open-odt-btn', () => expect(routes()).toEqual(['opener/open']));
+      expect(bodyOf('opener/open')).toEqual({ path: documentPath });
+    },
+  );
 });
 
 describe('open document', () => {
@@ -445,16 +477,19 @@ describe('open document', () => {
 });
 
 describe('print', () => {
-  it.each(['#print-btn', '#result-print-btn'])('%s prints the form as it stands, unchecked and unsaved', async (button) => {
-    await renderPage();
-    element<HTMLSelectElement>('#dentist-picker').value = '1';
-    calls = [];
-    await click(button, () => expect(printed).toHaveBeenCalledTimes(1));
-    const html = printed.mock.calls[0][0];
-    expect(html).toContain('<title>Test &lt;Form&gt; — Untitled</title>');
-    expect(html).toContain('<p class="who"></p><p class="signer">Dr. Ana Ruiz</p>');
-    expect(routes()).toEqual(['settings/load']);
-  });
+  it.each(['#print-btn', '#result-print-btn'])(
+    '%s prints the form as it stands, unchecked and unsaved',
+    async (button) => {
+      await renderPage();
+      element<HTMLSelectElement>('#dentist-picker').value = '1';
+      calls = [];
+      await click(button, () => expect(printed).toHaveBeenCalledTimes(1));
+      const html = printed.mock.calls[0][0];
+      expect(html).toContain('<title>Test &lt;Form&gt; — Untitled</title>');
+      expect(html).toContain('<p class="who"></p><p class="signer">Dr. Ana Ruiz</p>');
+      expect(routes()).toEqual(['settings/load']);
+    },
+  );
 
   it('titles the printout with the patient name', async () => {
     await renderPage();
@@ -464,7 +499,11 @@ describe('print', () => {
   });
 
   it.each([
-    { case: 'the settings cannot be read', settingsAnswer: failure('settings.json is unreadable'), text: 'settings.json is unreadable' },
+    {
+      case: 'the settings cannot be read',
+      settingsAnswer: failure('settings.json is unreadable'),
+      text: 'settings.json is unreadable',
+    },
     { case: 'printing fails', settingsAnswer: null, text: 'the print frame could not be opened' },
   ])('reports when $case', async ({ settingsAnswer, text }) => {
     await renderPage();

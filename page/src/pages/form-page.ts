@@ -18,8 +18,19 @@ export async function renderFormPage(main: HTMLElement, formKey: string, loadNam
 
   const { settings, defaultDentist } = await readSettings();
   const patientFiles = (await patientFilesOrNone()).filter((file) => file.template === formKey);
-  main.innerHTML = formPageMarkup({ definition, dentists: settings.dentists ?? [], defaultDentist, patientFiles, loadName });
-  const page: FormPage = { definition, main, form: pageElement<HTMLFormElement>(main, 'main-form'), lastDocumentPath: null };
+  main.innerHTML = formPageMarkup({
+    definition,
+    dentists: settings.dentists ?? [],
+    defaultDentist,
+    patientFiles,
+    loadName,
+  });
+  const page: FormPage = {
+    definition,
+    main,
+    form: pageElement<HTMLFormElement>(main, 'main-form'),
+    lastDocumentPath: null,
+  };
 
   wireRepeatButtons(page.form);
   wireToothCharts(page.form);

@@ -15,8 +15,18 @@ function form(key: string, title: string, icon = '🦷', subtitle = `${title} fo
 
 // Newest first, as the listing answers.
 const fourFiles: SubmissionSummary[] = [
-  { name: 'crown_pred_ann-lee_2024-03-05.json', template: 'crown_pred', patient_name: 'Ann Lee', mtime: 1_709_650_000_000 },
-  { name: 'bridge_pred_bo-chen_2024-03-04.json', template: 'bridge_pred', patient_name: 'Bo Chen', mtime: 1_709_560_000_000 },
+  {
+    name: 'crown_pred_ann-lee_2024-03-05.json',
+    template: 'crown_pred',
+    patient_name: 'Ann Lee',
+    mtime: 1_709_650_000_000,
+  },
+  {
+    name: 'bridge_pred_bo-chen_2024-03-04.json',
+    template: 'bridge_pred',
+    patient_name: 'Bo Chen',
+    mtime: 1_709_560_000_000,
+  },
   { name: 'crown_pred_patient_2024-03-03.json', template: 'crown_pred', patient_name: '', mtime: 1_709_470_000_000 },
   { name: 'notes.json', template: '', patient_name: 'Cy Doe', mtime: 0 },
 ];
@@ -86,13 +96,14 @@ describe('page markup', () => {
     expect(query('#file-count').className).toBe('file-count');
 
     const search = query<HTMLInputElement>('#file-search');
-    expect([search.type, search.placeholder, search.getAttribute('autocomplete'), search.getAttribute('spellcheck')]).toEqual([
-      'search',
-      'Search by patient or filename…',
-      'off',
-      'false',
-    ]);
-    const options = (selector: string) => [...query<HTMLSelectElement>(selector).options].map((option) => `${option.value}=${option.text}`);
+    expect([
+      search.type,
+      search.placeholder,
+      search.getAttribute('autocomplete'),
+      search.getAttribute('spellcheck'),
+    ]).toEqual(['search', 'Search by patient or filename…', 'off', 'false']);
+    const options = (selector: string) =>
+      [...query<HTMLSelectElement>(selector).options].map((option) => `${option.value}=${option.text}`);
     expect(options('#file-sort')).toEqual([
       'mtime-desc=Newest first',
       'mtime-asc=Oldest first',
@@ -126,7 +137,12 @@ describe('page markup', () => {
       delete: { ...row.querySelector<HTMLButtonElement>('.file-actions button.row-delete')!.dataset },
     }));
     expect(described[0]).toMatchObject({
-      data: { patient: 'ann lee', filename: 'crown_pred_ann-lee_2024-03-05.json', template: 'crown_pred', mtime: '1709650000000' },
+      data: {
+        patient: 'ann lee',
+        filename: 'crown_pred_ann-lee_2024-03-05.json',
+        template: 'crown_pred',
+        mtime: '1709650000000',
+      },
       patient: 'Ann Lee',
       form: 'Crown Predetermination',
       edit: '#/form/crown_pred?load=crown_pred_ann-lee_2024-03-05.json',
@@ -146,7 +162,9 @@ describe('page markup', () => {
     await render([{ name: 'a b&c#?é.json', template: 'old form/x?', patient_name: 'Ann', mtime: 1 }]);
     const row = rows()[0];
     expect(row.querySelector('.file-template')!.textContent).toBe('—');
-    expect(row.querySelector('a')!.getAttribute('href')).toBe('#/form/old%20form%2Fx%3F?load=a%20b%26c%23%3F%C3%A9.json');
+    expect(row.querySelector('a')!.getAttribute('href')).toBe(
+      '#/form/old%20form%2Fx%3F?load=a%20b%26c%23%3F%C3%A9.json',
+    );
   });
 
   it('without files shows no controls and no list, "(0)" and the first-run text', async () => {
@@ -171,7 +189,9 @@ describe('page markup', () => {
   it('shows hostile names as text and runs nothing', async () => {
     const hostile = '<img src=x onerror="window.ran=1">&"\'';
     registerForm(form('hostile_form', '<b>Bold</b> & "quoted"', '<i>'));
-    await render([{ name: `"><img src=y onerror=alert(1)>.json`, template: 'hostile_form', patient_name: hostile, mtime: 1 }]);
+    await render([
+      { name: `"><img src=y onerror=alert(1)>.json`, template: 'hostile_form', patient_name: hostile, mtime: 1 },
+    ]);
     expect(main.querySelectorAll('img, b, i')).toHaveLength(0);
     const row = rows()[0];
     expect(row.querySelector('.file-patient')!.textContent).toBe(hostile);
@@ -361,7 +381,11 @@ describe('a long list', () => {
     // scrolls back, as it does when the list gets shorter.
     expect(count()).toBe('(11 of 1000)');
     scrollListTo(0);
-    expect(shownNames()).toEqual(['p999', 'p998', 'p997', 'p996', 'p995', 'p994', 'p993', 'p992', 'p991', 'p990', 'p99'].map((id) => `crown_pred_${id}_2024-03-05.json`));
+    expect(shownNames()).toEqual(
+      ['p999', 'p998', 'p997', 'p996', 'p995', 'p994', 'p993', 'p992', 'p991', 'p990', 'p99'].map(
+        (id) => `crown_pred_${id}_2024-03-05.json`,
+      ),
+    );
     expect([list().style.paddingTop, list().style.paddingBottom]).toEqual(['0px', '0px']);
   });
 

@@ -80,13 +80,13 @@ describe('layout', () => {
   it('shows the stored settings in the fields, the logo section and the dentist table', async () => {
     await render();
     expect(query('h1.page-title').textContent).toBe('Settings');
-    expect(query('.page-lede').textContent).toBe('Office identity used on every generated document and printed letterhead.');
+    expect(query('.page-lede').textContent).toBe(
+      'Office identity used on every generated document and printed letterhead.',
+    );
     expect(query('#settings-flash').innerHTML).toBe('');
-    expect([...main.querySelectorAll('#practice-form > fieldset.section > legend')].map((legend) => legend.textContent)).toEqual([
-      'Practice',
-      'Logo',
-      'Dentists',
-    ]);
+    expect(
+      [...main.querySelectorAll('#practice-form > fieldset.section > legend')].map((legend) => legend.textContent),
+    ).toEqual(['Practice', 'Logo', 'Dentists']);
     const captions = [...main.querySelectorAll('#practice-form .field .lbl')].map((caption) => caption.textContent);
     expect(captions).toEqual(['Practice Name', 'Phone', 'Fax', 'Email', 'Website', 'Address (one line per row)']);
     expect(['name', 'phone', 'fax', 'email', 'website'].map((name) => [field(name).type, field(name).value])).toEqual([
@@ -101,7 +101,9 @@ describe('layout', () => {
     expect(query<HTMLTextAreaElement>('textarea[name="address_lines"]').rows).toBe(2);
     expect(query('#pick-logo-btn').textContent).toBe('Choose logo (PNG/JPEG)…');
     expect(query('#clear-logo-btn').hidden).toBe(true);
-    expect(query('#logo-preview .field-note').textContent).toBe('No logo — documents show the practice name as a text heading instead.');
+    expect(query('#logo-preview .field-note').textContent).toBe(
+      'No logo — documents show the practice name as a text heading instead.',
+    );
     expect([...main.querySelectorAll('#dentist-table th')].map((heading) => heading.textContent)).toEqual([
       'Default',
       'Name',
@@ -110,7 +112,11 @@ describe('layout', () => {
       'Office No.',
       '',
     ]);
-    expect(dentistRows().map((row) => [...row.querySelectorAll<HTMLInputElement>('input[type="text"]')].map((input) => input.value))).toEqual([
+    expect(
+      dentistRows().map((row) =>
+        [...row.querySelectorAll<HTMLInputElement>('input[type="text"]')].map((input) => input.value),
+      ),
+    ).toEqual([
       ['Dr. Ana Ruiz', '111', '', ''],
       ['Dr. Bo Chen', '', '222', '7'],
     ]);
@@ -248,7 +254,11 @@ describe('logo', () => {
   });
 
   it.each([
-    { label: 'a file that cannot be read', answer: () => Promise.reject(new Error('permission denied <x>')), reason: 'permission denied <x>' },
+    {
+      label: 'a file that cannot be read',
+      answer: () => Promise.reject(new Error('permission denied <x>')),
+      reason: 'permission denied <x>',
+    },
     { label: 'an empty file', answer: () => Promise.resolve(new Uint8Array()), reason: 'the file is empty' },
   ])('$label keeps the logo there was and says why', async ({ answer, reason }) => {
     await render({ ...stored, practice: { ...stored.practice, logo_b64: 'OLD=', logo_mime: 'image/jpeg' } });

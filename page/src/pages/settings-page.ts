@@ -78,7 +78,10 @@ function wireDentistRows(page: SettingsPage): void {
 
 function appendDentist(page: SettingsPage): void {
   const dentist = addDentist(page.copy);
-  page.dentistRows.insertAdjacentHTML('beforeend', dentistRowMarkup(dentist, dentist.id === page.copy.default_dentist_id));
+  page.dentistRows.insertAdjacentHTML(
+    'beforeend',
+    dentistRowMarkup(dentist, dentist.id === page.copy.default_dentist_id),
+  );
   const row = page.dentistRows.rows[page.dentistRows.rows.length - 1];
   page.rows.set(row, dentist);
   row.querySelector<HTMLInputElement>('input[data-field="name"]')?.focus();

@@ -6,7 +6,12 @@ import type { PrintContext } from './print-context';
 
 const SEPARATOR = ' \u00a0•\u00a0 ';
 
-function build(practice: Partial<Practice>, extra: Partial<PrintContext> = {}, title = 'Crown — Ada', body = '<p id="body">Body</p>'): Document {
+function build(
+  practice: Partial<Practice>,
+  extra: Partial<PrintContext> = {},
+  title = 'Crown — Ada',
+  body = '<p id="body">Body</p>',
+): Document {
   const context: PrintContext = { practice: { name: '', address_lines: [], ...practice }, dentist: null, ...extra };
   return new DOMParser().parseFromString(buildPrintDocument(title, body, context), 'text/html');
 }
@@ -25,11 +30,9 @@ describe('buildPrintDocument', () => {
 
   it('orders the body as letterhead, main with the body unchanged, footer', () => {
     const doc = build({ name: 'Maple Dental' }, {}, 'T', '<h1 class="form-title">X</h1><p id="body">Body</p>');
-    expect(Array.from(doc.body.children).map((element) => element.tagName.toLowerCase() + '.' + element.className)).toEqual([
-      'div.letterhead',
-      'main.',
-      'div.print-footer',
-    ]);
+    expect(
+      Array.from(doc.body.children).map((element) => element.tagName.toLowerCase() + '.' + element.className),
+    ).toEqual(['div.letterhead', 'main.', 'div.print-footer']);
     expect(doc.querySelector('main')!.innerHTML).toBe('<h1 class="form-title">X</h1><p id="body">Body</p>');
   });
 
@@ -44,9 +47,13 @@ describe('buildPrintDocument', () => {
     });
     expect(doc.querySelector('.letterhead .practice-name')!.textContent).toBe('Maple Dental');
     expect(doc.querySelector('.contact-bar')!.textContent).toBe(
-      ['12 Main St, Toronto, ON', 'Tel 416-555-0100', 'Fax 416-555-0101', 'desk@maple.example', 'maple.example'].join(SEPARATOR),
+      ['12 Main St, Toronto, ON', 'Tel 416-555-0100', 'Fax 416-555-0101', 'desk@maple.example', 'maple.example'].join(
+        SEPARATOR,
+      ),
     );
-    expect(doc.querySelector('.print-footer')!.textContent).toBe(['Maple Dental', '416-555-0100', 'maple.example'].join(SEPARATOR));
+    expect(doc.querySelector('.print-footer')!.textContent).toBe(
+      ['Maple Dental', '416-555-0100', 'maple.example'].join(SEPARATOR),
+    );
   });
 
   it('falls back to "Your Dental Office" with an empty contact bar for a blank practice', () => {

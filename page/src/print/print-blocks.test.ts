@@ -66,7 +66,10 @@ describe('choice rows', () => {
   });
 
   it.each([
-    [['Symptomatic', 'Vital'], ['Vital', 'Symptomatic']],
+    [
+      ['Symptomatic', 'Vital'],
+      ['Vital', 'Symptomatic'],
+    ],
     [[], []],
     [null, []],
     ['Vital', ['Vital']],
@@ -86,7 +89,13 @@ describe('printPatientInsurance', () => {
   it('prints twelve fields in order, then the secondary coverage row', () => {
     const root = parse(
       printPatientInsurance(
-        { name: 'Ada', date_of_birth: '1990-04-02', address: ['1 Main St', 'Toronto'], phone: '555', chart_number: 'C1' },
+        {
+          name: 'Ada',
+          date_of_birth: '1990-04-02',
+          address: ['1 Main St', 'Toronto'],
+          phone: '555',
+          chart_number: 'C1',
+        },
         { carrier: 'Sun', relationship: 'Self', subscriber_dob: '1960-01-05T00:00', secondary: true },
       ),
     );
@@ -106,9 +115,22 @@ describe('printPatientInsurance', () => {
       'Subscriber DOB',
     ]);
     expect(texts(grid, '.value')).toEqual([
-      'Ada', '1990-04-02', '1 Main St, Toronto', '555', 'C1', 'Sun', '', '', '', '', 'Self', '1960-01-05',
+      'Ada',
+      '1990-04-02',
+      '1 Main St, Toronto',
+      '555',
+      'C1',
+      'Sun',
+      '',
+      '',
+      '',
+      '',
+      'Self',
+      '1960-01-05',
     ]);
-    expect(Array.from(grid.querySelectorAll('.field.wide .label')).map((label) => label.textContent)).toEqual(['Patient Address']);
+    expect(Array.from(grid.querySelectorAll('.field.wide .label')).map((label) => label.textContent)).toEqual([
+      'Patient Address',
+    ]);
     expect(texts(root, '.choice-row .choice-label')).toEqual(['Secondary Coverage?']);
     expect(texts(root, '.choice')).toEqual(['No', 'Yes (attach details)']);
     expect(texts(root, '.choice.selected')).toEqual(['Yes (attach details)']);
@@ -127,7 +149,12 @@ describe('printPatientInsurance', () => {
 
 describe('printProvider', () => {
   it('prints the dentist with the given name label', () => {
-    const root = parse(printProvider({ id: 2, name: 'Dr. Lee', cda_provider_no: '123', rcdso_no: '456', office_no: '7' }, 'Referring Dentist'));
+    const root = parse(
+      printProvider(
+        { id: 2, name: 'Dr. Lee', cda_provider_no: '123', rcdso_no: '456', office_no: '7' },
+        'Referring Dentist',
+      ),
+    );
     expect(texts(root, '.label')).toEqual(['Referring Dentist', 'CDA Provider No.', 'RCDSO No.', 'Office No.']);
     expect(texts(root, '.value')).toEqual(['Dr. Lee', '123', '456', '7']);
   });

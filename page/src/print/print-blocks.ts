@@ -105,4 +105,3 @@ export function printSignature(dentist: Dentist | null | undefined, suffix = 'â€
 export function printNarrative(text: unknown): string {
   return `<div class="narrative-box">${escapeHtml(text)}</div>`;
 }
-

@@ -19,12 +19,17 @@ function styleRule(selector: string, within: CSSRule[] = rules()): CSSStyleRule 
 describe('PRINT_CSS', () => {
   it('parses into the expected number of top-level rules without losing any', () => {
     const openings = PRINT_CSS.match(/\{/g)!.length;
-    const nested = rules().reduce((count, rule) => count + ('cssRules' in rule ? (rule as CSSMediaRule).cssRules.length : 0), 0);
+    const nested = rules().reduce(
+      (count, rule) => count + ('cssRules' in rule ? (rule as CSSMediaRule).cssRules.length : 0),
+      0,
+    );
     expect(rules().length + nested).toBe(openings);
   });
 
   it('hides the print footer on screen only', () => {
-    const screen = rules().find((rule): rule is CSSMediaRule => rule instanceof CSSMediaRule && rule.media.mediaText === 'screen')!;
+    const screen = rules().find(
+      (rule): rule is CSSMediaRule => rule instanceof CSSMediaRule && rule.media.mediaText === 'screen',
+    )!;
     expect(styleRule('.print-footer', Array.from(screen.cssRules))!.style.display).toBe('none');
     const footer = styleRule('.print-footer')!;
     expect([footer.style.position, footer.style.bottom]).toEqual(['fixed', '-0.7in']);

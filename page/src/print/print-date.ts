@@ -1,8 +1,18 @@
 // Dates as printouts show them: "March 5, 2024", or "2024-03-05" where a form asks for ISO.
 
 const MONTHS = [
-  'January', 'February', 'March', 'April', 'May', 'June',
-  'July', 'August', 'September', 'October', 'November', 'December',
+  'January',
+  'February',
+  'March',
+  'April',
+  'May',
+  'June',
+  'July',
+  'August',
+  'September',
+  'October',
+  'November',
+  'December',
 ];
 
 const LEADING_DATE = /^(\d{4})-(\d{2})-(\d{2})/;

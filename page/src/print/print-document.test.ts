@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PRINT_DELAY_MS, printDocument } from './print-document';
 
-const HTML = '<!DOCTYPE html><html lang="en"><head><title>Crown — Ada</title></head><body><main><p>Body</p></main></body></html>';
+const HTML =
+  '<!DOCTYPE html><html lang="en"><head><title>Crown — Ada</title></head><body><main><p>Body</p></main></body></html>';
 
 function frame(): HTMLIFrameElement {
   return document.getElementById('print-frame') as HTMLIFrameElement;

@@ -52,7 +52,11 @@ describe('printFeeTable', () => {
   it('marks the amount columns and the totals row', () => {
     const holder = document.createElement('div');
     holder.innerHTML = printFeeTable([{ fee: 1 }]);
-    expect(Array.from(holder.querySelectorAll('thead th.num')).map((th) => th.textContent)).toEqual(['Units', 'Fee', 'Lab Fee']);
+    expect(Array.from(holder.querySelectorAll('thead th.num')).map((th) => th.textContent)).toEqual([
+      'Units',
+      'Fee',
+      'Lab Fee',
+    ]);
     const total = holder.querySelector<HTMLTableRowElement>('tr.total')!;
     expect(total.cells[0]!.colSpan).toBe(4);
   });

@@ -1,10 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import {
-  collectCheckedValues,
-  collectChoiceGroups,
-  prefillCheckedValues,
-  prefillChoiceGroups,
-} from './choice-groups';
+import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from './choice-groups';
 import { choiceGroup } from './markup';
 
 let form: HTMLFormElement;

@@ -45,9 +45,7 @@ export function prefillChoiceGroups(form: ParentNode, values: FormRecord): void 
 }
 
 function namedCheckboxes(form: ParentNode, name: string): HTMLInputElement[] {
-  return Array.from(
-    form.querySelectorAll<HTMLInputElement>(`input[type="checkbox"]${attributeEquals('name', name)}`),
-  );
+  return Array.from(form.querySelectorAll<HTMLInputElement>(`input[type="checkbox"]${attributeEquals('name', name)}`));
 }
 
 /** The values of the ticked check boxes with that name, wherever they stand. */

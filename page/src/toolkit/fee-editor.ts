@@ -16,12 +16,7 @@ export interface FeeEditorOptions {
 
 /** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
 export function feeEditor(options: FeeEditorOptions = {}): string {
-  const {
-    toothCaption = 'Tooth',
-    procedureCaption = 'Procedure Description',
-    toothDefault = '',
-    note,
-  } = options;
+  const { toothCaption = 'Tooth', procedureCaption = 'Procedure Description', toothDefault = '', note } = options;
   const hint = note ? fieldNote(note) : '';
   const table = rowEditor({
     table: 'fees',

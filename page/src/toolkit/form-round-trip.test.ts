@@ -21,8 +21,16 @@ const sample: FormDefinition = {
     section('Document', field('Date prepared', input('date', 'date')) + field('Visits', input('number', 'visits'))) +
     patientInsuranceSections() +
     section('Missing Teeth', toothChartEditor(), '_tooth_chart') +
-    section('Tooth', fieldGrid(field('Tooth Number', input('text', 'number')) + field('Mobile', input('checkbox', 'mobile'))), 'tooth') +
-    section('Status', choiceGroup('pulpal', 'radio', ['Vital', 'Symptomatic']) + choiceGroup('documents', 'checkbox', ['CBCT', 'Bitewing'])) +
+    section(
+      'Tooth',
+      fieldGrid(field('Tooth Number', input('text', 'number')) + field('Mobile', input('checkbox', 'mobile'))),
+      'tooth',
+    ) +
+    section(
+      'Status',
+      choiceGroup('pulpal', 'radio', ['Vital', 'Symptomatic']) +
+        choiceGroup('documents', 'checkbox', ['CBCT', 'Bitewing']),
+    ) +
     feeEditor({ toothDefault: 'N/A' }) +
     section('Narrative', field('Narrative', textArea('narrative', { rows: 4 }), true)),
   collect(form) {

@@ -22,13 +22,37 @@ describe('attributesMarkup', () => {
 
 describe('builders escape every value they are given', () => {
   it.each([
-    ['section legend', () => section(HOSTILE, '', HOSTILE), (root: HTMLElement) => root.querySelector('legend')!.textContent],
-    ['field caption', () => field(HOSTILE, input('text', 'x')), (root: HTMLElement) => root.querySelector('.lbl')!.textContent],
-    ['input value', () => input('text', 'x', { value: HOSTILE }), (root: HTMLElement) => root.querySelector('input')!.value],
-    ['text area placeholder', () => textArea('x', { placeholder: HOSTILE }), (root: HTMLElement) => root.querySelector('textarea')!.placeholder],
+    [
+      'section legend',
+      () => section(HOSTILE, '', HOSTILE),
+      (root: HTMLElement) => root.querySelector('legend')!.textContent,
+    ],
+    [
+      'field caption',
+      () => field(HOSTILE, input('text', 'x')),
+      (root: HTMLElement) => root.querySelector('.lbl')!.textContent,
+    ],
+    [
+      'input value',
+      () => input('text', 'x', { value: HOSTILE }),
+      (root: HTMLElement) => root.querySelector('input')!.value,
+    ],
+    [
+      'text area placeholder',
+      () => textArea('x', { placeholder: HOSTILE }),
+      (root: HTMLElement) => root.querySelector('textarea')!.placeholder,
+    ],
     ['select option', () => select('x', [HOSTILE]), (root: HTMLElement) => root.querySelector('option')!.value],
-    ['choice value', () => choiceGroup('g', 'checkbox', [HOSTILE]), (root: HTMLElement) => root.querySelector('input')!.value],
-    ['choice text', () => choiceGroup('g', 'checkbox', [HOSTILE]), (root: HTMLElement) => root.querySelector('span')!.textContent],
+    [
+      'choice value',
+      () => choiceGroup('g', 'checkbox', [HOSTILE]),
+      (root: HTMLElement) => root.querySelector('input')!.value,
+    ],
+    [
+      'choice text',
+      () => choiceGroup('g', 'checkbox', [HOSTILE]),
+      (root: HTMLElement) => root.querySelector('span')!.textContent,
+    ],
   ])('%s', (_case, build, read) => {
     const root = parse(build());
     expect(read(root)).toBe(HOSTILE);
@@ -44,7 +68,9 @@ describe('choiceGroup', () => {
     expect(group.dataset.choiceGroup).toBe('case_type');
     expect(group.dataset.choiceType).toBe('radio');
     const inputs = Array.from(group.querySelectorAll('label > input'));
-    expect(inputs.map((box) => [box.getAttribute('type'), box.getAttribute('name'), box.getAttribute('value')])).toEqual([
+    expect(
+      inputs.map((box) => [box.getAttribute('type'), box.getAttribute('name'), box.getAttribute('value')]),
+    ).toEqual([
       ['radio', 'case_type', 'Flapless'],
       ['radio', 'case_type', 'Other'],
     ]);
@@ -55,9 +81,17 @@ describe('choiceGroup', () => {
 describe('rowEditor', () => {
   it('builds the table, the add button and a row template with number and delete cells', () => {
     const root = parse(
-      rowEditor({ table: 'implant_sites', headers: ['Tooth', 'Notes'], cells: [input('text', 'tooth'), input('text', 'notes')], addLabel: '+ Add implant site' }),
+      rowEditor({
+        table: 'implant_sites',
+        headers: ['Tooth', 'Notes'],
+        cells: [input('text', 'tooth'), input('text', 'notes')],
+        addLabel: '+ Add implant site',
+      }),
     );
-    const headers = Array.from(root.querySelectorAll('[data-repeat="implant_sites"] th')).map((th) => [th.className, th.textContent]);
+    const headers = Array.from(root.querySelectorAll('[data-repeat="implant_sites"] th')).map((th) => [
+      th.className,
+      th.textContent,
+    ]);
     expect(headers).toEqual([
       ['narrow', '#'],
       ['', 'Tooth'],
@@ -66,8 +100,14 @@ describe('rowEditor', () => {
     ]);
     expect(root.querySelector('[data-repeat="implant_sites"] tbody')!.children).toHaveLength(0);
     const add = root.querySelector<HTMLButtonElement>('.add-row-btn')!;
-    expect([add.type, add.dataset.repeatTarget, add.textContent]).toEqual(['button', 'implant_sites', '+ Add implant site']);
-    const row = root.querySelector<HTMLTemplateElement>('template#implant_sites-row-tmpl')!.content.querySelector('tr')!;
+    expect([add.type, add.dataset.repeatTarget, add.textContent]).toEqual([
+      'button',
+      'implant_sites',
+      '+ Add implant site',
+    ]);
+    const row = root
+      .querySelector<HTMLTemplateElement>('template#implant_sites-row-tmpl')!
+      .content.querySelector('tr')!;
     expect(row.firstElementChild!.classList.contains('row-num')).toBe(true);
     expect(Array.from(row.querySelectorAll('input')).map((box) => box.name)).toEqual(['tooth', 'notes']);
     const remove = row.querySelector<HTMLButtonElement>('.btn-del')!;

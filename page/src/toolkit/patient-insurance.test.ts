@@ -112,7 +112,13 @@ describe('collect and prefill', () => {
 
   it('round-trips a full record', () => {
     const record = {
-      patient: { name: 'Ada', chart_number: 'C-1', date_of_birth: '1990-04-02', phone: '555-0100', address: ['1 Main St'] },
+      patient: {
+        name: 'Ada',
+        chart_number: 'C-1',
+        date_of_birth: '1990-04-02',
+        phone: '555-0100',
+        address: ['1 Main St'],
+      },
       insurance: {
         carrier: 'Sun',
         carrier_id: '000123',

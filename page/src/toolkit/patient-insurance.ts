@@ -43,10 +43,7 @@ export function patientInsuranceSections(): string {
         field('Policy / Plan No.', input('text', 'policy_number')) +
         field('Certificate / Division', input('text', 'certificate')) +
         field('Subscriber / Policyholder', input('text', 'subscriber')) +
-        field(
-          'Relationship',
-          select('relationship', [{ value: '', text: '—' }, 'Self', 'Spouse', 'Child', 'Other']),
-        ) +
+        field('Relationship', select('relationship', [{ value: '', text: '—' }, 'Self', 'Spouse', 'Child', 'Other'])) +
         field('Subscriber DOB', input('date', 'subscriber_dob')) +
         field(
           'Secondary Coverage?',

@@ -18,16 +18,12 @@ export function findByAttribute(root: ParentNode, attribute: string, value: stri
 /** The first input, select or text area under `root` with that `name`. */
 export function findField(root: ParentNode, name: string): FieldElement | null {
   const attribute = attributeEquals('name', name);
-  return root.querySelector<FieldElement>(
-    `input${attribute}, select${attribute}, textarea${attribute}`,
-  );
+  return root.querySelector<FieldElement>(`input${attribute}, select${attribute}, textarea${attribute}`);
 }
 
 /** Every named input, select and text area under `root`, in document order. */
 export function namedFields(root: ParentNode): FieldElement[] {
-  return Array.from(
-    root.querySelectorAll<FieldElement>('input[name], select[name], textarea[name]'),
-  );
+  return Array.from(root.querySelectorAll<FieldElement>('input[name], select[name], textarea[name]'));
 }
 
 /** True for a check box input. */

@@ -58,9 +58,7 @@ export function collectRepeatRows(form: ParentNode, tableName: string): FormReco
   if (body === null) return [];
   return Array.from(body.children).map((row) => {
     const record: FormRecord = {};
-    for (const field of row.querySelectorAll<HTMLInputElement | HTMLSelectElement>(
-      'input[name], select[name]',
-    )) {
+    for (const field of row.querySelectorAll<HTMLInputElement | HTMLSelectElement>('input[name], select[name]')) {
       record[field.name] = isNumberInput(field) ? toNumberOrNull(field.value) : field.value;
     }
     return record;

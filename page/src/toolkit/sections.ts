@@ -45,11 +45,7 @@ function sectionFields(section: Element): FieldElement[] {
 }
 
 /** Reads the own fields of the first section of that name; empty text becomes null. */
-export function collectSection(
-  form: ParentNode,
-  sectionName: string,
-  readers: FieldConverters = {},
-): FormRecord {
+export function collectSection(form: ParentNode, sectionName: string, readers: FieldConverters = {}): FormRecord {
   const record: FormRecord = {};
   const section = findByAttribute(form, 'data-section', sectionName);
   if (section === null) return record;

@@ -35,7 +35,9 @@ describe('toothChartEditor', () => {
       'Lower Left — Q3',
     ]);
     expect(Array.from(form.querySelectorAll('.tooth-btn.midline')).map((b) => b.textContent)).toEqual(['21', '31']);
-    expect(Array.from(form.querySelectorAll('.tooth-btn')).every((b) => b.getAttribute('type') === 'button')).toBe(true);
+    expect(Array.from(form.querySelectorAll('.tooth-btn')).every((b) => b.getAttribute('type') === 'button')).toBe(
+      true,
+    );
     expect(hidden().value).toBe('');
   });
 });

@@ -42,7 +42,10 @@ const DEFAULT_ROW_HEIGHT = 44;
 const BLOCK_ROWS = 10;
 const SPARE_ROWS = 10;
 
-export function createFileListView(parts: Pick<FileListView, 'list' | 'count' | 'empty'>, files: readonly FileFacts[]): FileListView {
+export function createFileListView(
+  parts: Pick<FileListView, 'list' | 'count' | 'empty'>,
+  files: readonly FileFacts[],
+): FileListView {
   const rows = files.map((file) => ({ ...file, element: null, matches: true }));
   const view: FileListView = {
     ...parts,

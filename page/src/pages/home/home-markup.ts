@@ -28,7 +28,9 @@ export function homePageMarkup({ forms, files, listingError }: HomePageContent):
     `<h2>Patient files <span id="file-count" class="file-count">(${files.length})</span></h2>` +
     controlsMarkup(forms, hasFiles) +
     '</div>' +
-    (listingError === null ? '' : `<div class="flash error">Could not read saved files: ${escapeHtml(listingError)}</div>`) +
+    (listingError === null
+      ? ''
+      : `<div class="flash error">Could not read saved files: ${escapeHtml(listingError)}</div>`) +
     `<ul id="file-list" class="file-list"${hasFiles ? '' : ' hidden'}></ul>` +
     `<div id="file-empty" class="empty-state"${hasFiles ? ' hidden' : ''}>${hasFiles ? NO_MATCH_TEXT : NO_FILES_TEXT}</div>` +
     '</section>'
@@ -49,7 +51,8 @@ function formCardsMarkup(forms: readonly FormDefinition[]): string {
 
 function controlsMarkup(forms: readonly FormDefinition[], shown: boolean): string {
   const sortOptions = SORT_ORDERS.map(
-    ({ value, text }) => `<option value="${value}"${value === 'mtime-desc' ? ' selected' : ''}>${escapeHtml(text)}</option>`,
+    ({ value, text }) =>
+      `<option value="${value}"${value === 'mtime-desc' ? ' selected' : ''}>${escapeHtml(text)}</option>`,
   );
   const formOptions = forms.map((form) => `<option value="${escapeHtml(form.key)}">${escapeHtml(form.title)}</option>`);
   return (

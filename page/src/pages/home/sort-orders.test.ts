@@ -17,9 +17,17 @@ describe('sortFiles', () => {
     { order: 'mtime-asc', ids: 'fdebca', why: 'equal times still keep the listing order, not its reverse' },
     { order: 'patient-asc', ids: 'cbefad', why: 'empty name first; é sorts with e, before f and z' },
     { order: 'patient-desc', ids: 'dafbec', why: 'the two "bob lee" files keep the listing order' },
-    { order: 'template', ids: 'fbecad', why: 'by key (bridge, cdcp, crown), not title; within a key newest first; empty key first' },
+    {
+      order: 'template',
+      ids: 'fbecad',
+      why: 'by key (bridge, cdcp, crown), not title; within a key newest first; empty key first',
+    },
   ])('$order: $why', ({ order, ids }) => {
-    expect(sortFiles(listing, order).map((file) => file.id).join('')).toBe(ids);
+    expect(
+      sortFiles(listing, order)
+        .map((file) => file.id)
+        .join(''),
+    ).toBe(ids);
   });
 
   it('leaves the given list as it was', () => {
@@ -31,7 +39,9 @@ describe('sortFiles', () => {
   it('stays stable when every key ties', () => {
     const same = Array.from({ length: 50 }, (_, position) => ({ patient: 'x', template: 'k', mtime: 1, position }));
     for (const { value } of SORT_ORDERS) {
-      expect(sortFiles([...same].reverse(), value).map((file) => file.position)).toEqual(same.map((file) => file.position));
+      expect(sortFiles([...same].reverse(), value).map((file) => file.position)).toEqual(
+        same.map((file) => file.position),
+      );
     }
   });
 });
@@ -44,5 +54,11 @@ it('knows the five orders and nothing else', () => {
     'patient-desc=Patient Z–A',
     'template=By form type',
   ]);
-  expect(['mtime-desc', 'template', 'toString', 'constructor', ''].map(isSortOrder)).toEqual([true, true, false, false, false]);
+  expect(['mtime-desc', 'template', 'toString', 'constructor', ''].map(isSortOrder)).toEqual([
+    true,
+    true,
+    false,
+    false,
+    false,
+  ]);
 });

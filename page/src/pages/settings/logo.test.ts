@@ -35,7 +35,9 @@ describe('logoPreviewMarkup', () => {
     { label: 'empty Base64', practice: { logo_b64: '', logo_mime: 'image/png' }, note: true },
   ])('$label shows the note', ({ practice }) => {
     const holder = preview(logoPreviewMarkup({ name: '', address_lines: [], ...practice }));
-    expect(holder.querySelector('p.field-note')!.textContent).toBe('No logo — documents show the practice name as a text heading instead.');
+    expect(holder.querySelector('p.field-note')!.textContent).toBe(
+      'No logo — documents show the practice name as a text heading instead.',
+    );
     expect(holder.querySelector('img')).toBeNull();
   });
 
@@ -44,7 +46,9 @@ describe('logoPreviewMarkup', () => {
     { mime: undefined, src: 'data:image/png;base64,/9j/' },
     { mime: '" onerror="alert(1)', src: 'data:" onerror="alert(1);base64,/9j/' },
   ])('the image takes its type from $mime', ({ mime, src }) => {
-    const image = preview(logoPreviewMarkup({ name: '', address_lines: [], logo_b64: '/9j/', logo_mime: mime })).querySelector('img')!;
+    const image = preview(
+      logoPreviewMarkup({ name: '', address_lines: [], logo_b64: '/9j/', logo_mime: mime }),
+    ).querySelector('img')!;
     expect(image.className).toBe('logo-preview');
     expect(image.getAttribute('src')).toBe(src);
     expect(image.getAttribute('onerror')).toBeNull();

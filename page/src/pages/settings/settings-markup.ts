@@ -59,7 +59,9 @@ function logoSectionMarkup(practice: Practice): string {
 
 function dentistSectionMarkup(settings: Settings): string {
   const headings = ['Default', ...DENTIST_FIELDS.map(({ caption }) => caption), ''];
-  const rows = settings.dentists.map((dentist) => dentistRowMarkup(dentist, dentist.id === settings.default_dentist_id));
+  const rows = settings.dentists.map((dentist) =>
+    dentistRowMarkup(dentist, dentist.id === settings.default_dentist_id),
+  );
   return (
     '<fieldset class="section"><legend>Dentists</legend>' +
     '<table id="dentist-table" class="admin-table">' +

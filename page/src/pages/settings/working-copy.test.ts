@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Dentist, Settings } from '../../api/settings';
-import { addDentist, addressLines, nextDentistId, removeDentist, settingsToSave, workingCopyOf, type PracticeFields } from './working-copy';
+import {
+  addDentist,
+  addressLines,
+  nextDentistId,
+  removeDentist,
+  settingsToSave,
+  workingCopyOf,
+  type PracticeFields,
+} from './working-copy';
 
 const dentist = (id: number, name: string, extra: Partial<Dentist> = {}): Dentist => ({ id, name, ...extra });
 const settings = (dentists: Dentist[], defaultId: number | null): Settings => ({
@@ -22,7 +30,12 @@ describe('workingCopyOf', () => {
 
   it.each([
     { label: 'a default that names a dentist', dentists: [dentist(1, 'A'), dentist(3, 'B')], stored: 3, made: 3 },
-    { label: 'a default naming no dentist: the first signs', dentists: [dentist(1, 'A'), dentist(3, 'B')], stored: 2, made: 1 },
+    {
+      label: 'a default naming no dentist: the first signs',
+      dentists: [dentist(1, 'A'), dentist(3, 'B')],
+      stored: 2,
+      made: 1,
+    },
     { label: 'no default but dentists: the first signs', dentists: [dentist(4, 'A')], stored: null, made: 4 },
     { label: 'a default without dentists', dentists: [], stored: 5, made: null },
   ])('$label', ({ dentists, stored, made }) => {
@@ -30,13 +43,21 @@ describe('workingCopyOf', () => {
   });
 
   it('fills in what a hand-edited file left out', () => {
-    const broken = { practice: { phone: '555' }, dentists: [{ id: 2 }, 'junk'], default_dentist_id: 2 } as unknown as Settings;
+    const broken = {
+      practice: { phone: '555' },
+      dentists: [{ id: 2 }, 'junk'],
+      default_dentist_id: 2,
+    } as unknown as Settings;
     expect(workingCopyOf(broken)).toEqual({
       practice: { phone: '555', name: '', address_lines: [] },
       dentists: [{ id: 2, name: '' }],
       default_dentist_id: 2,
     });
-    expect(workingCopyOf({} as Settings)).toEqual({ practice: { name: '', address_lines: [] }, dentists: [], default_dentist_id: null });
+    expect(workingCopyOf({} as Settings)).toEqual({
+      practice: { name: '', address_lines: [] },
+      dentists: [],
+      default_dentist_id: null,
+    });
   });
 });
 
@@ -83,10 +104,21 @@ describe('dentist rows', () => {
 });
 
 describe('settingsToSave', () => {
-  const fields: PracticeFields = { name: ' Maple Dental ', phone: ' 416 ', fax: '', email: ' a@b.example', website: 'maple.example  ', address: '' };
+  const fields: PracticeFields = {
+    name: ' Maple Dental ',
+    phone: ' 416 ',
+    fax: '',
+    email: ' a@b.example',
+    website: 'maple.example  ',
+    address: '',
+  };
 
   it.each([
-    { label: 'one line per row, each trimmed', address: '  12 King St  \n\nToronto ON \n  ', lines: ['12 King St', 'Toronto ON'] },
+    {
+      label: 'one line per row, each trimmed',
+      address: '  12 King St  \n\nToronto ON \n  ',
+      lines: ['12 King St', 'Toronto ON'],
+    },
     { label: 'Windows and old Mac line breaks', address: 'a\r\nb\rc', lines: ['a', 'b', 'c'] },
     { label: 'an empty box', address: '  \n ', lines: [] },
   ])('address: $label', ({ address, lines }) => {
@@ -115,9 +147,27 @@ describe('settingsToSave', () => {
   });
 
   it.each([
-    { label: 'nameless dentists are dropped, names kept as typed', dentists: [dentist(1, ' Ana '), dentist(2, '  ', { cda_provider_no: '123' })], defaultId: 1, kept: [' Ana '], made: 1 },
-    { label: 'a dropped default moves to the first kept', dentists: [dentist(1, ''), dentist(2, 'Bea'), dentist(3, 'Cy')], defaultId: 1, kept: ['Bea', 'Cy'], made: 2 },
-    { label: 'a kept default stays', dentists: [dentist(1, 'Ana'), dentist(2, 'Bea')], defaultId: 2, kept: ['Ana', 'Bea'], made: 2 },
+    {
+      label: 'nameless dentists are dropped, names kept as typed',
+      dentists: [dentist(1, ' Ana '), dentist(2, '  ', { cda_provider_no: '123' })],
+      defaultId: 1,
+      kept: [' Ana '],
+      made: 1,
+    },
+    {
+      label: 'a dropped default moves to the first kept',
+      dentists: [dentist(1, ''), dentist(2, 'Bea'), dentist(3, 'Cy')],
+      defaultId: 1,
+      kept: ['Bea', 'Cy'],
+      made: 2,
+    },
+    {
+      label: 'a kept default stays',
+      dentists: [dentist(1, 'Ana'), dentist(2, 'Bea')],
+      defaultId: 2,
+      kept: ['Ana', 'Bea'],
+      made: 2,
+    },
     { label: 'nothing kept leaves no default', dentists: [dentist(1, '')], defaultId: 1, kept: [], made: null },
   ])('$label', ({ dentists, defaultId, kept, made }) => {
     const copy = settings(dentists, defaultId);
