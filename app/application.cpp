@@ -2,10 +2,10 @@
 
 #include "app/routes/routes.hpp"
 
-#include <cstdlib>
-#include <optional>
 #include <pwd.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <optional>
 
 namespace tessaline::app {
 
@@ -74,9 +74,7 @@ void Application::handle(const ApiRequest& request, ApiReply reply) {
     }
 }
 
-void Application::setResourceLookup(ResourceLookup lookup) {
-    state_->context.embeddedResource = std::move(lookup);
-}
+void Application::setResourceLookup(ResourceLookup lookup) { state_->context.embeddedResource = std::move(lookup); }
 
 void Application::recordPrinted(std::string html) {
     // Outside automation the host prints for real and nothing is kept.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/routes/api.hpp"
 #include "app/resources.hpp"
+#include "app/routes/api.hpp"
 #include "app/services.hpp"
 
 #include <filesystem>

@@ -20,7 +20,8 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void openFile(const std::vector<FileFilter>& filters, PathCallback done) = 0;
-    virtual void saveFile(const std::string& defaultName, const std::vector<FileFilter>& filters, PathCallback done) = 0;
+    virtual void saveFile(const std::string& defaultName, const std::vector<FileFilter>& filters,
+                          PathCallback done) = 0;
 };
 
 // Hands a file to the system's default application; returns an error text, empty on success.

@@ -22,7 +22,8 @@ std::string feeTable(int rows) {
                         R"(<table:table-column table:number-columns-repeated="6"/>)";
     const auto cell = [](const std::string& text) {
         return R"(<table:table-cell table:style-name="FeeTable.A1" office:value-type="string">)"
-               R"(<text:p text:style-name="FieldValue">)" + text + "</text:p></table:table-cell>";
+               R"(<text:p text:style-name="FieldValue">)" +
+               text + "</text:p></table:table-cell>";
     };
     table += "<table:table-row>" + cell("Tooth") + cell("Code") + cell("Description") + cell("Fee") + cell("Lab fee") +
              cell("Units") + "</table:table-row>";
@@ -38,11 +39,13 @@ std::string feeTable(int rows) {
 // Paragraphs of varied instructions with spans and spacing, as the letter templates hold them.
 std::string letterText(std::size_t targetSize, std::string body) {
     static const char* const words[] = {
-        "avoid", "chewing", "treated", "side", "rinse", "gently", "warm", "salt", "water", "three", "times", "day",
-        "call", "office", "swelling", "bleeding", "continues", "second", "crown", "temporary", "numbness", "hours",
-        "brush", "floss", "carefully", "around", "tooth", "gum", "tissue", "heal", "week", "follow", "appointment",
-        "medication", "prescribed", "pain", "mild", "expected", "ice", "cheek", "minutes", "hot", "drinks", "soft",
-        "food", "smoking", "alcohol", "antibiotic", "complete", "course", "sensitivity", "cold", "normal"};
+        "avoid",       "chewing",    "treated",     "side",      "rinse",    "gently",   "warm",     "salt",
+        "water",       "three",      "times",       "day",       "call",     "office",   "swelling", "bleeding",
+        "continues",   "second",     "crown",       "temporary", "numbness", "hours",    "brush",    "floss",
+        "carefully",   "around",     "tooth",       "gum",       "tissue",   "heal",     "week",     "follow",
+        "appointment", "medication", "prescribed",  "pain",      "mild",     "expected", "ice",      "cheek",
+        "minutes",     "hot",        "drinks",      "soft",      "food",     "smoking",  "alcohol",  "antibiotic",
+        "complete",    "course",     "sensitivity", "cold",      "normal"};
     std::mt19937 random(11);
     for (int paragraph = 0; body.size() < targetSize; ++paragraph) {
         body += R"(<text:p text:style-name="P)" + std::to_string(random() % 60) + R"(">)";
@@ -75,8 +78,12 @@ const Fixture& fixture() {
         std::mt19937 random(7);
         std::string logo = testing::pngHeader(800, 200);
         while (logo.size() < 24 * 1024) logo += static_cast<char>(random());
-        result.identity = {"Maple Dental & Associates", "1 Main St, Toronto, ON", "Tel: 416-555-0100  •  maple.example",
-                           "Maple Dental  •  416-555-0100", "Dr. Ada Lee", Logo{logo, "image/png"}};
+        result.identity = {"Maple Dental & Associates",
+                           "1 Main St, Toronto, ON",
+                           "Tel: 416-555-0100  •  maple.example",
+                           "Maple Dental  •  416-555-0100",
+                           "Dr. Ada Lee",
+                           Logo{logo, "image/png"}};
         return result;
     }();
     return built;
@@ -145,7 +152,8 @@ void zlibFloorBenchmark(benchmark::State& state) {
             entries.push_back(record.method == 8 ? zlib.inflate(record.storedData, record.size) : record.storedData);
         entries.push_back(input.identity.logo->bytes);
         for (const std::string& entry : entries) {
-            benchmark::DoNotOptimize(crc32(0, reinterpret_cast<const Bytef*>(entry.data()), static_cast<uInt>(entry.size())));
+            benchmark::DoNotOptimize(
+                crc32(0, reinterpret_cast<const Bytef*>(entry.data()), static_cast<uInt>(entry.size())));
             benchmark::DoNotOptimize(zlib.deflate(entry));
         }
     }

@@ -40,8 +40,8 @@ ordered_json patientRecord(int index, const std::string& patientName) {
         narrative += "Tooth is symptomatic on biting; crown recommended to protect the remaining structure. ";
     return ordered_json{{"patient",
                          {{"name", patientName},
-                          {"dob", "19" + std::to_string(50 + index % 50) + "-0" + std::to_string(1 + index % 9) + "-1"
-                                      + std::to_string(index % 10)},
+                          {"dob", "19" + std::to_string(50 + index % 50) + "-0" + std::to_string(1 + index % 9) + "-1" +
+                                      std::to_string(index % 10)},
                           {"address", std::to_string(100 + index % 900) + " Rue Saint-Denis, Montréal QC H2X 3K8"},
                           {"phone", "514-555-" + std::to_string(1000 + index % 9000)},
                           {"chart_no", "C" + std::to_string(100000 + index)}}},
@@ -64,8 +64,7 @@ ordered_json patientRecord(int index, const std::string& patientName) {
 // disk and make the set-up, not the listing, the slow part.
 fs::path makeFolderOfPatientFiles() {
     std::string pattern = (fs::temp_directory_path() / "patient-files-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
+    if (!mkdtemp(pattern.data())) std::abort();
     const fs::path dataFolder = pattern;
     ensureSubmissionsDir(dataFolder);
     for (int index = 0; index < fileCount; ++index) {
@@ -98,12 +97,10 @@ const fs::path& benchmarkFolder() {
 void listTenThousandPatientFiles(benchmark::State& state) {
     const fs::path& dataFolder = benchmarkFolder();
     uintmax_t bytes = 0;
-    for (const auto& entry : fs::directory_iterator(submissionsFolder(dataFolder)))
-        bytes += entry.file_size();
+    for (const auto& entry : fs::directory_iterator(submissionsFolder(dataFolder))) bytes += entry.file_size();
     for (auto _ : state) {
         auto summaries = listSubmissions(dataFolder);
-        if (summaries.size() != fileCount)
-            state.SkipWithError("not every patient file was listed");
+        if (summaries.size() != fileCount) state.SkipWithError("not every patient file was listed");
         benchmark::DoNotOptimize(summaries);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));

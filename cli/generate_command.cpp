@@ -1,8 +1,8 @@
 #include "app/application.hpp"
-#include "app/stores/atomic_file.hpp"
 #include "app/json_error.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/resources.hpp"
+#include "app/stores/atomic_file.hpp"
 #include "app/stores/settings_store.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
@@ -68,7 +68,8 @@ Json loadSettings(const std::optional<std::string>& settingsOption) {
     if (settingsOption) {
         // A file named on the command line must be there and readable; only the default may be absent.
         file = *settingsOption;
-        if (!readJsonFile(file, "settings").is_object()) throw CommandError("settings " + file.string() + " is not a JSON object");
+        if (!readJsonFile(file, "settings").is_object())
+            throw CommandError("settings " + file.string() + " is not a JSON object");
     } else {
         file = app::defaultDataFolder() / "settings.json";
     }
@@ -90,10 +91,10 @@ int runGenerate(const std::vector<std::string>& arguments) {
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& out = options.require("out");
     const FormRecord input = readRecord(options.require("record"), options.find("form"));
-    const engine::DocumentIdentity identity =
-        app::documentIdentity(loadSettings(options.find("settings")), chosenDentist(options.find("dentist"), input.record));
-    const std::string document =
-        forms::generateForm(input.formKey, input.record, identity, templateBytes(options.find("template"), input.formKey));
+    const engine::DocumentIdentity identity = app::documentIdentity(
+        loadSettings(options.find("settings")), chosenDentist(options.find("dentist"), input.record));
+    const std::string document = forms::generateForm(input.formKey, input.record, identity,
+                                                     templateBytes(options.find("template"), input.formKey));
     // The document appears whole or not at all; a failed run leaves an existing file as it was.
     app::writeFileAtomically(out, document);
     return 0;

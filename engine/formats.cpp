@@ -17,7 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const std::array<const char*, 12> monthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+                                                "July",    "August",   "September", "October", "November", "December"};
 
 // The time range a date may lie in: 100,000,000 days either side of 1970, in seconds.
 constexpr double largestSeconds = 8.64e12;
@@ -134,7 +134,10 @@ std::string centsDigits(const std::string& digits) {
         size_t index = cents.size();
         while (index > 0) {
             --index;
-            if (cents[index] != '9') { ++cents[index]; break; }
+            if (cents[index] != '9') {
+                ++cents[index];
+                break;
+            }
             cents[index] = '0';
             if (index == 0) cents.insert(cents.begin(), '1');
         }
@@ -170,25 +173,30 @@ const Json& member(const Json& record, std::string_view name) {
 
 std::string valueText(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::string: return value.get<std::string>();
-    case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-    case Json::value_t::number_integer: return std::to_string(value.get<int64_t>());
-    case Json::value_t::number_unsigned: return std::to_string(value.get<uint64_t>());
-    case Json::value_t::number_float: {
-        const double number = value.get<double>();
-        return std::isfinite(number) ? shortestDecimal(number) : std::string();
-    }
-    case Json::value_t::array: {
-        std::string joined;
-        for (const auto& item : value) {
-            const std::string text = valueText(item);
-            if (text.empty()) continue;
-            if (!joined.empty()) joined += ", ";
-            joined += text;
+        case Json::value_t::string:
+            return value.get<std::string>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+            return std::to_string(value.get<int64_t>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(value.get<uint64_t>());
+        case Json::value_t::number_float: {
+            const double number = value.get<double>();
+            return std::isfinite(number) ? shortestDecimal(number) : std::string();
         }
-        return joined;
-    }
-    default: return {};
+        case Json::value_t::array: {
+            std::string joined;
+            for (const auto& item : value) {
+                const std::string text = valueText(item);
+                if (text.empty()) continue;
+                if (!joined.empty()) joined += ", ";
+                joined += text;
+            }
+            return joined;
+        }
+        default:
+            return {};
     }
 }
 
@@ -199,10 +207,16 @@ double toAmount(const Json& value) {
         if (isDigit(character) || character == '.' || character == '-') kept.push_back(character);
     size_t end = kept.size() > 0 && kept[0] == '-' ? 1 : 0;
     size_t digits = 0;
-    while (end < kept.size() && isDigit(kept[end])) { ++end; ++digits; }
+    while (end < kept.size() && isDigit(kept[end])) {
+        ++end;
+        ++digits;
+    }
     if (end < kept.size() && kept[end] == '.') {
         size_t fractionEnd = end + 1;
-        while (fractionEnd < kept.size() && isDigit(kept[fractionEnd])) { ++fractionEnd; ++digits; }
+        while (fractionEnd < kept.size() && isDigit(kept[fractionEnd])) {
+            ++fractionEnd;
+            ++digits;
+        }
         // "5." reads as 5: the point only counts with digits after it.
         if (fractionEnd > end + 1) end = fractionEnd;
     }

@@ -38,7 +38,8 @@ std::optional<ImageSize> jpegSize(std::string_view bytes) {
 
 // 2.6 × height ÷ width inches to four decimals, halves upward, in shortest form ("1.3in", "2in").
 std::string frameHeight(ImageSize size) {
-    const std::uint64_t tenThousandths = (std::uint64_t(52000) * size.height + size.width) / (std::uint64_t(2) * size.width);
+    const std::uint64_t tenThousandths =
+        (std::uint64_t(52000) * size.height + size.width) / (std::uint64_t(2) * size.width);
     std::string text = std::to_string(tenThousandths / 10000);
     std::string fraction = std::to_string(10000 + tenThousandths % 10000).substr(1);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();

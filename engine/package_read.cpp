@@ -67,7 +67,8 @@ Directory locateDirectory(const ByteReader& reader) {
     for (std::size_t position = last + 1; position-- > first;) {
         if (reader.u32(position) != zip::endSignature) continue;
         Directory directory{reader.u16(position + 10), reader.u32(position + 16)};
-        if (position >= zip::zip64LocatorSize && reader.u32(position - zip::zip64LocatorSize) == zip::zip64LocatorSignature) {
+        if (position >= zip::zip64LocatorSize &&
+            reader.u32(position - zip::zip64LocatorSize) == zip::zip64LocatorSignature) {
             const std::uint64_t zip64End = reader.u64(position - zip::zip64LocatorSize + 8);
             if (reader.fits(zip64End, zip::zip64EndSize) && reader.u32(zip64End) == zip::zip64EndSignature) {
                 directory.entryCount = reader.u64(zip64End + 32);
@@ -111,7 +112,11 @@ std::string repairUtf8(std::string_view name) {
     std::size_t index = 0;
     while (index < name.size()) {
         const auto lead = static_cast<unsigned char>(name[index]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = length != 0 && index + length <= name.size();
         for (std::size_t offset = 1; valid && offset < length; ++offset) {
@@ -120,7 +125,8 @@ std::string repairUtf8(std::string_view name) {
             code = (code << 6) | (next & 0x3F);
         }
         if (valid) {
-            const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+            const bool overlong =
+                (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
             valid = !overlong && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
         }
         if (valid) {
@@ -170,7 +176,8 @@ public:
         while (true) {
             const bool full = produced == output.size();
             char* target = full ? probe.data() : output.data() + produced;
-            const std::size_t room = full ? probe.size() : std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max());
+            const std::size_t room =
+                full ? probe.size() : std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max());
             stream_.next_out = reinterpret_cast<Bytef*>(target);
             stream_.avail_out = static_cast<uInt>(room);
             const int status = ::inflate(&stream_, Z_NO_FLUSH);

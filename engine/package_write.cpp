@@ -113,7 +113,8 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
     Deflater deflater;
     std::size_t expectedSize = zip::endRecordSize;
     for (const auto* entry : order)
-        expectedSize += zip::localHeaderSize + zip::centralHeaderSize + 2 * entry->first.size() + deflater.bound(entry->second.size());
+        expectedSize += zip::localHeaderSize + zip::centralHeaderSize + 2 * entry->first.size() +
+                        deflater.bound(entry->second.size());
     std::string out;
     out.reserve(expectedSize);
     std::vector<Written> written;

@@ -47,8 +47,8 @@ bool isDigitText(const std::string& text) {
 }
 
 size_t digitTextCount(const std::vector<xmlNode*>& cells) {
-    return static_cast<size_t>(std::count_if(cells.begin(), cells.end(),
-                                             [](xmlNode* cell) { return isDigitText(TemplateFiller::cellText(cell)); }));
+    return static_cast<size_t>(std::count_if(
+        cells.begin(), cells.end(), [](xmlNode* cell) { return isDigitText(TemplateFiller::cellText(cell)); }));
 }
 
 constexpr size_t toothRowDigitCells = 4;
@@ -80,7 +80,8 @@ void markFirstWholeWord(const std::u32string& text, const std::u32string& option
         const size_t end = start + option.size();
         if (wordStart && start > 0 && isWordCharacter(text[start - 1])) continue;
         if (wordEnd && end < text.size() && isWordCharacter(text[end])) continue;
-        std::fill(marked.begin() + static_cast<std::ptrdiff_t>(start), marked.begin() + static_cast<std::ptrdiff_t>(end), true);
+        std::fill(marked.begin() + static_cast<std::ptrdiff_t>(start),
+                  marked.begin() + static_cast<std::ptrdiff_t>(end), true);
         return;
     }
 }
@@ -91,14 +92,20 @@ std::vector<std::u32string> splitAtBlankLines(const std::u32string& text) {
     size_t blockStart = 0;
     size_t index = 0;
     while (index < text.size()) {
-        if (text[index] != U'\n') { ++index; continue; }
+        if (text[index] != U'\n') {
+            ++index;
+            continue;
+        }
         size_t runEnd = index;
         size_t lastLineFeed = index;
         while (runEnd < text.size() && isWhiteSpace(text[runEnd])) {
             if (text[runEnd] == U'\n') lastLineFeed = runEnd;
             ++runEnd;
         }
-        if (lastLineFeed == index) { ++index; continue; }
+        if (lastLineFeed == index) {
+            ++index;
+            continue;
+        }
         blocks.push_back(text.substr(blockStart, index - blockStart));
         blockStart = lastLineFeed + 1;
         index = blockStart;
@@ -132,7 +139,8 @@ void TemplateFiller::replaceContent(xmlNode* element, std::string_view text) {
     appendText(element, text);
 }
 
-xmlNode* TemplateFiller::insertParagraphBefore(xmlNode* anchor, std::string_view styleName, std::string_view text) const {
+xmlNode* TemplateFiller::insertParagraphBefore(xmlNode* anchor, std::string_view styleName,
+                                               std::string_view text) const {
     // Attached before its attribute is set, so the namespaces in scope are reused.
     xmlNode* paragraph = xmlAddPrevSibling(anchor, newElement(document_, "text", "p"));
     if (!styleName.empty()) setAttribute(paragraph, "text", "style-name", styleName);
@@ -323,14 +331,16 @@ void TemplateFiller::fillNarrative(xmlNode* table, std::string_view text) const 
     }
 }
 
-std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const Json& records, const ColumnMap& columns,
+std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const Json& records,
+                                                           const ColumnMap& columns,
                                                            const std::vector<std::size_t>& totalColumns) const {
     const auto rows = rowsOf(table);
     xmlNode* header = rows.empty() ? nullptr : rows.front();
     xmlNode* totalRow = nullptr;
     if (rows.size() >= 2) {
         const auto lastCells = cellsOf(rows.back());
-        if (!lastCells.empty() && upperAscii(characterData(firstParagraph(lastCells.front()))).find("TOTAL") != std::string::npos)
+        if (!lastCells.empty() &&
+            upperAscii(characterData(firstParagraph(lastCells.front()))).find("TOTAL") != std::string::npos)
             totalRow = rows.back();
     }
     xmlNode* prototype = rows.size() >= 2 && rows[1] != totalRow ? rows[1] : nullptr;
@@ -359,8 +369,10 @@ std::map<std::size_t, double> TemplateFiller::fillFeeTable(xmlNode* table, const
             if (xmlDOMWrapCloneNode(nullptr, document_, prototype, &copy, document_, table, 1, 0) != 0 || !copy)
                 throw EngineError("fee table " + tableName(table) + " could not be copied");
             // In place before its cells are written, so the attributes find the declarations in scope.
-            if (totalRow) xmlAddPrevSibling(totalRow, copy);
-            else xmlAddChild(table, copy);
+            if (totalRow)
+                xmlAddPrevSibling(totalRow, copy);
+            else
+                xmlAddChild(table, copy);
             const auto cells = cellsOf(copy);
             for (const auto& [column, feeColumn] : columns) {
                 const Json& value = member(record, feeColumn.field);

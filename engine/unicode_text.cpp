@@ -9,7 +9,11 @@ namespace {
 // The code point starting at `index` and its length in bytes; length 0 for a broken sequence.
 std::pair<char32_t, size_t> decodeAt(std::string_view text, size_t index) {
     const auto lead = static_cast<unsigned char>(text[index]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || index + length > text.size()) return {0, 0};
     char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
     for (size_t offset = 1; offset < length; ++offset) {
@@ -28,7 +32,10 @@ std::u32string decodeUtf8(std::string_view text) {
     size_t index = 0;
     while (index < text.size()) {
         const auto [code, length] = decodeAt(text, index);
-        if (length == 0) { ++index; continue; }
+        if (length == 0) {
+            ++index;
+            continue;
+        }
         decoded.push_back(code);
         index += length;
     }
@@ -59,10 +66,9 @@ std::string encodeUtf8(std::u32string_view text) {
 }
 
 bool isWhiteSpace(char32_t character) {
-    return (character >= 0x09 && character <= 0x0D) || character == 0x20 || character == 0xA0 ||
-           character == 0x1680 || (character >= 0x2000 && character <= 0x200A) || character == 0x2028 ||
-           character == 0x2029 || character == 0x202F || character == 0x205F || character == 0x3000 ||
-           character == 0xFEFF;
+    return (character >= 0x09 && character <= 0x0D) || character == 0x20 || character == 0xA0 || character == 0x1680 ||
+           (character >= 0x2000 && character <= 0x200A) || character == 0x2028 || character == 0x2029 ||
+           character == 0x202F || character == 0x205F || character == 0x3000 || character == 0xFEFF;
 }
 
 std::string trimWhitespace(std::string_view text) {

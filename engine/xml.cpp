@@ -87,7 +87,7 @@ std::string serializeXml(const XmlDocument& document) {
 
 std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context) {
     std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> xpath(xmlXPathNewContext(document),
-                                                                            xmlXPathFreeContext);
+                                                                           xmlXPathFreeContext);
     for (const auto& [prefix, uri] : odfNamespaces()) xmlXPathRegisterNs(xpath.get(), xml(prefix), xml(uri));
     xpath->node = context ? context : reinterpret_cast<xmlNode*>(document);
     std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> result(
@@ -113,12 +113,23 @@ std::string escapeXml(std::string_view value) {
     escaped.reserve(value.size());
     for (char character : value) {
         switch (character) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += character;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&apos;";
+                break;
+            default:
+                escaped += character;
         }
     }
     return escaped;
@@ -131,16 +142,26 @@ std::string xmlSafeText(std::string_view text) {
     while (index < text.size()) {
         const auto lead = static_cast<unsigned char>(text[index]);
         size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || index + length > text.size()) { ++index; continue; }
+        if (length == 0 || index + length > text.size()) {
+            ++index;
+            continue;
+        }
         char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = true;
         for (size_t offset = 1; offset < length; ++offset) {
             const auto next = static_cast<unsigned char>(text[index + offset]);
-            if ((next & 0xC0) != 0x80) { valid = false; break; }
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
             code = (code << 6) | (next & 0x3F);
         }
-        if (!valid) { ++index; continue; }
-        const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (!valid) {
+            ++index;
+            continue;
+        }
+        const bool overlong =
+            (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
         const bool forbidden = (code < 0x20 && code != 0x9 && code != 0xA && code != 0xD) ||
                                (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF ||
                                code > 0x10FFFF;
@@ -154,7 +175,8 @@ namespace {
 
 // Drawings, controls and comments carry no text of the paragraph they sit in.
 bool holdsForeignText(const xmlNode* node) {
-    if (node->ns && node->ns->href && odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href)) return true;
+    if (node->ns && node->ns->href && odfNamespace("draw") == reinterpret_cast<const char*>(node->ns->href))
+        return true;
     return isElement(node, "office", "annotation");
 }
 

@@ -13,7 +13,8 @@ const std::vector<CatalogueEntry>& formCatalogue() {
         std::vector<CatalogueEntry> list;
         const nlohmann::json catalogue = nlohmann::json::parse(data::catalogue_json);
         for (const auto& form : catalogue.at("forms"))
-            list.push_back({form.at("key"), form.at("title"), form.at("subtitle"), form.at("icon"), form.at("template")});
+            list.push_back(
+                {form.at("key"), form.at("title"), form.at("subtitle"), form.at("icon"), form.at("template")});
         return list;
     }();
     return entries;

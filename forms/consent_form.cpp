@@ -76,7 +76,8 @@ Json toEngineData(const Json& record) {
     body.push_back(procedureLine(record));
     body.push_back(patientLine(member(record, "patient")));
     body.push_back(descriptionLine(record));
-    if (!commonRisks.empty()) body.push_back("Common risks I understand and accept: " + joined(commonRisks, "; ") + ".");
+    if (!commonRisks.empty())
+        body.push_back("Common risks I understand and accept: " + joined(commonRisks, "; ") + ".");
     if (!specificRisks.empty()) {
         const std::string type = procedureType.empty() ? std::string() : " (" + lowerCase(procedureType) + ")";
         body.push_back("Procedure-specific risks" + type + ": " + joined(specificRisks, "; ") + ".");
@@ -90,9 +91,10 @@ Json toEngineData(const Json& record) {
     const Json& witnessRequired = member(record, "witness_required");
     if (witnessRequired.is_boolean() && witnessRequired.get<bool>())
         body.push_back("This consent will be witnessed" + (witness.empty() ? std::string() : " by " + witness) + ".");
-    body.push_back("Patient acknowledgement: I have read (or had read to me) the above information, I understand the "
-                   "risks, benefits and alternatives, and I consent to the procedure described. By signing below, I "
-                   "confirm my consent.");
+    body.push_back(
+        "Patient acknowledgement: I have read (or had read to me) the above information, I understand the "
+        "risks, benefits and alternatives, and I consent to the procedure described. By signing below, I "
+        "confirm my consent.");
 
     Json engineData = Json::object();
     if (record.is_object() && record.contains("date")) engineData["date"] = record["date"];

@@ -11,9 +11,8 @@ namespace {
 
 const FormDispatch* findForm(std::string_view formKey) {
     const auto& table = dispatchTable();
-    const auto found = std::find_if(table.begin(), table.end(), [formKey](const FormDispatch& form) {
-        return form.key == formKey;
-    });
+    const auto found =
+        std::find_if(table.begin(), table.end(), [formKey](const FormDispatch& form) { return form.key == formKey; });
     return found == table.end() ? nullptr : &*found;
 }
 
@@ -42,8 +41,7 @@ std::string generateForm(std::string_view formKey, const nlohmann::ordered_json&
 }
 
 std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,
-                                 const nlohmann::ordered_json& engineData,
-                                 const engine::DocumentIdentity& identity) {
+                                 const nlohmann::ordered_json& engineData, const engine::DocumentIdentity& identity) {
     return engine::generateDocument(templateBytes, formKey, engineData, identity, findFill(formKey));
 }
 

@@ -38,7 +38,6 @@ std::string generateForm(std::string_view formKey, const nlohmann::ordered_json&
 
 // The document from engine data already converted (tests and tools that fill a layout directly).
 std::string generateFormDocument(std::string_view templateBytes, std::string_view formKey,
-                                 const nlohmann::ordered_json& engineData,
-                                 const engine::DocumentIdentity& identity);
+                                 const nlohmann::ordered_json& engineData, const engine::DocumentIdentity& identity);
 
 }

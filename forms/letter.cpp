@@ -22,7 +22,8 @@ struct Replacement {
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string replaceAll(std::string text, std::string_view placeholder, std::string_view replacement) {
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + replacement.size()))
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + replacement.size()))
         text.replace(at, placeholder.size(), replacement);
     return text;
 }

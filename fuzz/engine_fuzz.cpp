@@ -18,8 +18,12 @@ using namespace tessaline;
 void unchangedFill(engine::TemplateFiller&, const Json&) {}
 
 engine::DocumentIdentity hostileIdentity(const fuzz::FuzzCase& fuzzCase) {
-    engine::DocumentIdentity identity{"Smith & Sons <Dental> 'Care' \"Plus\"\x01", "1 Main St\xC3", "{{PRACTICE_NAME}}",
-                                      "A & B \xEF\xBF\xBE", "{{DENTIST_NAME}} {{PRACTICE_FOOTER}}", {}};
+    engine::DocumentIdentity identity{"Smith & Sons <Dental> 'Care' \"Plus\"\x01",
+                                      "1 Main St\xC3",
+                                      "{{PRACTICE_NAME}}",
+                                      "A & B \xEF\xBF\xBE",
+                                      "{{DENTIST_NAME}} {{PRACTICE_FOOTER}}",
+                                      {}};
     static constexpr const char* mediaTypes[] = {"", "image/png", "image/jpeg", "image/gif"};
     if ((fuzzCase.selector & 3) != 0) identity.logo = engine::Logo{fuzzCase.logo, mediaTypes[fuzzCase.selector & 3]};
     return identity;

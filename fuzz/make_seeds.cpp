@@ -50,12 +50,14 @@ int main(int argc, char** argv) {
         {.name = "mimetype", .data = "application/vnd.oasis.opendocument.text-template", .method = 0},
         {.name = "content.xml", .data = engine::testing::standardTemplate().content, .zip64Extra = true},
     };
-    write(folder, "zip64", {selector(noForm, 1), "{}", engine::testing::pngHeader(3, 1),
-                            engine::testing::buildZip(zip64Entries, {.zip64End = true})});
+    write(folder, "zip64",
+          {selector(noForm, 1), "{}", engine::testing::pngHeader(3, 1),
+           engine::testing::buildZip(zip64Entries, {.zip64End = true})});
     for (std::size_t index = 0; index < keys.size(); ++index) {
         const auto resource = app::findResource("/templates/" + keys[index] + ".ott");
         if (!resource) continue;
-        write(folder, keys[index], {selector(index, 1), sampleData, engine::testing::pngHeader(300, 100), resource->bytes});
+        write(folder, keys[index],
+              {selector(index, 1), sampleData, engine::testing::pngHeader(300, 100), resource->bytes});
     }
     return 0;
 }

@@ -10,8 +10,7 @@ namespace tessaline::host {
 namespace {
 
 // GTK 3 globs are case-sensitive; "*.[pP][nN][gG]" also matches "LOGO.PNG".
-std::string caseInsensitiveGlob(const std::string& extension)
-{
+std::string caseInsensitiveGlob(const std::string& extension) {
     std::string glob = "*.";
     for (const char character : extension) {
         const auto letter = static_cast<unsigned char>(character);
@@ -27,8 +26,7 @@ std::string caseInsensitiveGlob(const std::string& extension)
     return glob;
 }
 
-void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& filters)
-{
+void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& filters) {
     for (const auto& filter : filters) {
         GtkFileFilter* fileFilter = gtk_file_filter_new();
         gtk_file_filter_set_name(fileFilter, filter.name.c_str());
@@ -40,8 +38,7 @@ void addFilters(GtkFileChooser* chooser, const std::vector<app::FileFilter>& fil
 
 // The folder of the last file chosen in this kind of dialog; before that, the user's own folder of
 // that kind, else their home; never the folder the program happened to be started from.
-void startIn(GtkFileChooser* chooser, const std::string& lastFolder, GUserDirectory kind)
-{
+void startIn(GtkFileChooser* chooser, const std::string& lastFolder, GUserDirectory kind) {
     if (!lastFolder.empty() && g_file_test(lastFolder.c_str(), G_FILE_TEST_IS_DIR)) {
         gtk_file_chooser_set_current_folder(chooser, lastFolder.c_str());
         return;
@@ -52,17 +49,14 @@ void startIn(GtkFileChooser* chooser, const std::string& lastFolder, GUserDirect
 }
 
 // Remembers the chosen file's folder before answering.
-app::PathCallback rememberingFolder(std::string& lastFolder, app::PathCallback done)
-{
+app::PathCallback rememberingFolder(std::string& lastFolder, app::PathCallback done) {
     return [&lastFolder, done = std::move(done)](std::optional<std::string> path) {
-        if (path)
-            lastFolder = std::filesystem::path(*path).parent_path().string();
+        if (path) lastFolder = std::filesystem::path(*path).parent_path().string();
         done(std::move(path));
     };
 }
 
-void onResponse(GtkNativeDialog* dialog, gint response, gpointer data)
-{
+void onResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
     std::unique_ptr<app::PathCallback> done(static_cast<app::PathCallback*>(data));
     std::optional<std::string> path;
     if (response == GTK_RESPONSE_ACCEPT) {
@@ -75,8 +69,7 @@ void onResponse(GtkNativeDialog* dialog, gint response, gpointer data)
     (*done)(std::move(path));
 }
 
-void run(GtkFileChooserNative* dialog, app::PathCallback done)
-{
+void run(GtkFileChooserNative* dialog, app::PathCallback done) {
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), new app::PathCallback(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
@@ -84,10 +77,9 @@ void run(GtkFileChooserNative* dialog, app::PathCallback done)
 
 }
 
-void GtkDialogs::openFile(const std::vector<app::FileFilter>& filters, app::PathCallback done)
-{
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        "Open File", parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
+void GtkDialogs::openFile(const std::vector<app::FileFilter>& filters, app::PathCallback done) {
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Open File", parent_, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
     startIn(GTK_FILE_CHOOSER(dialog), lastOpenFolder_, G_USER_DIRECTORY_PICTURES);
@@ -96,16 +88,14 @@ void GtkDialogs::openFile(const std::vector<app::FileFilter>& filters, app::Path
 }
 
 void GtkDialogs::saveFile(const std::string& defaultName, const std::vector<app::FileFilter>& filters,
-                          app::PathCallback done)
-{
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        "Save File", parent_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+                          app::PathCallback done) {
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Save File", parent_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
     startIn(GTK_FILE_CHOOSER(dialog), lastSaveFolder_, G_USER_DIRECTORY_DOCUMENTS);
     addFilters(GTK_FILE_CHOOSER(dialog), filters);
-    if (!defaultName.empty())
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
+    if (!defaultName.empty()) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), defaultName.c_str());
     run(dialog, rememberingFolder(lastSaveFolder_, std::move(done)));
 }
 

@@ -19,17 +19,14 @@ using namespace tessaline;
 namespace {
 
 // WebKitWebDriver starts the program with "--automation"; a user never needs an argument.
-bool startedByWebDriver(int argc, char** argv)
-{
+bool startedByWebDriver(int argc, char** argv) {
     for (int index = 1; index < argc; ++index) {
-        if (std::string_view(argv[index]) == "--automation")
-            return true;
+        if (std::string_view(argv[index]) == "--automation") return true;
     }
     return false;
 }
 
-WebKitWebContext* createWebContext()
-{
+WebKitWebContext* createWebContext() {
     // Everything the program keeps lives in its data folder; the web view keeps nothing of its own.
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -38,8 +35,7 @@ WebKitWebContext* createWebContext()
 
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     g_set_prgname("tessaline");
     g_set_application_name("Tessaline");
     if (!gtk_init_check(&argc, &argv)) {

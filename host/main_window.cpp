@@ -17,39 +17,32 @@ constexpr int defaultHeight = 860;
 constexpr int minimumWidth = 900;
 constexpr int minimumHeight = 600;
 
-void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
-{
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-        return;
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     auto& host = *static_cast<Host*>(data);
     const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory" : "stopped unexpectedly";
     host.exitStatus = 1;
     reportFatalError(host.window ? GTK_WINDOW(host.window) : nullptr,
-                     std::string("The web view that shows Tessaline ") + why + ". Tessaline will close; "
-                         + "your saved settings and patient files are kept.",
+                     std::string("The web view that shows Tessaline ") + why + ". Tessaline will close; " +
+                         "your saved settings and patient files are kept.",
                      !host.automation);
-    if (host.window)
-        gtk_widget_destroy(host.window);
+    if (host.window) gtk_widget_destroy(host.window);
 }
 
 // window.close() from the page, or WebDriver closing its browsing context.
-void onClose(WebKitWebView*, gpointer data)
-{
+void onClose(WebKitWebView*, gpointer data) {
     auto& host = *static_cast<Host*>(data);
-    if (host.window)
-        gtk_widget_destroy(host.window);
+    if (host.window) gtk_widget_destroy(host.window);
 }
 
-void onWindowDestroyed(GtkWidget*, gpointer data)
-{
+void onWindowDestroyed(GtkWidget*, gpointer data) {
     auto& host = *static_cast<Host*>(data);
     host.window = nullptr;
     host.dialogs->setParent(nullptr);
     gtk_main_quit();
 }
 
-WebKitWebView* createWebView(Host& host)
-{
+WebKitWebView* createWebView(Host& host) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
                                               "is-controlled-by-automation", host.automation, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -70,8 +63,7 @@ WebKitWebView* createWebView(Host& host)
 
 }
 
-WebKitWebView* openMainWindow(Host& host)
-{
+WebKitWebView* openMainWindow(Host& host) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Tessaline");
     gtk_window_set_default_size(GTK_WINDOW(window), defaultWidth, defaultHeight);

@@ -15,8 +15,7 @@ window.print = function print() {
 };
 )js";
 
-void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
+void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto& application = *static_cast<app::Application*>(data);
     char* html = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     application.recordPrinted(html);
@@ -24,8 +23,7 @@ void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, g
 }
 
 // US Letter portrait with the print view's margins: 0.75 in, and 1 in at the bottom for the footer.
-gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer)
-{
+gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
     GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size(setup, letter);
@@ -42,13 +40,9 @@ gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer)
 
 }
 
-void usePrintPageSetup(WebKitWebView* view)
-{
-    g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr);
-}
+void usePrintPageSetup(WebKitWebView* view) { g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr); }
 
-void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application)
-{
+void recordPrintsUnderAutomation(WebKitWebView* view, app::Application& application) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     WebKitUserScript* script = webkit_user_script_new(recordPrintScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

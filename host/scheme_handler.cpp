@@ -15,8 +15,9 @@ namespace {
 
 // The page's own meta policy, repeated where no markup can weaken it: scripts only from this
 // origin; the logo travels as a data: URL and the print document carries its stylesheet inline.
-constexpr const char* kContentSecurityPolicy = "default-src 'self'; img-src 'self' data:; "
-                                               "style-src 'self' 'unsafe-inline'; object-src 'none'; base-uri 'none'";
+constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; img-src 'self' data:; "
+    "style-src 'self' 'unsafe-inline'; object-src 'none'; base-uri 'none'";
 
 struct Reply {
     int status = 200;
@@ -24,14 +25,13 @@ struct Reply {
     std::string body;
 };
 
-void finish(WebKitURISchemeRequest* request, Reply reply)
-{
+void finish(WebKitURISchemeRequest* request, Reply reply) {
     auto* body = new std::string(std::move(reply.body));
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response
-        = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(reply.status),
                                           soup_status_get_phrase(static_cast<guint>(reply.status)));
     webkit_uri_scheme_response_set_content_type(response, reply.contentType.c_str());
@@ -49,19 +49,14 @@ void finish(WebKitURISchemeRequest* request, Reply reply)
     g_bytes_unref(bytes);
 }
 
-Reply textReply(int status, std::string text)
-{
-    return {status, "text/plain; charset=utf-8", std::move(text)};
-}
+Reply textReply(int status, std::string text) { return {status, "text/plain; charset=utf-8", std::move(text)}; }
 
 // The page's bridge reads an API failure as {"error": text}.
-Reply apiErrorReply(int status, const std::string& text)
-{
+Reply apiErrorReply(int status, const std::string& text) {
     return {status, "application/json", nlohmann::json{{"error", text}}.dump()};
 }
 
-void serveResource(WebKitURISchemeRequest* request, const std::string& path)
-{
+void serveResource(WebKitURISchemeRequest* request, const std::string& path) {
     auto resource = app::findResource(path == "/" ? "/index.html" : path);
     if (!resource) {
         finish(request, textReply(404, "Not found: " + path));
@@ -78,16 +73,13 @@ struct PendingCall {
     GOutputStream* bodyBuffer = nullptr;
 
     // Finishes the request once; later answers are dropped.
-    void answer(Reply reply)
-    {
-        if (!request)
-            return;
+    void answer(Reply reply) {
+        if (!request) return;
         finish(request, std::move(reply));
         g_clear_object(&request);
     }
 
-    ~PendingCall()
-    {
+    ~PendingCall() {
         answer(apiErrorReply(500, "The request was dropped without an answer."));
         g_clear_object(&bodyBuffer);
     }
@@ -95,8 +87,7 @@ struct PendingCall {
 
 // The reply may come later (a dialog) and, in principle, from another thread: it is always
 // finished on the main loop, once.
-app::ApiReply replyFor(std::shared_ptr<PendingCall> pending)
-{
+app::ApiReply replyFor(std::shared_ptr<PendingCall> pending) {
     return [pending](app::ApiResponse response) {
         struct Delivery {
             std::shared_ptr<PendingCall> pending;
@@ -114,8 +105,7 @@ app::ApiReply replyFor(std::shared_ptr<PendingCall> pending)
     };
 }
 
-void dispatch(std::unique_ptr<PendingCall> owned)
-{
+void dispatch(std::unique_ptr<PendingCall> owned) {
     std::shared_ptr<PendingCall> pending(std::move(owned));
     try {
         pending->application->handle(pending->call, replyFor(pending));
@@ -124,8 +114,7 @@ void dispatch(std::unique_ptr<PendingCall> owned)
     }
 }
 
-void onBodyRead(GObject* source, GAsyncResult* result, gpointer data)
-{
+void onBodyRead(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> pending(static_cast<PendingCall*>(data));
     GError* error = nullptr;
     if (g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &error) < 0) {
@@ -140,8 +129,7 @@ void onBodyRead(GObject* source, GAsyncResult* result, gpointer data)
 }
 
 void callApplication(WebKitURISchemeRequest* request, app::Application& application, std::string path,
-                     std::string query)
-{
+                     std::string query) {
     auto pending = std::make_unique<PendingCall>();
     pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
     pending->application = &application;
@@ -158,15 +146,13 @@ void callApplication(WebKitURISchemeRequest* request, app::Application& applicat
     // Bodies (logos, documents) are read without blocking the main loop.
     pending->bodyBuffer = g_memory_output_stream_new_resizable();
     GOutputStream* target = pending->bodyBuffer;
-    const auto closeBoth = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE
-                                                                 | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
-    g_output_stream_splice_async(target, body, closeBoth, G_PRIORITY_DEFAULT, nullptr, onBodyRead,
-                                 pending.release());
+    const auto closeBoth = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                                 G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
+    g_output_stream_splice_async(target, body, closeBoth, G_PRIORITY_DEFAULT, nullptr, onBodyRead, pending.release());
     g_object_unref(body);
 }
 
-void onRequest(WebKitURISchemeRequest* request, gpointer data)
-{
+void onRequest(WebKitURISchemeRequest* request, gpointer data) {
     auto& application = *static_cast<app::Application*>(data);
     GError* error = nullptr;
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, &error);
@@ -192,8 +178,7 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data)
 
 }
 
-void registerAppScheme(WebKitWebContext* context, app::Application& application)
-{
+void registerAppScheme(WebKitWebContext* context, app::Application& application) {
     webkit_web_context_register_uri_scheme(context, kAppScheme, onRequest, &application, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);

@@ -6,14 +6,12 @@ namespace tessaline::host {
 
 namespace {
 
-GtkWindow* windowOf(WebKitWebView* view)
-{
+GtkWindow* windowOf(WebKitWebView* view) {
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
     return gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
 }
 
-GtkWidget* messageBox(WebKitWebView* view, GtkMessageType type, GtkButtonsType buttons, const char* text)
-{
+GtkWidget* messageBox(WebKitWebView* view, GtkMessageType type, GtkButtonsType buttons, const char* text) {
     const auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
     GtkWidget* box = gtk_message_dialog_new(windowOf(view), flags, type, buttons, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), "Tessaline");
@@ -23,8 +21,7 @@ GtkWidget* messageBox(WebKitWebView* view, GtkMessageType type, GtkButtonsType b
 // The page does not wait for a message: the script dialog is answered as soon as the signal has
 // returned (closing it inside the handler would free it under WebKit's feet) and the box stays
 // until the user dismisses it.
-void showAlert(WebKitWebView* view, WebKitScriptDialog* dialog)
-{
+void showAlert(WebKitWebView* view, WebKitScriptDialog* dialog) {
     GtkWidget* box = messageBox(view, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, webkit_script_dialog_get_message(dialog));
     g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     g_idle_add(
@@ -38,8 +35,7 @@ void showAlert(WebKitWebView* view, WebKitScriptDialog* dialog)
     gtk_widget_show(box);
 }
 
-void onConfirmResponse(GtkDialog* box, gint response, gpointer data)
-{
+void onConfirmResponse(GtkDialog* box, gint response, gpointer data) {
     auto* dialog = static_cast<WebKitScriptDialog*>(data);
     webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
     webkit_script_dialog_close(dialog);
@@ -48,16 +44,14 @@ void onConfirmResponse(GtkDialog* box, gint response, gpointer data)
 }
 
 // The page waits for the answer; the dialog is kept until the box closes.
-void showConfirm(WebKitWebView* view, WebKitScriptDialog* dialog, const char* message)
-{
+void showConfirm(WebKitWebView* view, WebKitScriptDialog* dialog, const char* message) {
     GtkWidget* box = messageBox(view, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, message);
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
     g_signal_connect(box, "response", G_CALLBACK(onConfirmResponse), webkit_script_dialog_ref(dialog));
     gtk_widget_show(box);
 }
 
-void onPromptResponse(GtkDialog* box, gint response, gpointer data)
-{
+void onPromptResponse(GtkDialog* box, gint response, gpointer data) {
     auto* dialog = static_cast<WebKitScriptDialog*>(data);
     if (response == GTK_RESPONSE_OK) {
         auto* entry = GTK_ENTRY(g_object_get_data(G_OBJECT(box), "entry"));
@@ -68,10 +62,9 @@ void onPromptResponse(GtkDialog* box, gint response, gpointer data)
     gtk_widget_destroy(GTK_WIDGET(box));
 }
 
-void showPrompt(WebKitWebView* view, WebKitScriptDialog* dialog)
-{
-    GtkWidget* box = messageBox(view, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL,
-                                webkit_script_dialog_get_message(dialog));
+void showPrompt(WebKitWebView* view, WebKitScriptDialog* dialog) {
+    GtkWidget* box =
+        messageBox(view, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, webkit_script_dialog_get_message(dialog));
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), webkit_script_dialog_prompt_get_default_text(dialog));
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
@@ -82,31 +75,28 @@ void showPrompt(WebKitWebView* view, WebKitScriptDialog* dialog)
     gtk_widget_show_all(box);
 }
 
-gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer)
-{
-    if (webkit_web_view_is_controlled_by_automation(view))
-        return FALSE;
+gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+    if (webkit_web_view_is_controlled_by_automation(view)) return FALSE;
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-        showAlert(view, dialog);
-        return TRUE;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        showConfirm(view, dialog, webkit_script_dialog_get_message(dialog));
-        return TRUE;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        showConfirm(view, dialog, "Leave this page? Changes you made may not be saved.");
-        return TRUE;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:
-        showPrompt(view, dialog);
-        return TRUE;
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            showAlert(view, dialog);
+            return TRUE;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            showConfirm(view, dialog, webkit_script_dialog_get_message(dialog));
+            return TRUE;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            showConfirm(view, dialog, "Leave this page? Changes you made may not be saved.");
+            return TRUE;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            showPrompt(view, dialog);
+            return TRUE;
     }
     return FALSE;
 }
 
 }
 
-void connectScriptDialogs(WebKitWebView* view)
-{
+void connectScriptDialogs(WebKitWebView* view) {
     g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), nullptr);
 }
 

@@ -5,8 +5,7 @@
 
 namespace tessaline::host {
 
-void setDefaultWindowIcons()
-{
+void setDefaultWindowIcons() {
     GList* icons = nullptr;
     for (const char* size : {"32", "128", "256"}) {
         const std::string path = std::string("/com/vantorel/tessaline/icons/") + size + ".png";

@@ -1,7 +1,7 @@
 #include "app/records/practice_settings.hpp"
 
-#include "app/routes/api_error.hpp"
 #include "app/records/base64.hpp"
+#include "app/routes/api_error.hpp"
 
 #include <set>
 #include <string_view>
@@ -17,11 +17,23 @@ constexpr std::string_view separator = "  \u2022  ";
 
 bool isTrimmedSpace(char32_t codepoint) {
     switch (codepoint) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return codepoint >= 0x2000 && codepoint <= 0x200A;
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x20:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+        case 0xFEFF:
+            return true;
+        default:
+            return codepoint >= 0x2000 && codepoint <= 0x200A;
     }
 }
 
@@ -29,10 +41,14 @@ bool isTrimmedSpace(char32_t codepoint) {
 char32_t codepointAt(std::string_view text, size_t start, size_t length) {
     auto byte = [&](size_t index) { return static_cast<unsigned char>(text[start + index]); };
     switch (length) {
-    case 1: return byte(0);
-    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    default: return 0xFFFD;
+        case 1:
+            return byte(0);
+        case 2:
+            return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3:
+            return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        default:
+            return 0xFFFD;
     }
 }
 

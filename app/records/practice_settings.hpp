@@ -31,7 +31,6 @@ std::optional<nlohmann::ordered_json> defaultDentist(const nlohmann::ordered_jso
 
 // The identity stamped on documents. With `dentistId`, the dentist with that id (none gives
 // "Your Dentist"); without, the default dentist.
-engine::DocumentIdentity documentIdentity(const nlohmann::ordered_json& settings,
-                                          std::optional<int64_t> dentistId);
+engine::DocumentIdentity documentIdentity(const nlohmann::ordered_json& settings, std::optional<int64_t> dentistId);
 
 }

@@ -12,7 +12,7 @@ struct ApiRequest {
     std::string method;  // "GET" or "POST"
     std::string path;
     std::string query;
-    std::string body;    // JSON text, or raw bytes for /api/files/write
+    std::string body;  // JSON text, or raw bytes for /api/files/write
 };
 
 struct ApiResponse {

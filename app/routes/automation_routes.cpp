@@ -17,7 +17,8 @@ AutomationState& automationOf(RouteContext& context) {
 void dialogRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto& automation = automationOf(context);
     auto body = parseJsonBody(request);
-    auto invalid = ApiError(400, "A dialog answer is {\"open\": <absolute path> | null} or {\"save\": <absolute path> | null}");
+    auto invalid =
+        ApiError(400, "A dialog answer is {\"open\": <absolute path> | null} or {\"save\": <absolute path> | null}");
     if (body.size() != 1) {
         throw invalid;
     }

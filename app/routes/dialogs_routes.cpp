@@ -12,7 +12,9 @@ std::vector<FileFilter> filtersOf(const Json& body) {
     if (given == body.end() || given->is_null()) {
         return filters;
     }
-    auto invalid = [] { return ApiError(400, "The request's \"filters\" must be a list of {\"name\", \"extensions\"}"); };
+    auto invalid = [] {
+        return ApiError(400, "The request's \"filters\" must be a list of {\"name\", \"extensions\"}");
+    };
     if (!given->is_array()) {
         throw invalid();
     }

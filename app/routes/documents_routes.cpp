@@ -59,8 +59,6 @@ void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply re
 
 }
 
-void addDocumentRoutes(RouteTable& routes) {
-    routes.add("POST", "/api/documents/generate", generateRoute);
-}
+void addDocumentRoutes(RouteTable& routes) { routes.add("POST", "/api/documents/generate", generateRoute); }
 
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/automation.hpp"
+#include "app/resources.hpp"
 #include "app/routes/api.hpp"
 #include "app/routes/api_error.hpp"
-#include "app/automation.hpp"
-#include "app/stores/file_access.hpp"
-#include "app/resources.hpp"
 #include "app/services.hpp"
+#include "app/stores/file_access.hpp"
 #include "app/stores/settings_store.hpp"
 
 #include <nlohmann/json.hpp>

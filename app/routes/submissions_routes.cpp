@@ -1,5 +1,5 @@
-#include "app/stores/patient_files.hpp"
 #include "app/routes/routes.hpp"
+#include "app/stores/patient_files.hpp"
 
 namespace tessaline::app {
 

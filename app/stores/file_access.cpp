@@ -34,9 +34,7 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 
 FileAccess::FileAccess(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-void FileAccess::allowReading(const std::filesystem::path& pickedFile) {
-    readable_.insert(resolvedPath(pickedFile));
-}
+void FileAccess::allowReading(const std::filesystem::path& pickedFile) { readable_.insert(resolvedPath(pickedFile)); }
 
 void FileAccess::allowWriting(const std::filesystem::path& namedFile) {
     auto resolved = resolvedPath(namedFile);
@@ -75,9 +73,7 @@ std::filesystem::path FileAccess::resolveForWriting(std::string_view path) const
     return resolved;
 }
 
-std::string FileAccess::readBytes(std::string_view path) const {
-    return readFileBytes(resolveForReading(path));
-}
+std::string FileAccess::readBytes(std::string_view path) const { return readFileBytes(resolveForReading(path)); }
 
 std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_view bytes) const {
     auto resolved = resolveForWriting(path);

@@ -25,9 +25,7 @@ namespace {
 constexpr std::string_view submissionsFolderName = "submissions";
 constexpr std::string_view jsonExtension = ".json";
 
-std::string systemErrorText(int error) {
-    return std::system_category().message(error);
-}
+std::string systemErrorText(int error) { return std::system_category().message(error); }
 
 std::string relativePath(std::string_view name) {
     std::string path(submissionsFolderName);
@@ -49,8 +47,7 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
     ~FileDescriptor() {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
+        if (descriptor_ >= 0) ::close(descriptor_);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -70,22 +67,17 @@ using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
 // Answers the number of bytes read, or the system error.
 std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std::string& buffer) {
     FileDescriptor file(::openat(directoryDescriptor, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0)
-        return {0, errno};
-    if (buffer.size() < 64 * 1024)
-        buffer.resize(64 * 1024);
+    if (file.get() < 0) return {0, errno};
+    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
     size_t used = 0;
     for (;;) {
-        if (used == buffer.size())
-            buffer.resize(buffer.size() * 2);
+        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
         ssize_t count = ::read(file.get(), buffer.data() + used, buffer.size() - used);
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return {0, errno};
         }
-        if (count == 0)
-            return {used, 0};
+        if (count == 0) return {used, 0};
         used += static_cast<size_t>(count);
     }
 }
@@ -98,9 +90,7 @@ std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std
                     "Cannot read " + relativePath(name) + ": " + systemErrorText(error));
 }
 
-[[noreturn]] void failed(const std::string& message) {
-    throw FileError(FileError::Kind::failed, message);
-}
+[[noreturn]] void failed(const std::string& message) { throw FileError(FileError::Kind::failed, message); }
 
 // The top-level members a summary needs, read without building the rest of the document.
 struct FileMembers {
@@ -117,8 +107,7 @@ public:
     explicit MemberReader(FileMembers& members) : members_(members) {}
 
     bool null() {
-        if (depth_ == 0)
-            members_.isNull = true;
+        if (depth_ == 0) members_.isNull = true;
         notWanted();
         return true;
     }
@@ -152,16 +141,21 @@ public:
     }
     bool string(Json::string_t& value) {
         switch (wanted()) {
-        case Member::templateKey: members_.templateKey = std::move(value); break;
-        case Member::patientName: members_.patientName = std::move(value); break;
-        default: notWanted(); break;
+            case Member::templateKey:
+                members_.templateKey = std::move(value);
+                break;
+            case Member::patientName:
+                members_.patientName = std::move(value);
+                break;
+            default:
+                notWanted();
+                break;
         }
         return true;
     }
     bool binary(Json::binary_t&) { return true; }
     bool start_object(std::size_t) {
-        if (depth_ == 0)
-            topIsObject_ = true;
+        if (depth_ == 0) topIsObject_ = true;
         notWanted();
         ++depth_;
         return true;
@@ -202,10 +196,17 @@ private:
     // A later duplicate of a wanted member that is not of its type leaves it missing.
     void notWanted() {
         switch (wanted()) {
-        case Member::templateKey: members_.templateKey.reset(); break;
-        case Member::patientName: members_.patientName.reset(); break;
-        case Member::mtime: members_.mtime.reset(); break;
-        case Member::none: break;
+            case Member::templateKey:
+                members_.templateKey.reset();
+                break;
+            case Member::patientName:
+                members_.patientName.reset();
+                break;
+            case Member::mtime:
+                members_.mtime.reset();
+                break;
+            case Member::none:
+                break;
         }
     }
 
@@ -219,8 +220,7 @@ private:
 std::optional<FileMembers> readMembers(const char* begin, const char* end) {
     FileMembers members;
     MemberReader reader(members);
-    if (!nlohmann::json::sax_parse(begin, end, &reader))
-        return std::nullopt;
+    if (!nlohmann::json::sax_parse(begin, end, &reader)) return std::nullopt;
     return members;
 }
 
@@ -246,31 +246,25 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
         const int error = errno;
-        if (error == ENOENT)
-            return Candidate::free;
+        if (error == ENOENT) return Candidate::free;
         failed("Cannot write " + relativePath(name) + ": " + systemErrorText(error));
     }
-    if (!S_ISREG(status.st_mode))
-        return Candidate::taken;
+    if (!S_ISREG(status.st_mode)) return Candidate::taken;
     std::string buffer;
     const auto [size, error] = readFileAt(AT_FDCWD, path.c_str(), buffer);
-    if (error != 0)
-        return Candidate::taken;
+    if (error != 0) return Candidate::taken;
     const auto members = readMembers(buffer.data(), buffer.data() + size);
     // Only a file that plainly belongs to this patient is replaced; anything else is kept.
-    if (members && members->patientName && *members->patientName == patientName)
-        return Candidate::samePatient;
+    if (members && members->patientName && *members->patientName == patientName) return Candidate::samePatient;
     return Candidate::taken;
 }
 
 std::string freeFileName(const std::filesystem::path& folder, const std::string& stem, std::string_view patientName) {
     for (unsigned number = 1;; ++number) {
         std::string name = stem;
-        if (number > 1)
-            name += "-" + std::to_string(number);
+        if (number > 1) name += "-" + std::to_string(number);
         name += jsonExtension;
-        if (inspectCandidate(folder, name, patientName) != Candidate::taken)
-            return name;
+        if (inspectCandidate(folder, name, patientName) != Candidate::taken) return name;
     }
 }
 
@@ -283,16 +277,14 @@ std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder)
 void ensureSubmissionsDir(const std::filesystem::path& dataFolder) {
     std::error_code error;
     std::filesystem::create_directories(submissionsFolder(dataFolder), error);
-    if (error)
-        failed("Cannot create the " + std::string(submissionsFolderName) + " folder: " + error.message());
+    if (error) failed("Cannot create the " + std::string(submissionsFolderName) + " folder: " + error.message());
 }
 
 std::string slugify(std::string_view patientName) {
     std::string slug;
     bool pendingDash = false;
     const auto append = [&](char c) {
-        if (pendingDash && !slug.empty())
-            slug += '-';
+        if (pendingDash && !slug.empty()) slug += '-';
         pendingDash = false;
         slug += c;
     };
@@ -302,7 +294,7 @@ std::string slugify(std::string_view patientName) {
         // Unicode lower-casing turns these two into Latin letters: İ (U+0130) and the Kelvin sign.
         if (rest.starts_with("\xC4\xB0")) {
             append('i');
-            pendingDash = true; // the combining dot that follows the i
+            pendingDash = true;  // the combining dot that follows the i
             ++index;
         } else if (rest.starts_with("\xE2\x84\xAA")) {
             append('k');
@@ -331,10 +323,8 @@ std::string submissionFileName(std::string_view formKey, std::string_view patien
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
                            std::string_view patientName, const nlohmann::ordered_json& record,
                            int64_t nowMilliseconds) {
-    if (!isFormKey(formKey))
-        throw FileError(FileError::Kind::refused, "Not a form key: " + quoted(formKey));
-    if (!record.is_object())
-        failed("The form data is not a JSON object");
+    if (!isFormKey(formKey)) throw FileError(FileError::Kind::refused, "Not a form key: " + quoted(formKey));
+    if (!record.is_object()) failed("The form data is not a JSON object");
     ensureSubmissionsDir(dataFolder);
     const auto folder = submissionsFolder(dataFolder);
     std::string stem = submissionFileName(formKey, patientName, nowMilliseconds);
@@ -364,8 +354,7 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
         failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(error));
     };
     DirectoryHandle directory(::opendir(folder.c_str()));
-    if (!directory)
-        failListing(errno);
+    if (!directory) failListing(errno);
     const int directoryDescriptor = ::dirfd(directory.get());
 
     std::vector<SubmissionSummary> summaries;
@@ -374,27 +363,22 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
         errno = 0;
         const dirent* entry = ::readdir(directory.get());
         if (!entry) {
-            if (errno != 0)
-                failListing(errno);
+            if (errno != 0) failListing(errno);
             break;
         }
         const std::string_view name = entry->d_name;
-        if (!endsWith(name, jsonExtension))
-            continue;
+        if (!endsWith(name, jsonExtension)) continue;
         bool regularFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat status;
-            regularFile = ::fstatat(directoryDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-                          && S_ISREG(status.st_mode);
+            regularFile = ::fstatat(directoryDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(status.st_mode);
         }
-        if (!regularFile)
-            continue;
+        if (!regularFile) continue;
         const auto [size, error] = readFileAt(directoryDescriptor, entry->d_name, buffer);
-        if (error != 0)
-            continue;
+        if (error != 0) continue;
         auto members = readMembers(buffer.data(), buffer.data() + size);
-        if (!members || members->isNull)
-            continue;
+        if (!members || members->isNull) continue;
         summaries.push_back({std::string(name), std::move(members->templateKey).value_or(""),
                              std::move(members->patientName).value_or(""), members->mtime.value_or(0)});
     }
@@ -404,11 +388,10 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
 }
 
 void checkSubmissionName(std::string_view name) {
-    const bool bare = name.size() > jsonExtension.size() && endsWith(name, jsonExtension)
-                      && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos
-                      && name.find("..") == std::string_view::npos;
-    if (!bare)
-        throw FileError(FileError::Kind::refused, "Not a patient file name: " + quoted(name));
+    const bool bare = name.size() > jsonExtension.size() && endsWith(name, jsonExtension) &&
+                      name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+                      name.find("..") == std::string_view::npos;
+    if (!bare) throw FileError(FileError::Kind::refused, "Not a patient file name: " + quoted(name));
 }
 
 nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
@@ -416,16 +399,14 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
     const std::string path = (submissionsFolder(dataFolder) / name).string();
     std::string buffer;
     const auto [size, error] = readFileAt(AT_FDCWD, path.c_str(), buffer);
-    if (error != 0)
-        failReading(name, error);
+    if (error != 0) failReading(name, error);
     nlohmann::ordered_json file;
     try {
         file = nlohmann::ordered_json::parse(buffer.data(), buffer.data() + size);
     } catch (const nlohmann::json::parse_error& parseError) {
         failed("Invalid JSON in " + relativePath(name) + ": " + jsonErrorText(parseError));
     }
-    if (!file.is_object())
-        failed("Not a patient file: " + relativePath(name));
+    if (!file.is_object()) failed("Not a patient file: " + relativePath(name));
     return file;
 }
 

@@ -18,9 +18,9 @@ namespace tessaline::app {
 // One listed patient file: its name in the folder and the members the home page shows.
 struct SubmissionSummary {
     std::string name;
-    std::string templateKey; // the file's `template`, "" when missing
-    std::string patientName; // the file's `patient_name`, "" when missing
-    int64_t mtime = 0;       // milliseconds since 1970-01-01 UTC, 0 when missing
+    std::string templateKey;  // the file's `template`, "" when missing
+    std::string patientName;  // the file's `patient_name`, "" when missing
+    int64_t mtime = 0;        // milliseconds since 1970-01-01 UTC, 0 when missing
 };
 
 // <data folder>/submissions

@@ -10,8 +10,8 @@ using engine::longDate;
 using engine::valueText;
 
 const engine::ColumnMap FEE_COLS = {
-    {0, {"tooth", ColumnKind::Text}},   {1, {"code", ColumnKind::Text}},     {2, {"description", ColumnKind::Text}},
-    {3, {"fee", ColumnKind::Money}},    {4, {"lab_fee", ColumnKind::Money}}, {5, {"units", ColumnKind::Text}},
+    {0, {"tooth", ColumnKind::Text}}, {1, {"code", ColumnKind::Text}},     {2, {"description", ColumnKind::Text}},
+    {3, {"fee", ColumnKind::Money}},  {4, {"lab_fee", ColumnKind::Money}}, {5, {"units", ColumnKind::Text}},
 };
 
 Json patientInsuranceGrid(const Json& patient, const Json& insurance, std::string_view nameLabel) {

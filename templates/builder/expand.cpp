@@ -104,7 +104,8 @@ void insertRepeat(xmlNode* repeat) {
         for (xmlNode* node = before ? before : repeat->parent->children; node != repeat; node = node->next) {
             if (node->type == XML_TEXT_NODE) {
                 const std::string before = reinterpret_cast<const char*>(node->content);
-                xmlNodeSetContent(node, reinterpret_cast<const xmlChar*>(substituted(before, {{variable, value}}).c_str()));
+                xmlNodeSetContent(node,
+                                  reinterpret_cast<const xmlChar*>(substituted(before, {{variable, value}}).c_str()));
             } else if (node->type == XML_ELEMENT_NODE) {
                 substituteParameters(node, {{variable, value}});
             }

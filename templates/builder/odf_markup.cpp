@@ -188,8 +188,7 @@ std::vector<xmlNode*> expandCheckboxes(xmlNode* root) {
         const std::string label = plainAttribute(box, "label");
         const bool labelled = hasPlainAttribute(box, "label");
         const bool named = hasPlainAttribute(box, "name");
-        if (!named && !labelled)
-            throw std::runtime_error(whereIs(box) + ": t:box needs a label or a name");
+        if (!named && !labelled) throw std::runtime_error(whereIs(box) + ": t:box needs a label or a name");
         const std::string id = uniqueName(named ? plainAttribute(box, "name") : nameFromLabel(label), taken);
 
         xmlNode* control = newElement(box->doc, "draw", "control");

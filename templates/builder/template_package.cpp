@@ -18,9 +18,9 @@ constexpr std::string_view templateMediaType = "application/vnd.oasis.opendocume
 
 // Empty folders office suites keep in a package; listed here so every template has them.
 constexpr std::string_view configurationFolders[] = {
-    "Configurations2/",           "Configurations2/accelerator/", "Configurations2/floater/",
+    "Configurations2/",           "Configurations2/accelerator/",    "Configurations2/floater/",
     "Configurations2/images/",    "Configurations2/images/Bitmaps/", "Configurations2/menubar/",
-    "Configurations2/popupmenu/", "Configurations2/progressbar/", "Configurations2/statusbar/",
+    "Configurations2/popupmenu/", "Configurations2/progressbar/",    "Configurations2/statusbar/",
     "Configurations2/toolbar/",   "Configurations2/toolpanel/",
 };
 
@@ -127,7 +127,8 @@ PackageEntries buildTemplatePackage(const std::filesystem::path& templatesFolder
     entries.emplace_back("settings.xml", readFile(package / "settings.xml"));
     entries.emplace_back("manifest.rdf", readFile(package / "manifest.rdf"));
     entries.emplace_back("Thumbnails/", "");
-    entries.emplace_back("Thumbnails/thumbnail.png", thumbnailPng(content.get(), parseDocument(package / "styles.xml").get()));
+    entries.emplace_back("Thumbnails/thumbnail.png",
+                         thumbnailPng(content.get(), parseDocument(package / "styles.xml").get()));
     entries.emplace_back("META-INF/", "");
     entries.emplace_back("META-INF/manifest.xml", readFile(package / "manifest.xml"));
     return entries;

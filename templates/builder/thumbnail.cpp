@@ -196,7 +196,8 @@ public:
     // Draws the paragraph from `top` and returns where the next one starts; `draw` false only measures.
     double paragraph(xmlNode* node, double left, double width, double top, bool draw) {
         const Properties properties = styles_.resolve(attributeOf(node, "text:style-name"));
-        const double size = inches(value(properties, "fo:font-size").empty() ? "10pt" : value(properties, "fo:font-size"));
+        const double size =
+            inches(value(properties, "fo:font-size").empty() ? "10pt" : value(properties, "fo:font-size"));
         const double line = size * 1.25;
         const double padding = inches(value(properties, "fo:padding"));
         ParagraphContent content;
@@ -215,8 +216,8 @@ public:
             const std::string align = value(properties, "fo:text-align");
             if (content.frameHeight > 0) {
                 const double frameLeft = align == "center" ? left + (width - content.frameWidth) / 2 : left;
-                canvas_.outline(frameLeft, y + padding, frameLeft + content.frameWidth, y + padding + content.frameHeight,
-                                {200, 200, 200});
+                canvas_.outline(frameLeft, y + padding, frameLeft + content.frameWidth,
+                                y + padding + content.frameHeight, {200, 200, 200});
             }
             const Colour ink = lighter(colourIn(value(properties, "fo:color")).value_or(black), 0.6);
             double remaining = textWidth;
@@ -224,8 +225,8 @@ public:
                 const double barWidth = std::min(width, remaining);
                 remaining -= barWidth;
                 const double barLeft = align == "center" ? left + (width - barWidth) / 2
-                                       : align == "end" ? left + width - barWidth
-                                                        : left;
+                                       : align == "end"  ? left + width - barWidth
+                                                         : left;
                 const double barTop = y + padding + index * line + line * 0.3;
                 canvas_.fill(barLeft, barTop, barLeft + barWidth, barTop + line * 0.4, ink);
             }
@@ -238,7 +239,8 @@ public:
         for (xmlNode* column = node->children; column; column = column->next) {
             if (!named(column, "table", "table-column")) continue;
             const std::string repeated = attributeOf(column, "table:number-columns-repeated");
-            const double width = inches(value(styles_.resolve(attributeOf(column, "table:style-name")), "style:column-width"));
+            const double width =
+                inches(value(styles_.resolve(attributeOf(column, "table:style-name")), "style:column-width"));
             columns.insert(columns.end(), repeated.empty() ? 1 : std::stoul(repeated), width);
         }
         double tableWidth = 0;
@@ -282,7 +284,8 @@ private:
             const std::string spanned = attributeOf(cell, "table:number-columns-spanned");
             const std::size_t span = spanned.empty() ? 1 : std::stoul(spanned);
             double width = 0;
-            for (std::size_t index = column; index < std::min(columns.size(), column + span); ++index) width += columns[index];
+            for (std::size_t index = column; index < std::min(columns.size(), column + span); ++index)
+                width += columns[index];
             x = left;
             for (std::size_t index = 0; index < column; ++index) x += columns[index];
             cells.push_back({cell, x, width});
@@ -290,8 +293,10 @@ private:
         }
         double height = inches(value(styles_.resolve(attributeOf(row, "table:style-name")), "style:min-row-height"));
         for (const Cell& cell : cells) {
-            const double padding = inches(value(styles_.resolve(attributeOf(cell.node, "table:style-name")), "fo:padding"));
-            height = std::max(height, cellContent(cell.node, cell.left + padding, cell.width - 2 * padding, 0, false) + 2 * padding);
+            const double padding =
+                inches(value(styles_.resolve(attributeOf(cell.node, "table:style-name")), "fo:padding"));
+            height = std::max(
+                height, cellContent(cell.node, cell.left + padding, cell.width - 2 * padding, 0, false) + 2 * padding);
         }
         for (const Cell& cell : cells) {
             const Properties properties = styles_.resolve(attributeOf(cell.node, "table:style-name"));
@@ -325,7 +330,8 @@ std::string thumbnailPng(xmlDoc* content, xmlDoc* styles) {
     Canvas canvas;
     PageDrawing page(sheet, canvas);
     double y = marginTop;
-    for (xmlNode* node = bodyText(content) ? bodyText(content)->children : nullptr; node && y < bodyBottom; node = node->next) {
+    for (xmlNode* node = bodyText(content) ? bodyText(content)->children : nullptr; node && y < bodyBottom;
+         node = node->next) {
         if (named(node, "text", "p") || named(node, "text", "h"))
             y = page.paragraph(node, marginSide, pageWidth - 2 * marginSide, y, true);
         else if (named(node, "table", "table"))

@@ -180,7 +180,11 @@ TEST_F(NativeApplication, IdentityCarriesTheLogoAsMimeAndBase64) {
          Json{{"settings", {{"practice", practice}, {"dentists", {{{"id", 2}, {"name", "Dr. B"}}}}}}});
 
     EXPECT_EQ(post(application, "/api/settings/identity", Json{{"dentist_id", nullptr}}).json(),
-              (Json{{"name", "Smile"}, {"address", ""}, {"contact", ""}, {"footer", "Smile"}, {"dentist", "Dr. B"},
+              (Json{{"name", "Smile"},
+                    {"address", ""},
+                    {"contact", ""},
+                    {"footer", "Smile"},
+                    {"dentist", "Dr. B"},
                     {"logo", {{"mime", "image/png"}, {"b64", "iVBORw0KGgo="}}}}));
     EXPECT_EQ(post(application, "/api/settings/identity", Json{{"dentist_id", 9}}).json()["dentist"], "Your Dentist");
     EXPECT_EQ(post(application, "/api/settings/identity", Json{{"dentist_id", "2"}}).response.status, 400);
@@ -259,7 +263,8 @@ TEST_F(AutomatedApplication, QueuedAnswersGoToTheDialogOfTheirKindInOrder) {
     post(application, "/api/automation/dialog", Json{{"save", saved.string()}});
     post(application, "/api/automation/dialog", Json{{"open", second.string()}});
 
-    EXPECT_EQ(post(application, "/api/dialog/save", Json{{"default_name", "x.odt"}}).json(), (Json{{"path", saved.string()}}));
+    EXPECT_EQ(post(application, "/api/dialog/save", Json{{"default_name", "x.odt"}}).json(),
+              (Json{{"path", saved.string()}}));
     EXPECT_EQ(post(application, "/api/dialog/open", Json::object()).json(), (Json{{"path", first.string()}}));
     EXPECT_EQ(post(application, "/api/dialog/open", Json::object()).json(), (Json{{"path", second.string()}}));
     EXPECT_EQ(post(application, "/api/dialog/open", Json::object()).json(), (Json{{"path", nullptr}}));

@@ -72,11 +72,11 @@ std::string fixtureTemplate() {
 }
 
 Json twoDentists(const std::string& practiceName) {
-    return Json{{"practice", {{"name", practiceName}, {"address_lines", {"12 King St", "Toronto ON"}}}},
-                {"dentists",
-                 {{{"id", 1}, {"name", "Dr. Ana Ruiz"}, {"cda_provider_no", "123"}},
-                  {{"id", 2}, {"name", "Dr. Ben Ode"}}}},
-                {"default_dentist_id", 2}};
+    return Json{
+        {"practice", {{"name", practiceName}, {"address_lines", {"12 King St", "Toronto ON"}}}},
+        {"dentists",
+         {{{"id", 1}, {"name", "Dr. Ana Ruiz"}, {"cda_provider_no", "123"}}, {{"id", 2}, {"name", "Dr. Ben Ode"}}}},
+        {"default_dentist_id", 2}};
 }
 
 class DocumentRouteTest : public testing::Test {
@@ -103,9 +103,7 @@ protected:
 
     ApiResponse generate(const Json& body) { return generate(body.dump()); }
 
-    static std::string errorOf(const ApiResponse& response) {
-        return Json::parse(response.body).value("error", "");
-    }
+    static std::string errorOf(const ApiResponse& response) { return Json::parse(response.body).value("error", ""); }
 
     // content.xml of a generated document, for reading what the fill and the identity put in it.
     static std::string contentOf(const std::string& package) {
@@ -122,7 +120,14 @@ protected:
     FixedClock clock;
     std::map<std::string, std::string, std::less<>> templates;
     std::vector<std::string> lookedUp;
-    RouteContext context{folder.path(), settings, files, dialogs, opener, clock, nullptr, {},
+    RouteContext context{folder.path(),
+                         settings,
+                         files,
+                         dialogs,
+                         opener,
+                         clock,
+                         nullptr,
+                         {},
                          [this](std::string_view path) -> std::optional<Resource> {
                              lookedUp.emplace_back(path);
                              auto found = templates.find(path);
@@ -193,7 +198,8 @@ TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
     };
     for (const Case& choice : {Case{1, "Dr. Ana Ruiz"}, Case{nullptr, "Dr. Ben Ode"}, Case{99, "Your Dentist"}}) {
         SCOPED_TRACE(choice.dentistId.dump());
-        auto response = generate(Json{{"template", formKey}, {"data", Json::object()}, {"dentist_id", choice.dentistId}});
+        auto response =
+            generate(Json{{"template", formKey}, {"data", Json::object()}, {"dentist_id", choice.dentistId}});
         ASSERT_EQ(response.status, 200) << response.body;
         EXPECT_EQ(response.contentType, "application/vnd.oasis.opendocument.text");
         auto content = contentOf(response.body);

@@ -79,22 +79,22 @@ TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadConfinement,
-    testing::Values(AccessCase{"RelativeInside", "settings.json", "settings"},
-                    AccessCase{"RelativeNested", "submissions/a.json", "patient"},
-                    AccessCase{"AbsoluteInside", "<data>/settings.json", "settings"},
-                    AccessCase{"DotDotStayingInside", "submissions/../settings.json", "settings"},
-                    AccessCase{"SymlinkStayingInside", "inner-link", "settings"},
-                    AccessCase{"PickedInOpenDialog", "<root>/picked.png", "picked"},
-                    AccessCase{"PickedThroughDotDot", "<data>/../../picked.png", "picked"},
-                    AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
-                    AccessCase{"NestedDotDotToSibling", "submissions/../../com.vantorel.tessaline-evil/secret.txt", nullptr},
-                    AccessCase{"AbsoluteDotDot", "<data>/./../../outside.txt", nullptr},
-                    AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/secret.txt", nullptr},
-                    AccessCase{"SymlinkPointingOut", "escape", nullptr},
-                    AccessCase{"SymlinkedFolderPointingOut", "escape-folder/secret.txt", nullptr},
-                    AccessCase{"OutsideNeverPicked", "<root>/outside.txt", nullptr},
-                    AccessCase{"SystemFile", "/etc/passwd", nullptr},
-                    AccessCase{"Empty", "", nullptr}),
+    testing::Values(
+        AccessCase{"RelativeInside", "settings.json", "settings"},
+        AccessCase{"RelativeNested", "submissions/a.json", "patient"},
+        AccessCase{"AbsoluteInside", "<data>/settings.json", "settings"},
+        AccessCase{"DotDotStayingInside", "submissions/../settings.json", "settings"},
+        AccessCase{"SymlinkStayingInside", "inner-link", "settings"},
+        AccessCase{"PickedInOpenDialog", "<root>/picked.png", "picked"},
+        AccessCase{"PickedThroughDotDot", "<data>/../../picked.png", "picked"},
+        AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
+        AccessCase{"NestedDotDotToSibling", "submissions/../../com.vantorel.tessaline-evil/secret.txt", nullptr},
+        AccessCase{"AbsoluteDotDot", "<data>/./../../outside.txt", nullptr},
+        AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/secret.txt", nullptr},
+        AccessCase{"SymlinkPointingOut", "escape", nullptr},
+        AccessCase{"SymlinkedFolderPointingOut", "escape-folder/secret.txt", nullptr},
+        AccessCase{"OutsideNeverPicked", "<root>/outside.txt", nullptr},
+        AccessCase{"SystemFile", "/etc/passwd", nullptr}, AccessCase{"Empty", "", nullptr}),
     [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
 class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
@@ -127,18 +127,19 @@ TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteConfinement,
-    testing::Values(AccessCase{"RelativeInside", "settings.json", "new"},
-                    AccessCase{"NewFolderInside", "submissions/2024/b.json", "new"},
-                    AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
-                    AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
-                    AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
-                    AccessCase{"SymlinkPointingOut", "escape", nullptr},
-                    AccessCase{"SymlinkedFolderPointingOut", "escape-folder/new.txt", nullptr},
-                    AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/new.txt", nullptr},
-                    AccessCase{"OutsideNeverNamed", "<root>/other.odt", nullptr}),
-    [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WriteConfinement,
+                         testing::Values(AccessCase{"RelativeInside", "settings.json", "new"},
+                                         AccessCase{"NewFolderInside", "submissions/2024/b.json", "new"},
+                                         AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
+                                         AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
+                                         AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt",
+                                                    nullptr},
+                                         AccessCase{"SymlinkPointingOut", "escape", nullptr},
+                                         AccessCase{"SymlinkedFolderPointingOut", "escape-folder/new.txt", nullptr},
+                                         AccessCase{"SiblingSharingTheNamePrefix",
+                                                    "<root>/share/com.vantorel.tessaline-evil/new.txt", nullptr},
+                                         AccessCase{"OutsideNeverNamed", "<root>/other.odt", nullptr}),
+                         [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
 TEST_F(Confinement, MissingFileIsReportedAsMissing) {
     try {

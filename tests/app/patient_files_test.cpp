@@ -1,5 +1,5 @@
-#include "app/application.hpp"
 #include "app/stores/patient_files.hpp"
+#include "app/application.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ protected:
 
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder()))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(folder())) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -47,8 +46,7 @@ protected:
 
 std::vector<std::string> namesOf(const std::vector<SubmissionSummary>& summaries) {
     std::vector<std::string> names;
-    for (const auto& summary : summaries)
-        names.push_back(summary.name);
+    for (const auto& summary : summaries) names.push_back(summary.name);
     return names;
 }
 
@@ -85,8 +83,7 @@ TEST(Slugify, FollowsTheNamingRule) {
         {"İlker", "i-lker"},
         {"\u212Aelvin", "kelvin"},
     };
-    for (const auto& [name, slug] : cases)
-        EXPECT_EQ(slugify(name), slug) << name;
+    for (const auto& [name, slug] : cases) EXPECT_EQ(slugify(name), slug) << name;
 }
 
 TEST(SubmissionFileName, CarriesTheUtcDate) {
@@ -243,8 +240,7 @@ TEST_F(PatientFiles, ListingKeepsFolderOrderForEqualTimes) {
 
     std::vector<std::string> folderOrder = {"newest.json"};
     for (const auto& entry : fs::directory_iterator(folder()))
-        if (entry.path().filename() != "newest.json")
-            folderOrder.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "newest.json") folderOrder.push_back(entry.path().filename().string());
     EXPECT_EQ(namesOf(listSubmissions(dataFolder)), folderOrder);
 }
 
@@ -378,8 +374,7 @@ TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
         {"delete", R"({})", R"(400 {"error":"The request has no \"name\""})"},
     };
     fs::create_directories(folder());
-    for (const auto& [route, body, answer] : cases)
-        EXPECT_EQ(post(route, body), answer) << route << " " << body;
+    for (const auto& [route, body, answer] : cases) EXPECT_EQ(post(route, body), answer) << route << " " << body;
     EXPECT_TRUE(folderEntries().empty());
 }
 

@@ -1,7 +1,7 @@
 #include "app/records/practice_settings.hpp"
 
-#include "app/routes/api_error.hpp"
 #include "app/records/base64.hpp"
+#include "app/routes/api_error.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@ namespace {
 Json dentist(int64_t id, const std::string& name) { return Json{{"id", id}, {"name", name}}; }
 
 Json settingsWith(Json practice, Json dentists, Json defaultId) {
-    return Json{{"practice", std::move(practice)}, {"dentists", std::move(dentists)}, {"default_dentist_id", defaultId}};
+    return Json{
+        {"practice", std::move(practice)}, {"dentists", std::move(dentists)}, {"default_dentist_id", defaultId}};
 }
 
 }
@@ -45,8 +46,8 @@ TEST(PracticeSettings, LoadWithoutStoredSettingsGivesTheDefaults) {
 
 TEST(PracticeSettings, SaveWritesTheRecordAndLoadReadsItBack) {
     TemporaryFolder folder;
-    auto record = settingsWith(Json{{"name", "Smile"}, {"address_lines", {"1 Bank St"}}},
-                               Json::array({dentist(1, "Dr. A")}), 1);
+    auto record =
+        settingsWith(Json{{"name", "Smile"}, {"address_lines", {"1 Bank St"}}}, Json::array({dentist(1, "Dr. A")}), 1);
     {
         SettingsStore store(folder.path() / "settings.json", std::chrono::hours(1));
         saveSettings(store, record);
@@ -80,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DefaultDentistCase{"NoDentists", settingsWith(Json::object(), Json::array(), nullptr), std::nullopt},
         DefaultDentistCase{"NoDentistsButAnId", settingsWith(Json::object(), Json::array(), 1), std::nullopt},
-        DefaultDentistCase{"DefaultIdMatches",
-                           settingsWith(Json::object(), {dentist(1, "A"), dentist(3, "C")}, 3), 3},
+        DefaultDentistCase{"DefaultIdMatches", settingsWith(Json::object(), {dentist(1, "A"), dentist(3, "C")}, 3), 3},
         DefaultDentistCase{"DefaultIdMatchesNoneGivesTheFirst",
                            settingsWith(Json::object(), {dentist(1, "A"), dentist(3, "C")}, 2), 1},
         DefaultDentistCase{"NullDefaultGivesTheFirst",
@@ -95,12 +95,9 @@ const std::string bullet = "  \u2022  ";
 const std::string logoBytes = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 
 Json fullPractice() {
-    return Json{{"name", "  Bright Smiles  "},
-                {"address_lines", {"12 Main St", "Ottawa ON K1A 0B1"}},
-                {"phone", "613-555-0100"},
-                {"fax", "613-555-0101"},
-                {"email", "desk@example.ca"},
-                {"website", "example.ca"}};
+    return Json{{"name", "  Bright Smiles  "}, {"address_lines", {"12 Main St", "Ottawa ON K1A 0B1"}},
+                {"phone", "613-555-0100"},     {"fax", "613-555-0101"},
+                {"email", "desk@example.ca"},  {"website", "example.ca"}};
 }
 
 }
@@ -134,7 +131,9 @@ TEST_P(DocumentIdentity, IsDerivedFromTheSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentIdentity,
     testing::Values(
-        IdentityCase{"Defaults", defaultSettings(), std::nullopt,
+        IdentityCase{"Defaults",
+                     defaultSettings(),
+                     std::nullopt,
                      {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
         IdentityCase{"FullPracticeDefaultDentist",
                      settingsWith(fullPractice(), {dentist(1, "  Dr. Ada Chen "), dentist(2, "Dr. Ben Roy")}, 2),
@@ -145,20 +144,27 @@ INSTANTIATE_TEST_SUITE_P(
                           "example.ca",
                       "Dr. Ben Roy", std::nullopt}},
         IdentityCase{"ChosenDentistTrimmed",
-                     settingsWith(fullPractice(), {dentist(1, "  Dr. Ada Chen "), dentist(2, "Dr. Ben Roy")}, 2), 1,
+                     settingsWith(fullPractice(), {dentist(1, "  Dr. Ada Chen "), dentist(2, "Dr. Ben Roy")}, 2),
+                     1,
                      {"Bright Smiles", "12 Main St, Ottawa ON K1A 0B1",
                       "Tel: 613-555-0100" + bullet + "desk@example.ca" + bullet + "example.ca",
                       "Bright Smiles" + bullet + "12 Main St, Ottawa ON K1A 0B1" + bullet + "613-555-0100" + bullet +
                           "example.ca",
                       "Dr. Ada Chen", std::nullopt}},
         IdentityCase{"UnknownDentistIdIsNotTheDefault",
-                     settingsWith(Json{{"name", "Smile"}}, {dentist(1, "Dr. A")}, 1), 7,
+                     settingsWith(Json{{"name", "Smile"}}, {dentist(1, "Dr. A")}, 1),
+                     7,
                      {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
-        IdentityCase{"NoDentists", settingsWith(Json{{"name", "Smile"}}, Json::array(), nullptr), std::nullopt,
+        IdentityCase{"NoDentists",
+                     settingsWith(Json{{"name", "Smile"}}, Json::array(), nullptr),
+                     std::nullopt,
                      {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
-        IdentityCase{"DentistWithBlankName", settingsWith(Json::object(), {dentist(1, " \u00a0 ")}, 1), std::nullopt,
+        IdentityCase{"DentistWithBlankName",
+                     settingsWith(Json::object(), {dentist(1, " \u00a0 ")}, 1),
+                     std::nullopt,
                      {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
-        IdentityCase{"NameOfSpacesOnly", settingsWith(Json{{"name", " \t\u3000 "}, {"phone", "613"}}, Json::array(), nullptr),
+        IdentityCase{"NameOfSpacesOnly",
+                     settingsWith(Json{{"name", " \t\u3000 "}, {"phone", "613"}}, Json::array(), nullptr),
                      std::nullopt,
                      {"Your Dental Office", "", "Tel: 613", "Your Dental Office" + bullet + "613", "Your Dentist",
                       std::nullopt}},
@@ -170,28 +176,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "Your Dentist", std::nullopt}},
         IdentityCase{"FaxIsNeverPartOfTheContact",
                      settingsWith(Json{{"name", "Smile"}, {"fax", "613-555-0101"}}, Json::array(), nullptr),
-                     std::nullopt, {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
-        IdentityCase{"EmptyAndBlankAddressLinesAreSkipped",
-                     settingsWith(Json{{"name", "Smile"}, {"address_lines", {"", "  ", "1 Bank St", 4, " Ottawa "}}},
-                                  Json::array(), nullptr),
-                     std::nullopt, {"Smile", "1 Bank St, Ottawa", "", "Smile" + bullet + "1 Bank St, Ottawa",
-                                    "Your Dentist", std::nullopt}},
+                     std::nullopt,
+                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
+        IdentityCase{
+            "EmptyAndBlankAddressLinesAreSkipped",
+            settingsWith(Json{{"name", "Smile"}, {"address_lines", {"", "  ", "1 Bank St", 4, " Ottawa "}}},
+                         Json::array(), nullptr),
+            std::nullopt,
+            {"Smile", "1 Bank St, Ottawa", "", "Smile" + bullet + "1 Bank St, Ottawa", "Your Dentist", std::nullopt}},
         IdentityCase{"Logo",
                      settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}, {"logo_mime", "image/png"}},
                                   Json::array(), nullptr),
                      std::nullopt,
                      {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist",
                       tessaline::engine::Logo{logoBytes, "image/png"}}},
-        IdentityCase{"LogoWithoutMime", settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}}, Json::array(), nullptr),
-                     std::nullopt, {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
-        IdentityCase{"LogoWithEmptyMime",
-                     settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}, {"logo_mime", ""}}, Json::array(), nullptr),
-                     std::nullopt, {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
-        IdentityCase{"MimeWithoutLogo", settingsWith(Json{{"logo_b64", ""}, {"logo_mime", "image/png"}}, Json::array(), nullptr),
-                     std::nullopt, {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+        IdentityCase{"LogoWithoutMime",
+                     settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}}, Json::array(), nullptr),
+                     std::nullopt,
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+        IdentityCase{
+            "LogoWithEmptyMime",
+            settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}, {"logo_mime", ""}}, Json::array(), nullptr),
+            std::nullopt,
+            {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+        IdentityCase{"MimeWithoutLogo",
+                     settingsWith(Json{{"logo_b64", ""}, {"logo_mime", "image/png"}}, Json::array(), nullptr),
+                     std::nullopt,
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
         IdentityCase{"UndecodableLogo",
                      settingsWith(Json{{"logo_b64", "iVBOR*w0K"}, {"logo_mime", "image/png"}}, Json::array(), nullptr),
-                     std::nullopt, {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     std::nullopt,
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
         IdentityCase{"WrongTypesCountAsMissing",
                      Json{{"practice", {{"name", 5}, {"address_lines", "1 Bank St"}, {"phone", true}}},
                           {"dentists", {{{"id", "1"}, {"name", "Dr. A"}}, 3}},
@@ -234,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedRecordCase{"PracticeNotAnObject", Json{{"practice", "Smile"}}},
         RejectedRecordCase{"NameNotText", Json{{"practice", {{"name", 1}}}}},
         RejectedRecordCase{"AddressLinesNotTexts", Json{{"practice", {{"address_lines", {"1 Bank St", nullptr}}}}}},
-        RejectedRecordCase{"LogoNotBase64", Json{{"practice", {{"logo_b64", "not base64!"}, {"logo_mime", "image/png"}}}}},
+        RejectedRecordCase{"LogoNotBase64",
+                           Json{{"practice", {{"logo_b64", "not base64!"}, {"logo_mime", "image/png"}}}}},
         RejectedRecordCase{"LogoOfAnotherType", Json{{"practice", {{"logo_b64", "AAAA"}, {"logo_mime", "text/html"}}}}},
         RejectedRecordCase{"DentistsNotAList", Json{{"dentists", Json::object()}}},
         RejectedRecordCase{"DentistWithoutId", Json{{"dentists", {{{"name", "Dr. A"}}}}}},
@@ -265,15 +281,12 @@ TEST_P(Base64Decoding, AcceptsOnlyStandardPaddedBase64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Base64Decoding,
-    testing::Values(Base64Case{"Empty", "", std::string()},
-                    Base64Case{"NoPadding", "TWFu", std::string("Man")},
-                    Base64Case{"OnePad", "TWE=", std::string("Ma")},
-                    Base64Case{"TwoPads", "TQ==", std::string("M")},
+    testing::Values(Base64Case{"Empty", "", std::string()}, Base64Case{"NoPadding", "TWFu", std::string("Man")},
+                    Base64Case{"OnePad", "TWE=", std::string("Ma")}, Base64Case{"TwoPads", "TQ==", std::string("M")},
                     Base64Case{"AllBytes", "AP+A/w==", std::string("\x00\xff\x80\xff", 4)},
                     Base64Case{"MissingPadding", "TQ", std::nullopt},
                     Base64Case{"PaddingInTheMiddle", "TQ==TWFu", std::nullopt},
-                    Base64Case{"ThreePads", "T===", std::nullopt},
-                    Base64Case{"UrlAlphabet", "AP-A_w==", std::nullopt},
+                    Base64Case{"ThreePads", "T===", std::nullopt}, Base64Case{"UrlAlphabet", "AP-A_w==", std::nullopt},
                     Base64Case{"LineBreak", "TWFu\nTWFu", std::nullopt},
                     Base64Case{"TextAfterPadding", "TQ=a", std::nullopt}),
     [](const testing::TestParamInfo<Base64Case>& info) { return info.param.name; });

@@ -31,20 +31,28 @@ TEST_P(PackedResource, IsServedDecompressedWithTheTypeOfItsExtension) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, PackedResource,
     testing::Values(
-        PackedCase{"/index.html", "<!doctype html>\n<title>fixture</title>\n<script src=\"/assets/index-3f9a.js\"></script>\n",
+        PackedCase{"/index.html",
+                   "<!doctype html>\n<title>fixture</title>\n<script src=\"/assets/index-3f9a.js\"></script>\n",
                    "text/html; charset=utf-8"},
         PackedCase{"/assets/index-3f9a.css", "body { color: #123; }\n", "text/css"},
         PackedCase{"/assets/index-3f9a.js", "console.log(\"fixture\");\n", "text/javascript"},
         PackedCase{"/assets/icon.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", "image/svg+xml"},
         PackedCase{"/assets/logo.png", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10), "image/png"},
         PackedCase{"/assets/empty.css", "", "text/css"},
-        PackedCase{"/templates/recall_letter.ott", "letter layout A\n", "application/vnd.oasis.opendocument.text-template"},
-        PackedCase{"/templates/referral_letter.ott", "letter layout A\n", "application/vnd.oasis.opendocument.text-template"},
-        PackedCase{"/templates/consent_form.ott", "letter layout B\n", "application/vnd.oasis.opendocument.text-template"},
+        PackedCase{"/templates/recall_letter.ott", "letter layout A\n",
+                   "application/vnd.oasis.opendocument.text-template"},
+        PackedCase{"/templates/referral_letter.ott", "letter layout A\n",
+                   "application/vnd.oasis.opendocument.text-template"},
+        PackedCase{"/templates/consent_form.ott", "letter layout B\n",
+                   "application/vnd.oasis.opendocument.text-template"},
         PackedCase{"/templates/post_op_instructions.ott", "letter layout B\n",
                    "application/vnd.oasis.opendocument.text-template"},
         PackedCase{"/templates/crown_pred.ott", "crown layout\n", "application/vnd.oasis.opendocument.text-template"},
-        PackedCase{"/extra/data.bin", std::string("\x00\x01\x02" "binary\xff", 10), "application/octet-stream"}),
+        PackedCase{"/extra/data.bin",
+                   std::string("\x00\x01\x02"
+                               "binary\xff",
+                               10),
+                   "application/octet-stream"}),
     [](const testing::TestParamInfo<PackedCase>& info) {
         std::string name;
         for (char character : std::string(info.param.key)) {
@@ -93,9 +101,7 @@ TEST(PerfectHash, EveryKeyOfALargeSetFindsItsOwnSlot) {
     }
 }
 
-TEST(PerfectHash, RepeatedKeysAreRefused) {
-    EXPECT_THROW(buildPerfectHash({"/a", "/b", "/a"}), std::runtime_error);
-}
+TEST(PerfectHash, RepeatedKeysAreRefused) { EXPECT_THROW(buildPerfectHash({"/a", "/b", "/a"}), std::runtime_error); }
 
 TEST(ContentType, ComesFromTheLastExtensionOfTheFileName) {
     EXPECT_EQ(contentTypeFor("/a.min.js"), "text/javascript");

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <thread>
 
 using tessaline::app::FileError;
@@ -49,49 +49,52 @@ std::filesystem::path temporaryFilesIn(const std::filesystem::path& folder) {
 
 TEST(SettingsFile, SortsMembersByKeyBytesAndEscapesOnlyWhatJsonRequires) {
     // "Zeta" sorts before "settings" (upper case bytes first) and "é" after "z" (its first byte is 0xC3).
-    const std::string expected = "{\n"
-                                 "  \"Zeta\": {},\n"
-                                 "  \"settings\": {\n"
-                                 "    \"default_dentist_id\": null,\n"
-                                 "    \"dentists\": [\n"
-                                 "      {\n"
-                                 "        \"cda_provider_no\": \"A1\",\n"
-                                 "        \"id\": 1,\n"
-                                 "        \"name\": \"Dr. \\\"Q\\\" \\\\ Tab\\t\\u0001\x7f\",\n"
-                                 "        \"rcdso_no\": \"\"\n"
-                                 "      }\n"
-                                 "    ],\n"
-                                 "    \"practice\": {\n"
-                                 "      \"address_lines\": [\n"
-                                 "        \"12 Main St\",\n"
-                                 "        \"Ottawa ON\"\n"
-                                 "      ],\n"
-                                 "      \"logo_mime\": \"image/png\",\n"
-                                 "      \"name\": \"Clinique Étoile\",\n"
-                                 "      \"phone\": \"613-555-0100\",\n"
-                                 "      \"website\": \"\"\n"
-                                 "    }\n"
-                                 "  },\n"
-                                 "  \"z\": [],\n"
-                                 "  \"é\": 2.5\n"
-                                 "}";
+    const std::string expected =
+        "{\n"
+        "  \"Zeta\": {},\n"
+        "  \"settings\": {\n"
+        "    \"default_dentist_id\": null,\n"
+        "    \"dentists\": [\n"
+        "      {\n"
+        "        \"cda_provider_no\": \"A1\",\n"
+        "        \"id\": 1,\n"
+        "        \"name\": \"Dr. \\\"Q\\\" \\\\ Tab\\t\\u0001\x7f\",\n"
+        "        \"rcdso_no\": \"\"\n"
+        "      }\n"
+        "    ],\n"
+        "    \"practice\": {\n"
+        "      \"address_lines\": [\n"
+        "        \"12 Main St\",\n"
+        "        \"Ottawa ON\"\n"
+        "      ],\n"
+        "      \"logo_mime\": \"image/png\",\n"
+        "      \"name\": \"Clinique Étoile\",\n"
+        "      \"phone\": \"613-555-0100\",\n"
+        "      \"website\": \"\"\n"
+        "    }\n"
+        "  },\n"
+        "  \"z\": [],\n"
+        "  \"é\": 2.5\n"
+        "}";
     EXPECT_EQ(formatSettingsFile(unorderedStore()), expected);
 }
 
 TEST(SettingsFile, RecordWithoutDentistsWritesEmptyListAndNull) {
-    Json store = {{"settings", {{"practice", {{"name", ""}, {"address_lines", Json::array()}}},
-                                {"dentists", Json::array()},
-                                {"default_dentist_id", nullptr}}}};
-    EXPECT_EQ(formatSettingsFile(store), "{\n"
-                                         "  \"settings\": {\n"
-                                         "    \"default_dentist_id\": null,\n"
-                                         "    \"dentists\": [],\n"
-                                         "    \"practice\": {\n"
-                                         "      \"address_lines\": [],\n"
-                                         "      \"name\": \"\"\n"
-                                         "    }\n"
-                                         "  }\n"
-                                         "}");
+    Json store = {{"settings",
+                   {{"practice", {{"name", ""}, {"address_lines", Json::array()}}},
+                    {"dentists", Json::array()},
+                    {"default_dentist_id", nullptr}}}};
+    EXPECT_EQ(formatSettingsFile(store),
+              "{\n"
+              "  \"settings\": {\n"
+              "    \"default_dentist_id\": null,\n"
+              "    \"dentists\": [],\n"
+              "    \"practice\": {\n"
+              "      \"address_lines\": [],\n"
+              "      \"name\": \"\"\n"
+              "    }\n"
+              "  }\n"
+              "}");
 }
 
 TEST(SettingsStore, FirstSaveCreatesTheFolderAndTheFile) {
@@ -141,15 +144,14 @@ TEST_P(BrokenSettingsFile, OpensEmptyAndIsReplacedByTheNextSave) {
     EXPECT_EQ(Json::parse(readText(file)), (Json{{"settings", {{"dentists", Json::array()}}}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenSettingsFile,
-    testing::Values(BrokenFileCase{"InvalidJson", R"({"settings": {"practice": )"},
-                    BrokenFileCase{"EmptyFile", ""},
-                    BrokenFileCase{"ListInsteadOfObject", R"([{"settings": {}}])"},
-                    BrokenFileCase{"BareText", R"("settings")"},
-                    BrokenFileCase{"InvalidUtf8", "{\"settings\": \"\xff\xfe\"}"},
-                    BrokenFileCase{"TrailingGarbage", R"({"settings": {}} x)"}),
-    [](const testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFile,
+                         testing::Values(BrokenFileCase{"InvalidJson", R"({"settings": {"practice": )"},
+                                         BrokenFileCase{"EmptyFile", ""},
+                                         BrokenFileCase{"ListInsteadOfObject", R"([{"settings": {}}])"},
+                                         BrokenFileCase{"BareText", R"("settings")"},
+                                         BrokenFileCase{"InvalidUtf8", "{\"settings\": \"\xff\xfe\"}"},
+                                         BrokenFileCase{"TrailingGarbage", R"({"settings": {}} x)"}),
+                         [](const testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
 
 TEST(SettingsStore, FolderInPlaceOfTheFileOpensEmptyAndSaveFailsWithTheSystemText) {
     TemporaryFolder folder;
@@ -270,6 +272,5 @@ TEST(SettingsStore, SavesFromManyThreadsEndWithTheNewestValues) {
     for (auto& writer : writers) {
         writer.join();
     }
-    EXPECT_EQ(Json::parse(readText(file)),
-              (Json{{"writer0", 9}, {"writer1", 9}, {"writer2", 9}, {"writer3", 9}}));
+    EXPECT_EQ(Json::parse(readText(file)), (Json{{"writer0", 9}, {"writer1", 9}, {"writer2", 9}, {"writer3", 9}}));
 }

@@ -51,10 +51,21 @@ TEST(ToAmount, NumbersPassThroughUnchanged) {
 
 TEST(ToAmount, ReadsTheLeadingNumberOfMoneyText) {
     const std::vector<std::pair<std::string, double>> cases = {
-        {R"("$1,234.50")", 1234.5}, {R"("12.5.3")", 12.5}, {R"("1-2")", 1},  {R"("--5")", 0},
-        {R"("abc")", 0},            {R"("")", 0},          {R"("-")", 0},    {R"(".")", 0},
-        {R"(".5")", 0.5},           {R"("-.5")", -0.5},    {R"("5.")", 5},   {R"("$-12.30")", -12.3},
-        {R"("1e5")", 15},           {"null", 0},           {"true", 0},
+        {R"("$1,234.50")", 1234.5},
+        {R"("12.5.3")", 12.5},
+        {R"("1-2")", 1},
+        {R"("--5")", 0},
+        {R"("abc")", 0},
+        {R"("")", 0},
+        {R"("-")", 0},
+        {R"(".")", 0},
+        {R"(".5")", 0.5},
+        {R"("-.5")", -0.5},
+        {R"("5.")", 5},
+        {R"("$-12.30")", -12.3},
+        {R"("1e5")", 15},
+        {"null", 0},
+        {"true", 0},
     };
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input);
@@ -62,9 +73,7 @@ TEST(ToAmount, ReadsTheLeadingNumberOfMoneyText) {
     }
 }
 
-TEST(ToAmount, DigitsBeyondTheNumberRangeReadAsZero) {
-    EXPECT_EQ(toAmount(Json("1" + std::string(400, '0'))), 0);
-}
+TEST(ToAmount, DigitsBeyondTheNumberRangeReadAsZero) { EXPECT_EQ(toAmount(Json("1" + std::string(400, '0'))), 0); }
 
 TEST(MoneyText, WritesDollarsWithCentsAndGroupedThousands) {
     expectEach({{"1234.5", "$1,234.50"},

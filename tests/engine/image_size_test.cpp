@@ -35,8 +35,8 @@ TEST(ImageSize, ReadsPngAndJpegHeaders) {
         {"jpeg arithmetic table is no frame", jpegHeader(30, 20, 0xCC), std::nullopt},
         {"jpeg without frame", std::string("\xFF\xD8\xFF\xD9 and some padding bytes", 28), std::nullopt},
         {"jpeg of four bytes", std::string("\xFF\xD8\xFF\xC0", 4), std::nullopt},
-        {"jpeg whose segment length runs past the end", std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6) + std::string(20, 'x'),
-         std::nullopt},
+        {"jpeg whose segment length runs past the end",
+         std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6) + std::string(20, 'x'), std::nullopt},
         {"gif", "GIF89a and more bytes than a header needs", std::nullopt},
         {"empty", "", std::nullopt},
     };

@@ -25,9 +25,9 @@ TEST(SetRootMediaType, ChangesOnlyTheRootEntry) {
          R"(<manifest:file-entry manifest:full-path="/" manifest:version="1.3" manifest:media-type="application/vnd.oasis.opendocument.text"/></manifest:manifest>)"},
         {"media type before path, single quotes, line breaks",
          "<manifest:file-entry\n  manifest:media-type='x'\n  manifest:full-path = '/' />",
-         "<manifest:file-entry\n  manifest:media-type='application/vnd.oasis.opendocument.text'\n  manifest:full-path = '/' />"},
-        {"root entry without media type",
-         R"(<manifest:file-entry manifest:full-path="/"/>)",
+         "<manifest:file-entry\n  manifest:media-type='application/vnd.oasis.opendocument.text'\n  manifest:full-path "
+         "= '/' />"},
+        {"root entry without media type", R"(<manifest:file-entry manifest:full-path="/"/>)",
          R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"},
         {"no root entry", R"(<manifest:file-entry manifest:full-path="/x" manifest:media-type="a"/>)",
          R"(<manifest:file-entry manifest:full-path="/x" manifest:media-type="a"/>)"},

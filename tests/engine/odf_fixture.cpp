@@ -32,8 +32,8 @@ constexpr std::string_view namespaceDeclarations =
     R"( xmlns:ooo="http://openoffice.org/2004/office")";
 
 std::string rootElement(std::string_view name, std::string_view children) {
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") + "\n<office:" +
-           std::string(name) + std::string(namespaceDeclarations) + R"( office:version="1.3">)" +
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
+           "\n<office:" + std::string(name) + std::string(namespaceDeclarations) + R"( office:version="1.3">)" +
            std::string(children) + "</office:" + std::string(name) + ">";
 }
 
@@ -96,30 +96,38 @@ TemplateParts standardTemplate() {
         R"(<text:p text:style-name="Footer">Page <text:page-number text:select-page="current">1</text:page-number>)"
         R"( of <text:page-count>1</text:page-count></text:p>)"
         R"(</style:footer></style:master-page></office:master-styles>)");
-    parts.meta = rootElement("document-meta", "<office:meta><meta:generator>tessaline-tests</meta:generator></office:meta>");
-    parts.settings = rootElement(
-        "document-settings",
-        R"(<office:settings><config:config-item-set config:name="ooo:view-settings">)"
-        R"(<config:config-item config:name="ViewAreaTop" config:type="long">0</config:config-item>)"
-        R"(</config:config-item-set></office:settings>)");
+    parts.meta =
+        rootElement("document-meta", "<office:meta><meta:generator>tessaline-tests</meta:generator></office:meta>");
+    parts.settings =
+        rootElement("document-settings",
+                    R"(<office:settings><config:config-item-set config:name="ooo:view-settings">)"
+                    R"(<config:config-item config:name="ViewAreaTop" config:type="long">0</config:config-item>)"
+                    R"(</config:config-item-set></office:settings>)");
     parts.manifest =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)"
         "\n"
         R"( <manifest:file-entry manifest:full-path="/" manifest:version="1.3" manifest:media-type=")" +
         std::string(templateMediaType) + "\"/>\n" +
-        R"( <manifest:file-entry manifest:full-path="Thumbnails/thumbnail.png" manifest:media-type="image/png"/>)" "\n"
-        R"( <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)" "\n"
-        R"( <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)" "\n"
-        R"( <manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>)" "\n"
-        R"( <manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>)" "\n"
-        R"( <manifest:file-entry manifest:full-path="manifest.rdf" manifest:media-type="application/rdf+xml"/>)" "\n"
+        R"( <manifest:file-entry manifest:full-path="Thumbnails/thumbnail.png" manifest:media-type="image/png"/>)"
+        "\n"
+        R"( <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+        "\n"
+        R"( <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)"
+        "\n"
+        R"( <manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>)"
+        "\n"
+        R"( <manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>)"
+        "\n"
+        R"( <manifest:file-entry manifest:full-path="manifest.rdf" manifest:media-type="application/rdf+xml"/>)"
+        "\n"
         "</manifest:manifest>\n";
     parts.manifestRdf =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="content.xml">)"
         R"(<rdf:type rdf:resource="http://docs.oasis-open.org/ns/office/1.2/meta/odf#ContentFile"/>)"
-        R"(</rdf:Description></rdf:RDF>)" "\n";
+        R"(</rdf:Description></rdf:RDF>)"
+        "\n";
     parts.thumbnail = pngHeader(16, 16) + std::string(40, '\x07');
     return parts;
 }
@@ -152,15 +160,15 @@ std::string buildTemplate(const TemplateParts& parts) {
 }
 
 std::string pngHeader(std::uint32_t width, std::uint32_t height) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) + bigEndian(height, 4) +
-           std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0, 4);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
+           bigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0, 4);
 }
 
 std::string jpegHeader(std::uint16_t width, std::uint16_t height, unsigned char frameMarker) {
     std::string bytes("\xFF\xD8", 2);
     bytes += std::string("\xFF\xE0", 2) + bigEndian(16, 2) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
-    bytes += std::string("\xFF", 1) + static_cast<char>(frameMarker) + bigEndian(17, 2) + '\x08' + bigEndian(height, 2) +
-             bigEndian(width, 2) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+    bytes += std::string("\xFF", 1) + static_cast<char>(frameMarker) + bigEndian(17, 2) + '\x08' +
+             bigEndian(height, 2) + bigEndian(width, 2) + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
     bytes += std::string("\xFF\xD9", 2);
     return bytes;
 }

@@ -36,32 +36,53 @@ struct ReadCase {
 TEST(ReadPackage, ReadsEntriesInDirectoryOrder) {
     const std::string text = "<office:document-content>some text, some text, some text</office:document-content>";
     const std::vector<ReadCase> cases = {
-        {"stored", {{.name = "mimetype", .data = "application/vnd.oasis.opendocument.text", .method = 0}}, {},
+        {"stored",
+         {{.name = "mimetype", .data = "application/vnd.oasis.opendocument.text", .method = 0}},
+         {},
          {{"mimetype", "application/vnd.oasis.opendocument.text"}}},
         {"deflated", {{.name = "content.xml", .data = text}}, {}, {{"content.xml", text}}},
         {"empty deflated entry", {{.name = "empty", .compressed = ""}}, {}, {{"empty", ""}}},
-        {"utf-8 name", {{.name = "Pictures/logo-\xC3\xA9.png", .data = "x", .flags = 1u << 11}}, {},
+        {"utf-8 name",
+         {{.name = "Pictures/logo-\xC3\xA9.png", .data = "x", .flags = 1u << 11}},
+         {},
          {{"Pictures/logo-\xC3\xA9.png", "x"}}},
         {"latin-1 name", {{.name = "caf\xE9 \xFC.txt", .data = "x"}}, {}, {{"caf\xC3\xA9 \xC3\xBC.txt", "x"}}},
-        {"broken utf-8 name", {{.name = "a\xFF" "b", .data = "x", .flags = 1u << 11}}, {},
-         {{"a\xEF\xBF\xBD" "b", "x"}}},
+        {"broken utf-8 name",
+         {{.name = "a\xFF"
+                   "b",
+           .data = "x",
+           .flags = 1u << 11}},
+         {},
+         {{"a\xEF\xBF\xBD"
+           "b",
+           "x"}}},
         {"directory entries kept empty",
-         {{.name = "Pictures/", .method = 0}, {.name = "content.xml", .data = text}, {.name = "META-INF/", .method = 0}},
+         {{.name = "Pictures/", .method = 0},
+          {.name = "content.xml", .data = text},
+          {.name = "META-INF/", .method = 0}},
          {},
          {{"Pictures/", ""}, {"content.xml", text}, {"META-INF/", ""}}},
         {"central order wins over data order",
-         {{.name = "first", .data = "1", .method = 0}, {.name = "second", .data = "2"}}, {.reverseDirectory = true},
+         {{.name = "first", .data = "1", .method = 0}, {.name = "second", .data = "2"}},
+         {.reverseDirectory = true},
          {{"second", "2"}, {"first", "1"}}},
         {"duplicate name keeps its first place, last bytes",
-         {{.name = "a", .data = "1"}, {.name = "b", .data = "2"}, {.name = "a", .data = "3"}}, {},
+         {{.name = "a", .data = "1"}, {.name = "b", .data = "2"}, {.name = "a", .data = "3"}},
+         {},
          {{"a", "3"}, {"b", "2"}}},
-        {"zip64 end record", {{.name = "content.xml", .data = text}, {.name = "mimetype", .data = "m", .method = 0}},
-         {.zip64End = true}, {{"content.xml", text}, {"mimetype", "m"}}},
-        {"zip64 extra field", {{.name = "content.xml", .data = text, .zip64Extra = true}}, {.zip64End = true},
+        {"zip64 end record",
+         {{.name = "content.xml", .data = text}, {.name = "mimetype", .data = "m", .method = 0}},
+         {.zip64End = true},
+         {{"content.xml", text}, {"mimetype", "m"}}},
+        {"zip64 extra field",
+         {{.name = "content.xml", .data = text, .zip64Extra = true}},
+         {.zip64End = true},
          {{"content.xml", text}}},
         {"archive comment", {{.name = "a", .data = "1"}}, {.comment = "made by hand"}, {{"a", "1"}}},
         {"longest comment", {{.name = "a", .data = "1"}}, {.comment = std::string(0xFFFF, 'c')}, {{"a", "1"}}},
-        {"end record 65,558 bytes before the end", {{.name = "a", .data = "1"}}, {.trailing = std::string(65536, ' ')},
+        {"end record 65,558 bytes before the end",
+         {{.name = "a", .data = "1"}},
+         {.trailing = std::string(65536, ' ')},
          {{"a", "1"}}},
         {"no entries", {}, {}, {}},
     };
@@ -114,8 +135,7 @@ TEST(ReadPackage, RefusesHostileArchives) {
     const std::vector<HostileCase> cases = {
         {"deflate bomb beyond the recorded size",
          {{.name = "a", .data = zeros, .compressed = deflatedZeros, .recordedSize = 10}}},
-        {"stream shorter than the recorded size",
-         {{.name = "a", .data = "abc", .recordedSize = 4}}},
+        {"stream shorter than the recorded size", {{.name = "a", .data = "abc", .recordedSize = 4}}},
         {"recorded size of 4 GiB", {{.name = "a", .data = "abc", .recordedSize = 0xFFFFFFF0u}}},
         {"compressed size past the end",
          {{.name = "a", .data = "abc", .method = 0, .recordedCompressedSize = 0x7FFFFFFF}}},
@@ -123,15 +143,19 @@ TEST(ReadPackage, RefusesHostileArchives) {
         {"local header offset inside the data", {{.name = "a", .data = "abc", .recordedOffset = 2}}},
         {"huge name length", {{.name = "a", .data = "abc", .recordedNameLength = 0xFFFF}}},
         {"absurd entry count", {{.name = "a", .data = "abc"}}, {.entryCount = 0xFFFF}},
-        {"absurd zip64 entry count", {{.name = "a", .data = "abc"}},
+        {"absurd zip64 entry count",
+         {{.name = "a", .data = "abc"}},
          {.zip64End = true, .entryCount = 0x7FFFFFFFFFFFFFFFull}},
         {"directory offset past the end", {{.name = "a", .data = "abc"}}, {.directoryOffset = 0xFFFFFF00u}},
-        {"zip64 directory offset past the end", {{.name = "a", .data = "abc"}},
+        {"zip64 directory offset past the end",
+         {{.name = "a", .data = "abc"}},
          {.zip64End = true, .directoryOffset = 0xFFFFFFFFFFFFull}},
         {"zip64 extra with offset past the end",
-         {{.name = "a", .data = "abc", .recordedOffset = 0xFFFFFFFFFFull, .zip64Extra = true}}, {.zip64End = true}},
+         {{.name = "a", .data = "abc", .recordedOffset = 0xFFFFFFFFFFull, .zip64Extra = true}},
+         {.zip64End = true}},
         {"zip64 extra with a size of 2^63",
-         {{.name = "a", .data = "abc", .recordedSize = 0x8000000000000000ull, .zip64Extra = true}}, {.zip64End = true}},
+         {{.name = "a", .data = "abc", .recordedSize = 0x8000000000000000ull, .zip64Extra = true}},
+         {.zip64End = true}},
     };
     for (const HostileCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -145,8 +169,11 @@ TEST(ReadPackage, BoundsWhatSharedDataUnpacksTo) {
     const std::string deflatedZeros = rawDeflate(zeros);
     std::vector<ZipEntry> entries = {{.name = "0", .data = zeros, .compressed = deflatedZeros}};
     for (int index = 1; index < 200; ++index)
-        entries.push_back({.name = std::to_string(index), .compressed = "", .recordedSize = zeros.size(),
-                           .recordedCompressedSize = deflatedZeros.size(), .recordedOffset = 0});
+        entries.push_back({.name = std::to_string(index),
+                           .compressed = "",
+                           .recordedSize = zeros.size(),
+                           .recordedCompressedSize = deflatedZeros.size(),
+                           .recordedOffset = 0});
     EXPECT_EQ(failureOf(buildZip(entries)), "invalid zip data");
 }
 

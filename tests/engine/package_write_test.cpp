@@ -39,10 +39,11 @@ EntryMap documentEntries() {
     parts.content = testing::contentDocument(R"(<text:p text:style-name="Standard">Repackaged</text:p>)");
     parts.manifest.replace(parts.manifest.find(testing::templateMediaType), testing::templateMediaType.size(),
                            documentMediaType);
-    parts.manifest.insert(parts.manifest.find("</manifest:manifest>"),
-                          " <manifest:file-entry manifest:full-path=\"" + pictureName +
-                              "\" manifest:media-type=\"image/png\"/>\n"
-                              " <manifest:file-entry manifest:full-path=\"empty.txt\" manifest:media-type=\"text/plain\"/>\n");
+    parts.manifest.insert(
+        parts.manifest.find("</manifest:manifest>"),
+        " <manifest:file-entry manifest:full-path=\"" + pictureName +
+            "\" manifest:media-type=\"image/png\"/>\n"
+            " <manifest:file-entry manifest:full-path=\"empty.txt\" manifest:media-type=\"text/plain\"/>\n");
     const EntryMap templateEntries = readPackage(testing::buildTemplate(parts));
     EntryMap entries;
     entries.set("Configurations2/", "");

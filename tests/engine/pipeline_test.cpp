@@ -1,6 +1,6 @@
+#include "engine/pipeline.hpp"
 #include "engine/error.hpp"
 #include "engine/package.hpp"
-#include "engine/pipeline.hpp"
 #include "engine/template_filler.hpp"
 #include "engine/xml.hpp"
 #include "tests/engine/odf_fixture.hpp"
@@ -56,8 +56,9 @@ Generated generate(const TemplateParts& parts, const DocumentIdentity& identity,
                    const Json& data = Json::object()) {
     Generated generated;
     generated.bytes = generateDocument(buildTemplate(parts), "test_form", data, identity, fill);
-    EXPECT_EQ(testing::odfCheckFailures(generated.bytes, ::testing::UnitTest::GetInstance()->current_test_info()->name()),
-              "");
+    EXPECT_EQ(
+        testing::odfCheckFailures(generated.bytes, ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        "");
     generated.entries = readPackage(generated.bytes);
     generated.content = parseXml(generated.entry("content.xml"));
     generated.styles = parseXml(generated.entry("styles.xml"));
@@ -74,12 +75,14 @@ std::string failureOf(const std::string& templateBytes, FillOperation fill) {
 }
 
 DocumentIdentity practice() {
-    return {"Maple Dental", "1 Main St, Toronto", "Tel: 416-555-0100", "Maple Dental  •  416-555-0100", "Dr. Ada Lee", {}};
+    return {
+        "Maple Dental", "1 Main St, Toronto", "Tel: 416-555-0100", "Maple Dental  •  416-555-0100", "Dr. Ada Lee", {}};
 }
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
-    for (std::size_t found = text.find(part); found != std::string_view::npos; found = text.find(part, found + 1)) ++count;
+    for (std::size_t found = text.find(part); found != std::string_view::npos; found = text.find(part, found + 1))
+        ++count;
     return count;
 }
 
@@ -102,7 +105,8 @@ TEST(GenerateDocument, FillsThePracticeIdentity) {
     EXPECT_EQ(generated.paragraphTexts("//office:text/text:p"),
               (std::vector<std::string>{"", "Maple Dental", "1 Main St, Toronto", "Tel: 416-555-0100", " Signed",
                                         "Dentist: Dr. Ada Lee", "Notes"}));
-    EXPECT_EQ(attribute(xpathFirst(generated.content.get(), "//form:checkbox"), "form", "label"), "Signed for Maple Dental");
+    EXPECT_EQ(attribute(xpathFirst(generated.content.get(), "//form:checkbox"), "form", "label"),
+              "Signed for Maple Dental");
     EXPECT_EQ(nodeText(xpathFirst(generated.styles.get(), "//style:footer/text:p")), "Maple Dental  •  416-555-0100");
 }
 
@@ -113,7 +117,8 @@ TEST(GenerateDocument, EscapesIdentityTextsAndDropsForbiddenCharacters) {
     identity.footer = "A & B <C>";
     const Generated generated = generate(standardTemplate(), identity);
     const std::string& content = generated.entry("content.xml");
-    EXPECT_NE(content.find(">Smith &amp; Sons &lt;Dental&gt; &apos;Care&apos; &quot;Plus&quot;</text:p>"), std::string::npos);
+    EXPECT_NE(content.find(">Smith &amp; Sons &lt;Dental&gt; &apos;Care&apos; &quot;Plus&quot;</text:p>"),
+              std::string::npos);
     EXPECT_NE(content.find("Dentist: Dr. O&apos;Neil"), std::string::npos);
     EXPECT_NE(generated.entry("styles.xml").find(">A &amp; B &lt;C&gt;</text:p>"), std::string::npos);
     EXPECT_EQ(generated.paragraphTexts("//text:p[@text:style-name='Heading']"),
@@ -123,8 +128,8 @@ TEST(GenerateDocument, EscapesIdentityTextsAndDropsForbiddenCharacters) {
 }
 
 TEST(GenerateDocument, PlaceholderInAFormValueIsSubstituted) {
-    const Generated generated =
-        generate(standardTemplate(), practice(), fillNotes, {{"notes", "Seen by {{DENTIST_NAME}} & {{PRACTICE_NAME}}"}});
+    const Generated generated = generate(standardTemplate(), practice(), fillNotes,
+                                         {{"notes", "Seen by {{DENTIST_NAME}} & {{PRACTICE_NAME}}"}});
     EXPECT_EQ(generated.paragraphTexts("//office:text/text:p").back(), "Seen by Dr. Ada Lee & Maple Dental");
 }
 
@@ -162,13 +167,26 @@ struct LogoCase {
 TEST(GenerateDocument, EmbedsTheLogo) {
     const std::vector<LogoCase> cases = {
         {"png 800x200", {pngHeader(800, 200), "image/png"}, "Pictures/userlogo.png", "image/png", "2.6in", "0.65in"},
-        {"jpeg 1000x500", {jpegHeader(1000, 500), "image/jpeg"}, "Pictures/userlogo.jpg", "image/jpeg", "2.6in", "1.3in"},
+        {"jpeg 1000x500",
+         {jpegHeader(1000, 500), "image/jpeg"},
+         "Pictures/userlogo.jpg",
+         "image/jpeg",
+         "2.6in",
+         "1.3in"},
         {"png 300x100", {pngHeader(300, 100), "image/png"}, "Pictures/userlogo.png", "image/png", "2.6in", "0.8667in"},
         {"png 13x10", {pngHeader(13, 10), "image/png"}, "Pictures/userlogo.png", "image/png", "2.6in", "2in"},
-        {"gif keeps the template size", {"GIF89a\x10\x00\x10\x00", "image/gif"}, "Pictures/userlogo.png", "image/png",
-         "3in", "0.844in"},
-        {"jpeg media type only when exact", {jpegHeader(100, 50), "image/JPEG"}, "Pictures/userlogo.png", "image/png",
-         "2.6in", "1.3in"},
+        {"gif keeps the template size",
+         {"GIF89a\x10\x00\x10\x00", "image/gif"},
+         "Pictures/userlogo.png",
+         "image/png",
+         "3in",
+         "0.844in"},
+        {"jpeg media type only when exact",
+         {jpegHeader(100, 50), "image/JPEG"},
+         "Pictures/userlogo.png",
+         "image/png",
+         "2.6in",
+         "1.3in"},
     };
     for (const LogoCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -199,12 +217,14 @@ TEST(GenerateDocument, LogoWithoutBytesCountsAsNoLogo) {
     const Generated generated = generate(standardTemplate(), identity);
     EXPECT_EQ(xpathFirst(generated.content.get(), "//draw:frame"), nullptr);
     EXPECT_FALSE(generated.entries.contains("Pictures/userlogo.png"));
-    EXPECT_EQ(generated.paragraphTexts("//text:p[@text:style-name='Heading']"), (std::vector<std::string>{"Maple Dental"}));
+    EXPECT_EQ(generated.paragraphTexts("//text:p[@text:style-name='Heading']"),
+              (std::vector<std::string>{"Maple Dental"}));
 }
 
 TEST(GenerateDocument, ManifestAlreadyListingThePictureGetsNoSecondEntry) {
     TemplateParts parts = standardTemplate();
-    const std::string listed = R"( <manifest:file-entry manifest:full-path="Pictures/userlogo.png" manifest:media-type="image/png"/>)";
+    const std::string listed =
+        R"( <manifest:file-entry manifest:full-path="Pictures/userlogo.png" manifest:media-type="image/png"/>)";
     parts.manifest.insert(parts.manifest.find("</manifest:manifest>"), listed + "\n");
     DocumentIdentity identity = practice();
     identity.logo = Logo{pngHeader(800, 200), "image/png"};
@@ -239,7 +259,8 @@ TEST(GenerateDocument, MatchesByNamespaceNotByPrefix) {
         R"(<automatic-styles/><body><text>)" +
         body + "</text></body></document-content>";
     const auto fill = [](TemplateFiller& filler, const Json&) {
-        if (!xpathFirst(filler.document(), "//office:automatic-styles") || !xpathFirst(filler.document(), "/office:document-content/office:body/office:text/text:p"))
+        if (!xpathFirst(filler.document(), "//office:automatic-styles") ||
+            !xpathFirst(filler.document(), "/office:document-content/office:body/office:text/text:p"))
             throw EngineError("office elements not found");
     };
     DocumentIdentity identity = practice();

@@ -15,16 +15,15 @@ using Json = nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 using TableTexts = std::vector<Texts>;
 
-constexpr const char* NAMESPACES =
-    R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
-    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-    R"(xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0" )"
-    R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
-    R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
-    R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
-    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-    R"(xmlns:xlink="http://www.w3.org/1999/xlink")";
+constexpr const char* NAMESPACES = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                                   R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+                                   R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                                   R"(xmlns:form="urn:oasis:names:tc:opendocument:xmlns:form:1.0" )"
+                                   R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+                                   R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+                                   R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+                                   R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+                                   R"(xmlns:xlink="http://www.w3.org/1999/xlink")";
 
 // A content document whose body holds `body`.
 XmlDocument contentDocument(const std::string& body,
@@ -53,7 +52,8 @@ TableTexts tableTexts(xmlDoc* document, const std::string& name) {
     TableTexts rows;
     for (xmlNode* tableRow : xpathAll(document, "//table:table[@table:name='" + name + "']/table:table-row")) {
         Texts cells;
-        for (xmlNode* tableCell : xpathAll(document, "table:table-cell", tableRow)) cells.push_back(nodeText(tableCell));
+        for (xmlNode* tableCell : xpathAll(document, "table:table-cell", tableRow))
+            cells.push_back(nodeText(tableCell));
         rows.push_back(cells);
     }
     return rows;
@@ -102,23 +102,23 @@ TEST(TemplateFillerTables, AnAbsentTableFailsWithItsName) {
 }
 
 TEST(TemplateFillerTables, MatchesByNamespaceNotByPrefix) {
-    auto document = parseXml(
-        R"(<document-content xmlns="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
-        R"( xmlns:t="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
-        R"( xmlns:tb="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><body><text>)"
-        R"(<tb:table tb:name="PatientInfo"><tb:table-row><tb:table-cell><t:p>Phone</t:p></tb:table-cell>)"
-        R"(<tb:table-cell><t:p/></tb:table-cell></tb:table-row></tb:table></text></body></document-content>)");
+    auto document =
+        parseXml(R"(<document-content xmlns="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+                 R"( xmlns:t="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+                 R"( xmlns:tb="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><body><text>)"
+                 R"(<tb:table tb:name="PatientInfo"><tb:table-row><tb:table-cell><t:p>Phone</t:p></tb:table-cell>)"
+                 R"(<tb:table-cell><t:p/></tb:table-cell></tb:table-row></tb:table></text></body></document-content>)");
     TemplateFiller filler(document.get());
     filler.fillGrid(filler.table("PatientInfo"), Json::parse(R"({"Phone": "416-555-0100"})"));
     EXPECT_EQ(tableTexts(document.get(), "PatientInfo"), (TableTexts{{"Phone", "416-555-0100"}}));
 }
 
 TEST(TemplateFillerTables, CoveredCellsAndGroupedRowsAreNotCellsOrRows) {
-    auto document = contentDocument(table(
-        "Grid", "<table:table-header-rows>" + row({"Header"}) + "</table:table-header-rows>" +
-                    R"(<table:table-row><table:table-cell table:number-columns-spanned="3"><text:p>wide</text:p>)"
-                    "</table:table-cell><table:covered-table-cell/><table:covered-table-cell/>" +
-                    cell("label") + "</table:table-row>"));
+    auto document = contentDocument(
+        table("Grid", "<table:table-header-rows>" + row({"Header"}) + "</table:table-header-rows>" +
+                          R"(<table:table-row><table:table-cell table:number-columns-spanned="3"><text:p>wide</text:p>)"
+                          "</table:table-cell><table:covered-table-cell/><table:covered-table-cell/>" +
+                          cell("label") + "</table:table-row>"));
     TemplateFiller filler(document.get());
     const auto rows = TemplateFiller::rowsOf(filler.table("Grid"));
     ASSERT_EQ(rows.size(), 1u);
@@ -126,12 +126,13 @@ TEST(TemplateFillerTables, CoveredCellsAndGroupedRowsAreNotCellsOrRows) {
 }
 
 TEST(TemplateFillerTables, CellTextIsTheTrimmedTextOfTheFirstParagraphOnly) {
-    auto document = contentDocument(table(
-        "Grid", "<table:table-row><table:table-cell><text:list><text:list-item><text:p>"
-                R"(  <text:span>Chart</text:span><text:s/>/ File<draw:control draw:control="c1"/>)"
-                "<draw:frame><draw:text-box><text:p>caption</text:p></draw:text-box></draw:frame> No.\t</text:p>"
-                "</text:list-item></text:list><text:p>second paragraph</text:p></table:table-cell>"
-                "<table:table-cell/></table:table-row>"));
+    auto document = contentDocument(
+        table("Grid",
+              "<table:table-row><table:table-cell><text:list><text:list-item><text:p>"
+              R"(  <text:span>Chart</text:span><text:s/>/ File<draw:control draw:control="c1"/>)"
+              "<draw:frame><draw:text-box><text:p>caption</text:p></draw:text-box></draw:frame> No.\t</text:p>"
+              "</text:list-item></text:list><text:p>second paragraph</text:p></table:table-cell>"
+              "<table:table-cell/></table:table-row>"));
     TemplateFiller filler(document.get());
     const auto cells = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Grid"))[0]);
     EXPECT_EQ(TemplateFiller::cellText(cells[0]), "Chart/ File No.");
@@ -142,11 +143,12 @@ TEST(TemplateFillerTables, CellTextIsTheTrimmedTextOfTheFirstParagraphOnly) {
 // --- Writing text ---
 
 TEST(TemplateFillerWriting, SetCellReplacesTheFirstParagraphOnly) {
-    auto document = contentDocument(table(
-        "Grid", "<table:table-row><table:table-cell>"
-                R"(<text:p text:style-name="P1"><text:span>old</text:span><text:line-break/>)"
-                R"(<draw:control draw:control="c1"/>text</text:p><text:p>kept</text:p></table:table-cell>)"
-                "</table:table-row>"));
+    auto document = contentDocument(
+        table("Grid",
+              "<table:table-row><table:table-cell>"
+              R"(<text:p text:style-name="P1"><text:span>old</text:span><text:line-break/>)"
+              R"(<draw:control draw:control="c1"/>text</text:p><text:p>kept</text:p></table:table-cell>)"
+              "</table:table-row>"));
     TemplateFiller filler(document.get());
     xmlNode* target = TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Grid"))[0])[0];
 
@@ -183,7 +185,8 @@ TEST(TemplateFillerGrid, WritesValuesAfterTheirLabels) {
         Texts expected;
     };
     const std::vector<Case> cases = {
-        {R"({"Patient Name": "Ana Silva", "Phone": "416-555-0100"})", {"Patient Name", "Ana Silva", "Phone", "416-555-0100"}},
+        {R"({"Patient Name": "Ana Silva", "Phone": "416-555-0100"})",
+         {"Patient Name", "Ana Silva", "Phone", "416-555-0100"}},
         {R"({"Patient Name": 0})", {"Patient Name", "0", "Phone", "as printed"}},
         {R"({"Patient Name": 12.5})", {"Patient Name", "12.5", "Phone", "as printed"}},
         {R"({"Patient Name": ""})", {"Patient Name", "as printed", "Phone", "as printed"}},
@@ -196,7 +199,8 @@ TEST(TemplateFillerGrid, WritesValuesAfterTheirLabels) {
     };
     for (const auto& [values, expected] : cases) {
         SCOPED_TRACE(values);
-        auto document = contentDocument(table("PatientInfo", row({"Patient Name", "as printed", "Phone", "as printed"})));
+        auto document =
+            contentDocument(table("PatientInfo", row({"Patient Name", "as printed", "Phone", "as printed"})));
         TemplateFiller filler(document.get());
         filler.fillGrid(filler.table("PatientInfo"), Json::parse(values));
         EXPECT_EQ(tableTexts(document.get(), "PatientInfo"), TableTexts{expected});
@@ -218,9 +222,9 @@ TEST(TemplateFillerGrid, MatchesTrimmedLabelsAndNeverReadsTheLastCell) {
 }
 
 TEST(TemplateFillerGrid, KeepsTheValueCellStyle) {
-    auto document = contentDocument(table(
-        "Grid", "<table:table-row>" + cell("Phone") +
-                    R"(<table:table-cell><text:p text:style-name="P9"/></table:table-cell></table:table-row>)"));
+    auto document = contentDocument(
+        table("Grid", "<table:table-row>" + cell("Phone") +
+                          R"(<table:table-cell><text:p text:style-name="P9"/></table:table-cell></table:table-row>)"));
     TemplateFiller filler(document.get());
     filler.fillGrid(filler.table("Grid"), Json::parse(R"({"Phone": "555"})"));
     EXPECT_EQ(attributes(document.get(), "//table:table-cell[2]/text:p", "text", "style-name"), (Texts{"P9"}));
@@ -228,12 +232,11 @@ TEST(TemplateFillerGrid, KeepsTheValueCellStyle) {
 
 TEST(TemplateFillerGrid, FillsAGridWithSpannedCells) {
     auto document = contentDocument(table(
-        "PatientInfo",
-        row({"Patient Name", "", "Date of Birth", ""}) +
-            R"(<table:table-row><table:table-cell><text:p>Patient Address</text:p></table:table-cell>)"
-            R"(<table:table-cell table:number-columns-spanned="3"><text:p/></table:table-cell>)"
-            "<table:covered-table-cell/><table:covered-table-cell/></table:table-row>" +
-            row({"Subscriber DOB", "", "Secondary Coverage?", ""})));
+        "PatientInfo", row({"Patient Name", "", "Date of Birth", ""}) +
+                           R"(<table:table-row><table:table-cell><text:p>Patient Address</text:p></table:table-cell>)"
+                           R"(<table:table-cell table:number-columns-spanned="3"><text:p/></table:table-cell>)"
+                           "<table:covered-table-cell/><table:covered-table-cell/></table:table-row>" +
+                           row({"Subscriber DOB", "", "Secondary Coverage?", ""})));
     TemplateFiller filler(document.get());
     filler.fillGrid(filler.table("PatientInfo"), Json::parse(R"({"Patient Name": "Ana", "Date of Birth": "July 4, 1980",
                                                             "Patient Address": "12 Main St, Toronto",
@@ -261,9 +264,8 @@ std::string quadrantRow(const std::string& left, const std::string& right) {
         "<table:covered-table-cell/><table:covered-table-cell/><table:covered-table-cell/><table:covered-table-cell/>"
         "<table:covered-table-cell/><table:covered-table-cell/><table:covered-table-cell/>";
     return R"(<table:table-row><table:table-cell table:number-columns-spanned="8"><text:p>)" + left +
-           "</text:p></table:table-cell>" + covered +
-           R"(<table:table-cell table:number-columns-spanned="8"><text:p>)" + right + "</text:p></table:table-cell>" +
-           covered + "</table:table-row>";
+           "</text:p></table:table-cell>" + covered + R"(<table:table-cell table:number-columns-spanned="8"><text:p>)" +
+           right + "</text:p></table:table-cell>" + covered + "</table:table-row>";
 }
 
 const Texts UPPER_TEETH = {"18", "17", "16", "15", "14", "13", "12", "11",
@@ -335,12 +337,11 @@ TEST(TemplateFillerChart, LeavesTheDocumentAloneWithoutMarksOrArchTables) {
 
 TEST(TemplateFillerChart, ANumberRowWithoutASuitableNeighbourGetsNoMarks) {
     // Next to another number row, or to a row with fewer cells, there is nowhere to mark.
-    auto document = contentDocument(table("UpperArch", numberRow(UPPER_TEETH) + numberRow(UPPER_TEETH) +
-                                                           quadrantRow("Q1", "Q2")));
+    auto document =
+        contentDocument(table("UpperArch", numberRow(UPPER_TEETH) + numberRow(UPPER_TEETH) + quadrantRow("Q1", "Q2")));
     TemplateFiller filler(document.get());
     filler.markChart(treatedOrMissing);
-    EXPECT_EQ(tableTexts(document.get(), "UpperArch"),
-              (TableTexts{UPPER_TEETH, UPPER_TEETH, {"Q1", "Q2"}}));
+    EXPECT_EQ(tableTexts(document.get(), "UpperArch"), (TableTexts{UPPER_TEETH, UPPER_TEETH, {"Q1", "Q2"}}));
 }
 
 TEST(TemplateFillerChart, MarkRowForPrefersTheNextRowThenThePreviousOne) {
@@ -396,11 +397,12 @@ TEST(TemplateFillerCheckboxes, CheckByLabelTicksEveryBoxWithAnEqualLabel) {
 }
 
 TEST(TemplateFillerCheckboxes, IndexKeepsTheLastBoxOfEachName) {
-    auto document = contentDocument("<office:forms><form:form>"
-                                    R"(<form:checkbox form:name="cb1" form:label="first"/>)"
-                                    R"(<form:checkbox form:name="cb1" form:label="second"/>)"
-                                    R"(<form:checkbox form:label="nameless"/>)"
-                                    "</form:form></office:forms>");
+    auto document = contentDocument(
+        "<office:forms><form:form>"
+        R"(<form:checkbox form:name="cb1" form:label="first"/>)"
+        R"(<form:checkbox form:name="cb1" form:label="second"/>)"
+        R"(<form:checkbox form:label="nameless"/>)"
+        "</form:form></office:forms>");
     TemplateFiller filler(document.get());
     EXPECT_TRUE(filler.checkboxesByName().empty());
     filler.indexCheckboxes();
@@ -437,10 +439,12 @@ TEST(TemplateFillerBold, AddBoldStyleAppendsTheDfBoldTextStyle) {
 std::string markedText(xmlNode* paragraph) {
     std::string text;
     for (xmlNode* child = paragraph->children; child; child = child->next) {
-        if (child->type == XML_TEXT_NODE) text += nodeText(child);
+        if (child->type == XML_TEXT_NODE)
+            text += nodeText(child);
         else if (isElement(child, "text", "span") && attribute(child, "text", "style-name") == "DfBold")
             text += "[" + nodeText(child) + "]";
-        else text += "{unexpected}";
+        else
+            text += "{unexpected}";
     }
     return text;
 }
@@ -479,8 +483,7 @@ TEST(TemplateFillerBold, BoldsTheFirstWholeWordOccurrenceOfEachOption) {
 TEST(TemplateFillerBold, ACellWithoutParagraphIsLeftAlone) {
     auto document = contentDocument(table("Findings", "<table:table-row><table:table-cell/></table:table-row>"));
     TemplateFiller filler(document.get());
-    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0],
-                       Texts{"Vital"});
+    filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0], Texts{"Vital"});
     EXPECT_TRUE(xpathAll(document.get(), "//table:table-cell/*").empty());
 }
 
@@ -619,7 +622,8 @@ TEST(TemplateFillerFees, TotalsGoIntoDollarCellsOnlyAsFarAsTheyReach) {
 
     auto extraTotal = contentDocument(procedureCodes());
     TemplateFiller filler(extraTotal.get());
-    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 5, "lab_fee": 2}])"), FEE_COLUMNS, {4, 3, 4});
+    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 5, "lab_fee": 2}])"), FEE_COLUMNS,
+                        {4, 3, 4});
     EXPECT_EQ(tableTexts(extraTotal.get(), "ProcedureCodes").back(), totals("$2.00", "$5.00"));
 }
 
@@ -640,14 +644,15 @@ TEST(TemplateFillerFees, ATemplateWithoutPrototypeOrCellsIsRefusedUnchanged) {
 // --- Namespaces of written markup ---
 
 TEST(TemplateFillerNamespaces, WrittenMarkupReusesTheDocumentDeclarations) {
-    auto document = contentDocument(procedureCodes() + narrativeTable("P5") +
-                                    table("Findings", row({"Vital RCT planned"})));
+    auto document =
+        contentDocument(procedureCodes() + narrativeTable("P5") + table("Findings", row({"Vital RCT planned"})));
     const size_t declarations = namespaceDeclarations(xmlDocGetRootElement(document.get()));
     TemplateFiller filler(document.get());
     filler.addBoldStyle();
     filler.boldOptions(TemplateFiller::cellsOf(TemplateFiller::rowsOf(filler.table("Findings"))[0])[0], Texts{"RCT"});
     filler.fillNarrative(filler.table("Narrative"), "a\n\nb");
-    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 1}, {"fee": 2}])"), FEE_COLUMNS, {3, 4});
+    filler.fillFeeTable(filler.table("ProcedureCodes"), Json::parse(R"([{"fee": 1}, {"fee": 2}])"), FEE_COLUMNS,
+                        {3, 4});
     EXPECT_EQ(namespaceDeclarations(xmlDocGetRootElement(document.get())), declarations);
 }
 

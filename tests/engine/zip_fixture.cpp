@@ -29,8 +29,12 @@ std::uint64_t getLittle(std::string_view bytes, std::size_t offset, std::size_t 
         value |= std::uint64_t(static_cast<unsigned char>(bytes[offset + index])) << (8 * index);
     return value;
 }
-std::uint16_t getU16(std::string_view bytes, std::size_t offset) { return static_cast<std::uint16_t>(getLittle(bytes, offset, 2)); }
-std::uint32_t getU32(std::string_view bytes, std::size_t offset) { return static_cast<std::uint32_t>(getLittle(bytes, offset, 4)); }
+std::uint16_t getU16(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint16_t>(getLittle(bytes, offset, 2));
+}
+std::uint32_t getU32(std::string_view bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(getLittle(bytes, offset, 4));
+}
 
 constexpr std::uint16_t stampTime = (10 << 11) | (30 << 5);
 constexpr std::uint16_t stampDate = ((2024 - 1980) << 9) | (3 << 5) | 5;
@@ -79,7 +83,7 @@ std::string buildZip(const std::vector<ZipEntry>& entries, const ZipLayout& layo
     std::string out;
     std::vector<std::string> centralHeaders;
     for (const ZipEntry& entry : entries) {
-        const std::string stored = entry.compressed ? *entry.compressed
+        const std::string stored = entry.compressed    ? *entry.compressed
                                    : entry.method == 8 ? rawDeflate(entry.data)
                                                        : entry.data;
         const std::uint64_t offset = entry.recordedOffset.value_or(out.size());
@@ -204,13 +208,12 @@ ZipListing inspectZip(std::string_view bytes) {
         if (getU32(bytes, local) != 0x04034b50) throw std::runtime_error("bad local header signature");
         const std::uint16_t localNameLength = getU16(bytes, local + 26);
         record.localExtraLength = getU16(bytes, local + 28);
-        record.localHeaderAgrees = getU16(bytes, local + 4) == record.versionNeeded &&
-                                   getU16(bytes, local + 6) == record.flags && getU16(bytes, local + 8) == record.method &&
-                                   getU16(bytes, local + 10) == record.time && getU16(bytes, local + 12) == record.date &&
-                                   getU32(bytes, local + 14) == record.crc &&
-                                   getU32(bytes, local + 18) == record.compressedSize &&
-                                   getU32(bytes, local + 22) == record.size && localNameLength == nameLength &&
-                                   bytes.substr(local + 30, localNameLength) == record.name;
+        record.localHeaderAgrees =
+            getU16(bytes, local + 4) == record.versionNeeded && getU16(bytes, local + 6) == record.flags &&
+            getU16(bytes, local + 8) == record.method && getU16(bytes, local + 10) == record.time &&
+            getU16(bytes, local + 12) == record.date && getU32(bytes, local + 14) == record.crc &&
+            getU32(bytes, local + 18) == record.compressedSize && getU32(bytes, local + 22) == record.size &&
+            localNameLength == nameLength && bytes.substr(local + 30, localNameLength) == record.name;
         const std::size_t dataStart = local + 30 + localNameLength + record.localExtraLength;
         getLittle(bytes, dataStart + record.compressedSize, 0);
         record.storedData = std::string(bytes.substr(dataStart, record.compressedSize));

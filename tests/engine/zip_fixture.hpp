@@ -27,7 +27,7 @@ struct ZipLayout {
     std::optional<std::uint64_t> entryCount{};
     std::optional<std::uint64_t> directoryOffset{};
     std::string comment{};
-    std::string trailing{};  // bytes after the end record
+    std::string trailing{};         // bytes after the end record
     bool reverseDirectory = false;  // central directory in the opposite order of the data
 };
 

@@ -28,7 +28,8 @@ const std::array<std::string, 6> HOSTILE_TEXTS = {
     "{{PRACTICE_NAME}} {{DENTIST_NAME}} [[BODY]] [Patient Name] Date: Dear Sincerely,",
     std::string(10 * 1024, 'W'),
     "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE2\x80\xAE\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 123",
-    "\xF0\x9F\xA6\xB7 \xF0\x9F\x98\xAC \xE2\x9C\x8D\xEF\xB8\x8F \xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xE2\x9A\x95\xEF\xB8\x8F",
+    "\xF0\x9F\xA6\xB7 \xF0\x9F\x98\xAC \xE2\x9C\x8D\xEF\xB8\x8F "
+    "\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xE2\x9A\x95\xEF\xB8\x8F",
 };
 
 // The full record with every text made hostile and every amount a sliver below zero.
@@ -54,7 +55,9 @@ struct Sample {
     Json record;
 };
 
-std::ostream& operator<<(std::ostream& out, const Sample& sample) { return out << sample.formKey << "/" << sample.name; }
+std::ostream& operator<<(std::ostream& out, const Sample& sample) {
+    return out << sample.formKey << "/" << sample.name;
+}
 
 std::vector<Sample> samples() {
     std::vector<Sample> list;
@@ -103,8 +106,8 @@ void expectNoMissingWords(const std::string& text, const std::string& where) {
             const bool wordStart = at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]));
             const size_t end = at + word.size();
             const bool wordEnd = end >= text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
-            EXPECT_FALSE(wordStart && wordEnd) << where << " reads \"" << word << "\" near: "
-                                               << text.substr(at < 40 ? 0 : at - 40, 80);
+            EXPECT_FALSE(wordStart && wordEnd)
+                << where << " reads \"" << word << "\" near: " << text.substr(at < 40 ? 0 : at - 40, 80);
         }
     }
 }
@@ -126,7 +129,8 @@ TEST_P(CatalogueDocument, IsAValidDocumentWithNoMissingWords) {
         expectNoMissingWords(text, part);
         for (const char* placeholder : {"{{PRACTICE_NAME_HEADING}}", "{{PRACTICE_ADDRESS}}", "{{PRACTICE_CONTACT}}",
                                         "{{DENTIST_NAME}}", "{{PRACTICE_FOOTER}}"})
-            if (sample.name != "hostile") EXPECT_EQ(text.find(placeholder), std::string::npos) << part << ": " << placeholder;
+            if (sample.name != "hostile")
+                EXPECT_EQ(text.find(placeholder), std::string::npos) << part << ": " << placeholder;
     }
     EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
 
@@ -136,9 +140,8 @@ TEST_P(CatalogueDocument, IsAValidDocumentWithNoMissingWords) {
     std::ofstream(folder / (sample.formKey + "-" + sample.name + ".odt"), std::ios::binary) << document;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, CatalogueDocument, ::testing::ValuesIn(samples()), [](const auto& info) {
-    return info.param.formKey + "_" + info.param.name;
-});
+INSTANTIATE_TEST_SUITE_P(Forms, CatalogueDocument, ::testing::ValuesIn(samples()),
+                         [](const auto& info) { return info.param.formKey + "_" + info.param.name; });
 
 }
 }

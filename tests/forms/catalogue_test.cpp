@@ -58,7 +58,8 @@ TEST(Catalogue, BuiltTemplatesAreTheFormsLayouts) {
     const std::filesystem::path layouts = TESSALINE_LAYOUT_DIR;
     if (templates.empty()) GTEST_SKIP() << "this build makes no templates";
     std::set<std::string> built;
-    for (const auto& file : std::filesystem::directory_iterator(templates)) built.insert(file.path().filename().string());
+    for (const auto& file : std::filesystem::directory_iterator(templates))
+        built.insert(file.path().filename().string());
     std::set<std::string> expected;
     for (const CatalogueEntry& entry : formCatalogue()) {
         expected.insert(entry.key + ".ott");

@@ -28,9 +28,8 @@ std::string standardDescription(const std::string& procedureType) {
 
 TEST(ConsentCatalogue, HoldsTheListsTheFormOffers) {
     const Json& catalogue = consent_form::catalogue();
-    EXPECT_EQ(catalogue["procedure_types"],
-              Json({"Extraction", "Root canal therapy", "Implant placement", "Conscious sedation",
-                    "Orthodontic treatment", "Other"}));
+    EXPECT_EQ(catalogue["procedure_types"], Json({"Extraction", "Root canal therapy", "Implant placement",
+                                                  "Conscious sedation", "Orthodontic treatment", "Other"}));
     EXPECT_EQ(catalogue["common_risks"].size(), 9u);
     EXPECT_EQ(catalogue["alternatives"].size(), 8u);
 
@@ -106,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
             "every_paragraph",
             consentRecord({{"procedure_type", "Implant placement"},
                            {"procedure_description", "Single implant at 36."},
-                           {"risks_acknowledged", {"Bleeding during or after the procedure", "Possible need for follow-up appointments"}},
+                           {"risks_acknowledged",
+                            {"Bleeding during or after the procedure", "Possible need for follow-up appointments"}},
                            {"specific_risks_checked", {"Sinus perforation (upper jaw implants)"}},
                            {"specific_risks", "Bruxism may overload the implant."},
                            {"alternatives_discussed", {"Surgical alternative", "Referral to specialist"}},
@@ -151,20 +151,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: Surgical removal of 36 in two sections.", ACKNOWLEDGEMENT}},
         EngineDataCase{"blank_free_texts_count_as_empty",
-                       consentRecord({{"procedure_description", "  \n "}, {"specific_risks", " "},
-                                      {"alternatives_notes", "\t"}, {"post_op_expectations", ""}}),
+                       consentRecord({{"procedure_description", "  \n "},
+                                      {"specific_risks", " "},
+                                      {"alternatives_notes", "\t"},
+                                      {"post_op_expectations", ""}}),
                        {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
-        EngineDataCase{"a_risk_of_another_type_is_listed_under_the_chosen_type",
-                       consentRecord({{"specific_risks_checked",
-                                       {"TMJ strain from prolonged opening", "Sinus perforation (upper jaw implants)"}}}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: " + standardDescription("Extraction"),
-                        "Procedure-specific risks (extraction): TMJ strain from prolonged opening; Sinus perforation "
-                        "(upper jaw implants).",
-                        ACKNOWLEDGEMENT}},
+        EngineDataCase{
+            "a_risk_of_another_type_is_listed_under_the_chosen_type",
+            consentRecord({{"specific_risks_checked",
+                            {"TMJ strain from prolonged opening", "Sinus perforation (upper jaw implants)"}}}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+             "Description of the procedure: " + standardDescription("Extraction"),
+             "Procedure-specific risks (extraction): TMJ strain from prolonged opening; Sinus perforation "
+             "(upper jaw implants).",
+             ACKNOWLEDGEMENT}},
         EngineDataCase{"specific_risks_without_a_type_carry_no_label",
-                       consentRecord({{"procedure_type", nullptr}, {"specific_risks_checked", {"Instrument fracture inside a canal"}}}),
+                       consentRecord({{"procedure_type", nullptr},
+                                      {"specific_risks_checked", {"Instrument fracture inside a canal"}}}),
                        {TITLE, "Procedure: 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
@@ -178,10 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                        consentRecord({{"witness_name", "Sam Witness"}}),
                        {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
-        EngineDataCase{"patient_details_that_are_present",
-                       consentRecord({{"patient", {{"name", "Ada"}, {"date_of_birth", nullptr}, {"chart_number", "A-1"}}}}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", "Patient: Ada (Chart A-1).",
-                        "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
+        EngineDataCase{
+            "patient_details_that_are_present",
+            consentRecord({{"patient", {{"name", "Ada"}, {"date_of_birth", nullptr}, {"chart_number", "A-1"}}}}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", "Patient: Ada (Chart A-1).",
+             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
         EngineDataCase{"an_empty_record",
                        Json::object(),
                        {TITLE, "Procedure: dental treatment. Date: .", "Patient: .",
@@ -211,8 +216,8 @@ TEST(LetterDispatch, ConsentUsesTheLetterFillAndConvertsItsRecord) {
 TEST(ConsentDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {
     const std::string templateBytes = testing::shippedTemplate("consent_form");
     if (templateBytes.empty()) GTEST_SKIP() << "this build makes no templates";
-    const Json record = consentRecord({{"risks_acknowledged", {"Infection requiring antibiotics or further treatment"}},
-                                       {"witness_required", true}});
+    const Json record = consentRecord(
+        {{"risks_acknowledged", {"Infection requiring antibiotics or further treatment"}}, {"witness_required", true}});
     engine::DocumentIdentity identity;
     identity.name = "Maple Dental";
     identity.dentist = "Dr. Jane Roe";

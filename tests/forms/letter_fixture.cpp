@@ -24,7 +24,8 @@ std::string letterHead() {
 std::string signatureColumn(const std::string& label) {
     return R"(<text:p text:style-name="FieldValue"/>)"
            R"(<text:p text:style-name="FieldValue">_____________________________________</text:p>)"
-           R"(<text:p text:style-name="SigLabel">)" + label + "</text:p>" +
+           R"(<text:p text:style-name="SigLabel">)" +
+           label + "</text:p>" +
            R"(<text:p text:style-name="FieldValue"/>)"
            R"(<text:p text:style-name="FieldValue">_____________________________________</text:p>)"
            R"(<text:p text:style-name="SigLabel">Date (YYYY-MM-DD)</text:p>)";
@@ -56,8 +57,9 @@ std::string addressedLetterBody() {
 }
 
 std::string handoutBody() {
-    return letterHead() + R"(<text:p text:style-name="BodyPara">[[BODY]]</text:p>)"
-                          R"(<text:p text:style-name="BodyPara"/>)" +
+    return letterHead() +
+           R"(<text:p text:style-name="BodyPara">[[BODY]]</text:p>)"
+           R"(<text:p text:style-name="BodyPara"/>)" +
            signatures() + R"(<text:p text:style-name="TinyPara"/>)";
 }
 
@@ -74,7 +76,8 @@ std::vector<Paragraph> topParagraphs(xmlDoc* document) {
 
 std::vector<std::string> signatureLabels(xmlDoc* document) {
     std::vector<std::string> labels;
-    for (xmlNode* label : engine::xpathAll(document, "//table:table[@table:name='Signatures']//text:p[@text:style-name='SigLabel']"))
+    for (xmlNode* label :
+         engine::xpathAll(document, "//table:table[@table:name='Signatures']//text:p[@text:style-name='SigLabel']"))
         labels.push_back(engine::nodeText(label));
     return labels;
 }

@@ -1,5 +1,5 @@
-#include "forms/dispatch.hpp"
 #include "forms/letter.hpp"
+#include "forms/dispatch.hpp"
 #include "tests/engine/odf_fixture.hpp"
 #include "tests/forms/letter_fixture.hpp"
 
@@ -29,8 +29,8 @@ const std::vector<Paragraph> LETTERHEAD = {
     {"PracticeRule", "{{PRACTICE_CONTACT}}"},
 };
 
-const std::vector<std::string> TEMPLATE_SIGNATURE_LABELS = {
-    "Patient Signature", "Date (YYYY-MM-DD)", "{{DENTIST_NAME}} — Dentist", "Date (YYYY-MM-DD)"};
+const std::vector<std::string> TEMPLATE_SIGNATURE_LABELS = {"Patient Signature", "Date (YYYY-MM-DD)",
+                                                            "{{DENTIST_NAME}} — Dentist", "Date (YYYY-MM-DD)"};
 
 // What the addressed letter reads after the fill, top to bottom.
 struct Letter {
@@ -85,9 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"date", "2024-03-05"},
                     {"re", "Your recall visit"},
                     {"body", {"  First paragraph. ", "Second paragraph.", "Third line one.\nThird line two."}}},
-                   {"Date: March 5, 2024", "Ada Lovelace", "12 Analytical Way", "Toronto ON, M5V 2T6",
-                    "RE: Your recall visit", "Dear Ada Lovelace,",
-                    {"First paragraph.", "Second paragraph.", "Third line one.\nThird line two."}, "Sincerely,"}},
+                   {"Date: March 5, 2024",
+                    "Ada Lovelace",
+                    "12 Analytical Way",
+                    "Toronto ON, M5V 2T6",
+                    "RE: Your recall visit",
+                    "Dear Ada Lovelace,",
+                    {"First paragraph.", "Second paragraph.", "Third line one.\nThird line two."},
+                    "Sincerely,"}},
         LetterCase{"one_address_line_leaves_the_city_line_empty",
                    {{"recipient", {{"name", "Ada Lovelace"}, {"address", {"12 Analytical Way"}}}}},
                    {"Date: ", "Ada Lovelace", "12 Analytical Way", "", "RE: ", "Dear Ada Lovelace,", {}, "Sincerely,"}},
@@ -100,36 +105,55 @@ INSTANTIATE_TEST_SUITE_P(
         LetterCase{"a_null_recipient_counts_as_none",
                    {{"recipient", nullptr}, {"patient", BOB}},
                    {"Date: ", "Bob Stone", "3 Quarry Rd", "Sudbury ON", "RE: ", "Dear Bob Stone,", {}, "Sincerely,"}},
-        LetterCase{"nothing_given",
-                   Json::object(),
-                   {"Date: ", "", "", "", "RE: ", "Dear ,", {}, "Sincerely,"}},
+        LetterCase{"nothing_given", Json::object(), {"Date: ", "", "", "", "RE: ", "Dear ,", {}, "Sincerely,"}},
         LetterCase{"salutation_and_closing_replace_their_paragraphs",
                    {{"recipient", ADA}, {"salutation", "Hello Ada,"}, {"closing", "Warm regards,"}},
-                   {"Date: ", "Ada Lovelace", "12 Analytical Way", "Toronto ON, M5V 2T6", "RE: ", "Hello Ada,", {},
+                   {"Date: ",
+                    "Ada Lovelace",
+                    "12 Analytical Way",
+                    "Toronto ON, M5V 2T6",
+                    "RE: ",
+                    "Hello Ada,",
+                    {},
                     "Warm regards,"}},
         LetterCase{"empty_salutation_and_closing_keep_the_template",
                    {{"recipient", ADA}, {"salutation", ""}, {"closing", ""}},
-                   {"Date: ", "Ada Lovelace", "12 Analytical Way", "Toronto ON, M5V 2T6", "RE: ", "Dear Ada Lovelace,",
-                    {}, "Sincerely,"}},
+                   {"Date: ",
+                    "Ada Lovelace",
+                    "12 Analytical Way",
+                    "Toronto ON, M5V 2T6",
+                    "RE: ",
+                    "Dear Ada Lovelace,",
+                    {},
+                    "Sincerely,"}},
         LetterCase{"an_empty_body_removes_the_placeholder",
                    {{"recipient", ADA}, {"body", Json::array()}},
-                   {"Date: ", "Ada Lovelace", "12 Analytical Way", "Toronto ON, M5V 2T6", "RE: ", "Dear Ada Lovelace,",
-                    {}, "Sincerely,"}},
+                   {"Date: ",
+                    "Ada Lovelace",
+                    "12 Analytical Way",
+                    "Toronto ON, M5V 2T6",
+                    "RE: ",
+                    "Dear Ada Lovelace,",
+                    {},
+                    "Sincerely,"}},
         LetterCase{"missing_and_number_entries_become_text",
                    {{"body", {nullptr, 42, ""}}},
                    {"Date: ", "", "", "", "RE: ", "Dear ,", {"", "42", ""}, "Sincerely,"}},
-        LetterCase{"an_address_given_as_text_is_read_line_by_line",
-                   {{"recipient", {{"name", "Ada"}, {"address", "12 Analytical Way\n\n Toronto ON \nM5V 2T6"}}}},
-                   {"Date: ", "Ada", "12 Analytical Way", "Toronto ON, M5V 2T6", "RE: ", "Dear Ada,", {}, "Sincerely,"}},
+        LetterCase{
+            "an_address_given_as_text_is_read_line_by_line",
+            {{"recipient", {{"name", "Ada"}, {"address", "12 Analytical Way\n\n Toronto ON \nM5V 2T6"}}}},
+            {"Date: ", "Ada", "12 Analytical Way", "Toronto ON, M5V 2T6", "RE: ", "Dear Ada,", {}, "Sincerely,"}},
         LetterCase{"characters_xml_forbids_are_dropped",
-                   {{"recipient", {{"name", "Ada\x01 Lovelace"}}}, {"re", "Re\x02" "call"}},
+                   {{"recipient", {{"name", "Ada\x01 Lovelace"}}},
+                    {"re",
+                     "Re\x02"
+                     "call"}},
                    {"Date: ", "Ada Lovelace", "", "", "RE: Recall", "Dear Ada Lovelace,", {}, "Sincerely,"}}),
     [](const ::testing::TestParamInfo<LetterCase>& info) { return std::string(info.param.name); });
 
 TEST(HandoutFill, FillsOnlyTheDateAndTheBody) {
-    const Json engineData = {{"recipient", ADA},      {"re", "Ignored"},
-                             {"salutation", "Hi"},    {"closing", "Bye"},
-                             {"date", "2024-11-30"},  {"body", {"INFORMED CONSENT", "Second."}}};
+    const Json engineData = {{"recipient", ADA}, {"re", "Ignored"},      {"salutation", "Hi"},
+                             {"closing", "Bye"}, {"date", "2024-11-30"}, {"body", {"INFORMED CONSENT", "Second."}}};
     const engine::XmlDocument document = filled(testing::handoutBody(), engineData);
     std::vector<Paragraph> expected = LETTERHEAD;
     expected.insert(expected.end(), {{"LetterDate", "Date: November 30, 2024"},
@@ -174,25 +198,28 @@ TEST(LetterFill, BodyParagraphsTakeThePlaceholderStyle) {
 
 TEST(LetterFill, AnyParagraphStartingWithDateIsTheDateLine) {
     const engine::XmlDocument document = filled(
-        "<text:p>Date: ______</text:p><text:p>Date:</text:p><text:p>Date (YYYY-MM-DD)</text:p><text:p> Date: x</text:p>",
+        "<text:p>Date: ______</text:p><text:p>Date:</text:p><text:p>Date (YYYY-MM-DD)</text:p><text:p> Date: "
+        "x</text:p>",
         {{"date", "2024-03-05"}});
-    EXPECT_EQ(testing::topParagraphs(document.get()),
-              (std::vector<Paragraph>{{"", "Date: March 5, 2024"}, {"", "Date: March 5, 2024"},
-                                      {"", "Date (YYYY-MM-DD)"}, {"", " Date: x"}}));
+    EXPECT_EQ(
+        testing::topParagraphs(document.get()),
+        (std::vector<Paragraph>{
+            {"", "Date: March 5, 2024"}, {"", "Date: March 5, 2024"}, {"", "Date (YYYY-MM-DD)"}, {"", " Date: x"}}));
 }
 
 TEST(LetterFill, TemplateWithoutTargetsIsLeftAlone) {
     const std::string body = R"(<text:p text:style-name="P">Hello <text:span>there</text:span></text:p>)";
     const engine::XmlDocument document = filled(body, {{"recipient", ADA}, {"date", "2024-03-05"}, {"body", {"x"}}});
-    EXPECT_EQ(engine::serializeXml(document), engine::serializeXml(engine::parseXml(engine::testing::contentDocument(body))));
+    EXPECT_EQ(engine::serializeXml(document),
+              engine::serializeXml(engine::parseXml(engine::testing::contentDocument(body))));
 }
 
 // A rewritten paragraph drops a text box holding paragraphs that are still on the fill's list.
 TEST(LetterFill, ParagraphsInsideARewrittenParagraphAreLetGo) {
-    const engine::XmlDocument document = filled(
-        R"(<text:p>Date: <draw:frame><draw:text-box><text:p>Dear [Patient Name],</text:p>)"
-        R"(<text:p>[[BODY]]</text:p></draw:text-box></draw:frame></text:p><text:p>[[BODY]]</text:p>)",
-        {{"patient", ADA}, {"salutation", "Hi"}, {"date", "2024-03-05"}, {"body", {"Text."}}});
+    const engine::XmlDocument document =
+        filled(R"(<text:p>Date: <draw:frame><draw:text-box><text:p>Dear [Patient Name],</text:p>)"
+               R"(<text:p>[[BODY]]</text:p></draw:text-box></draw:frame></text:p><text:p>[[BODY]]</text:p>)",
+               {{"patient", ADA}, {"salutation", "Hi"}, {"date", "2024-03-05"}, {"body", {"Text."}}});
     EXPECT_EQ(testing::topParagraphs(document.get()),
               (std::vector<Paragraph>{{"", "Date: March 5, 2024"}, {"BodyPara", "Text."}}));
 }
@@ -222,15 +249,23 @@ TEST(ShippedAddressedLetter, IsFilledLikeTheLayout) {
     identity.address = "12 King St W, Toronto ON";
     identity.contact = "Tel: 416-555-0100";
     identity.dentist = "Dr. Jane Roe";
-    const Json engineData = {{"recipient", ADA}, {"date", "2024-03-05"}, {"re", "Your visit"},
-                             {"body", {"First.", "Second."}}, {"closing", "Kind regards,"}};
+    const Json engineData = {{"recipient", ADA},
+                             {"date", "2024-03-05"},
+                             {"re", "Your visit"},
+                             {"body", {"First.", "Second."}},
+                             {"closing", "Kind regards,"}};
     const std::string document =
         engine::generateDocument(templateBytes, "addressed_letter", engineData, identity, fillLetter);
 
     const engine::XmlDocument content = testing::packageContent(document);
-    std::vector<Paragraph> expected = addressedLetter({"Date: March 5, 2024", "Ada Lovelace", "12 Analytical Way",
-                                                       "Toronto ON, M5V 2T6", "RE: Your visit", "Dear Ada Lovelace,",
-                                                       {"First.", "Second."}, "Kind regards,"});
+    std::vector<Paragraph> expected = addressedLetter({"Date: March 5, 2024",
+                                                       "Ada Lovelace",
+                                                       "12 Analytical Way",
+                                                       "Toronto ON, M5V 2T6",
+                                                       "RE: Your visit",
+                                                       "Dear Ada Lovelace,",
+                                                       {"First.", "Second."},
+                                                       "Kind regards,"});
     expected[1].text = "Maple Dental";
     expected[2].text = "12 King St W, Toronto ON";
     expected[3].text = "Tel: 416-555-0100";

@@ -27,8 +27,9 @@ protected:
     // Builds a template whose body is `body`, with the shared package parts, styles and blocks.
     PackageEntries build(const std::string& body) {
         const std::filesystem::path source = folder_ / "source.xml";
-        std::ofstream(source) << "<t:template title=\"T\" subject=\"S\" description=\"D\" styles=\"common predetermination\">"
-                              << body << "</t:template>";
+        std::ofstream(source)
+            << "<t:template title=\"T\" subject=\"S\" description=\"D\" styles=\"common predetermination\">" << body
+            << "</t:template>";
         return buildTemplatePackage(TESSALINE_TEMPLATE_SOURCES, source);
     }
 
@@ -67,7 +68,8 @@ TEST_F(TemplateBuilder, FaultySourcesFailWithTheirReason) {
         {R"src(<text:p>${nothing}</text:p>)src", "unfilled parameter in text: ${nothing}"},
         {R"src(<text:p>)src", "XML parse error"},
     };
-    for (const auto& [body, reason] : cases) EXPECT_NE(failure(body).find(reason), std::string::npos) << body << " → " << failure(body);
+    for (const auto& [body, reason] : cases)
+        EXPECT_NE(failure(body).find(reason), std::string::npos) << body << " → " << failure(body);
 }
 
 TEST_F(TemplateBuilder, BlocksAndRepeatsFillTheirParameters) {
@@ -93,8 +95,9 @@ TEST_F(TemplateBuilder, ParagraphTextReadsAsItDisplays) {
     EXPECT_EQ(characterData(paragraphs[0]), "Spread over two lines");
     std::vector<std::string> parts;
     for (xmlNode* child = paragraphs[1]->children; child; child = child->next)
-        parts.push_back(child->type == XML_TEXT_NODE ? reinterpret_cast<const char*>(child->content)
-                                                     : std::string("<") + reinterpret_cast<const char*>(child->name) + ">");
+        parts.push_back(child->type == XML_TEXT_NODE
+                            ? reinterpret_cast<const char*>(child->content)
+                            : std::string("<") + reinterpret_cast<const char*>(child->name) + ">");
     EXPECT_EQ(parts, (std::vector<std::string>{"<control>", " A", "<s>", "<control>", " B"}));
 }
 
@@ -115,8 +118,10 @@ TEST_F(TemplateBuilder, CheckboxesGetUniqueNamesFromTheirLabels) {
     std::vector<std::pair<std::string, std::string>> boxes;
     for (xmlNode* model : engine::xpathAll(document.get(), "//form:checkbox"))
         boxes.emplace_back(engine::attribute(model, "form", "name"), engine::attribute(model, "form", "label"));
-    EXPECT_EQ(boxes, (std::vector<std::pair<std::string, std::string>>{
-                         {"yes_attach", "Yes (attach)"}, {"yes_attach_2", "Yes (attach)"}, {"box_50", "≥ 50%"}, {"chosen", ""}}));
+    EXPECT_EQ(
+        boxes,
+        (std::vector<std::pair<std::string, std::string>>{
+            {"yes_attach", "Yes (attach)"}, {"yes_attach_2", "Yes (attach)"}, {"box_50", "≥ 50%"}, {"chosen", ""}}));
     EXPECT_EQ(engine::TemplateFiller::controlsIn(xmlDocGetRootElement(document.get())),
               (std::vector<std::string>{"yes_attach", "yes_attach_2", "box_50", "chosen"}));
 }
@@ -127,7 +132,8 @@ TEST_F(TemplateBuilder, TheSameSourceBuildsToTheSameBytes) {
 }
 
 TEST(TemplateArchive, KeepsDirectoriesAndStoresTheMimetypeFirst) {
-    const std::string archive = zipPackage({{"mimetype", "type"}, {"Pictures/", ""}, {"content.xml", std::string(500, 'x')}});
+    const std::string archive =
+        zipPackage({{"mimetype", "type"}, {"Pictures/", ""}, {"content.xml", std::string(500, 'x')}});
     const engine::EntryMap entries = engine::readPackage(archive);
     ASSERT_EQ(entries.entries().size(), 3u);
     EXPECT_EQ(entries.entries()[0], (std::pair<std::string, std::string>{"mimetype", "type"}));

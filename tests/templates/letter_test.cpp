@@ -27,7 +27,8 @@ std::vector<Block> blocksOf(xmlDoc* content) {
     std::vector<Block> blocks;
     for (xmlNode* node : bodyBlocks(content)) {
         if (engine::isElement(node, "table", "table"))
-            blocks.push_back({engine::attribute(node, "table", "name"), engine::attribute(node, "table", "style-name"), ""});
+            blocks.push_back(
+                {engine::attribute(node, "table", "name"), engine::attribute(node, "table", "style-name"), ""});
         else
             blocks.push_back({"p", engine::attribute(node, "text", "style-name"), characterData(node)});
     }
@@ -63,12 +64,10 @@ const std::vector<LetterLayout>& letterLayouts() {
                                                   {"p", "BodyPara", ""},
                                                   {"Signatures", "SigTbl", ""},
                                                   {"p", "TinyPara", ""}});
-    const std::vector<Block> handout = with(head, {{"p", "BodyPara", "[[BODY]]"},
-                                                   {"p", "BodyPara", ""},
-                                                   {"Signatures", "SigTbl", ""},
-                                                   {"p", "TinyPara", ""}});
-    static const std::vector<LetterLayout> layouts = {
-        {"addressed_letter", letter}, {"handout", handout}};
+    const std::vector<Block> handout = with(
+        head,
+        {{"p", "BodyPara", "[[BODY]]"}, {"p", "BodyPara", ""}, {"Signatures", "SigTbl", ""}, {"p", "TinyPara", ""}});
+    static const std::vector<LetterLayout> layouts = {{"addressed_letter", letter}, {"handout", handout}};
     return layouts;
 }
 
@@ -96,7 +95,8 @@ TEST_P(Letter, SignatureBlockHasTwoSignersAndASpacer) {
     ASSERT_NE(signatures, nullptr);
     const auto columns = engine::xpathAll(content(), "table:table-column", signatures);
     ASSERT_EQ(columns.size(), 3u);
-    const std::vector<std::pair<std::string, std::string>> widths = {{"SigCol1", "3.5in"}, {"SigCol2", "0.3in"}, {"SigCol3", "3.5in"}};
+    const std::vector<std::pair<std::string, std::string>> widths = {
+        {"SigCol1", "3.5in"}, {"SigCol2", "0.3in"}, {"SigCol3", "3.5in"}};
     for (std::size_t index = 0; index < columns.size(); ++index) {
         EXPECT_EQ(engine::attribute(columns[index], "table", "style-name"), widths[index].first);
         EXPECT_EQ(styleProperty(content(), widths[index].first, "style:column-width"), widths[index].second);
@@ -116,9 +116,9 @@ TEST_P(Letter, SignatureBlockHasTwoSignersAndASpacer) {
         return found;
     };
     auto signer = [&](const std::string& label) {
-        return std::vector<std::pair<std::string, std::string>>{{"FieldValue", ""},        {"FieldValue", line},
-                                                                {"SigLabel", label},       {"FieldValue", ""},
-                                                                {"FieldValue", line},      {"SigLabel", "Date (YYYY-MM-DD)"}};
+        return std::vector<std::pair<std::string, std::string>>{
+            {"FieldValue", ""}, {"FieldValue", line}, {"SigLabel", label},
+            {"FieldValue", ""}, {"FieldValue", line}, {"SigLabel", "Date (YYYY-MM-DD)"}};
     };
     EXPECT_EQ(paragraphs(cells[0]), signer("Patient Signature"));
     EXPECT_EQ(paragraphs(cells[1]), (std::vector<std::pair<std::string, std::string>>{{"FieldValue", ""}}));
@@ -135,26 +135,46 @@ TEST_P(Letter, StylesHaveTheirLook) {
         const char* value;
     };
     const Expected cases[] = {
-        {"LogoPara", "fo:text-align", "center"},       {"LogoPara", "fo:margin-top", "0in"},
-        {"LogoPara", "fo:margin-bottom", "0.05in"},    {"PracticeInfo", "fo:text-align", "center"},
-        {"PracticeInfo", "fo:margin-bottom", "0.02in"}, {"PracticeInfo", "fo:font-size", "9pt"},
-        {"PracticeInfo", "fo:color", "#333333"},        {"PracticeRule", "fo:text-align", ""},
-        {"PracticeRule", "fo:margin-top", "0.05in"},    {"PracticeRule", "fo:margin-bottom", "0.15in"},
-        {"PracticeRule", "fo:border-bottom", "0.03in solid #006400"}, {"PracticeRule", "fo:padding-bottom", "0.05in"},
-        {"LetterDate", "fo:text-align", "end"},         {"LetterDate", "fo:margin-bottom", "0.15in"},
-        {"LetterDate", "fo:font-size", "10pt"},         {"LetterAddr", "fo:margin-bottom", "0.02in"},
-        {"LetterAddr", "fo:font-size", "10pt"},         {"Subject", "fo:margin-top", "0.15in"},
-        {"Subject", "fo:margin-bottom", "0.1in"},       {"Subject", "fo:font-size", "11pt"},
-        {"Subject", "fo:font-weight", "bold"},          {"Subject", "fo:color", "#006400"},
-        {"BodyPara", "fo:margin-bottom", "0.1in"},      {"BodyPara", "fo:line-height", "130%"},
-        {"BodyPara", "fo:font-size", "10pt"},           {"Closing", "fo:margin-top", "0.15in"},
-        {"Closing", "fo:margin-bottom", "0.05in"},      {"Closing", "fo:font-size", "10pt"},
-        {"FieldValue", "style:parent-style-name", "Table_20_Contents"}, {"FieldValue", "fo:font-size", "10pt"},
-        {"SigLabel", "fo:font-size", "8pt"},            {"SigLabel", "fo:color", "#555555"},
-        {"TinyPara", "fo:margin-top", "0in"},           {"TinyPara", "fo:margin-bottom", "0in"},
-        {"TinyPara", "fo:line-height", "0.02in"},       {"TinyPara", "fo:font-size", "1pt"},
-        {"LogoGfx", "style:parent-style-name", "Graphics"}, {"LogoGfx", "style:vertical-pos", "top"},
-        {"LogoGfx", "style:vertical-rel", "paragraph"}, {"LogoGfx", "style:horizontal-pos", "center"},
+        {"LogoPara", "fo:text-align", "center"},
+        {"LogoPara", "fo:margin-top", "0in"},
+        {"LogoPara", "fo:margin-bottom", "0.05in"},
+        {"PracticeInfo", "fo:text-align", "center"},
+        {"PracticeInfo", "fo:margin-bottom", "0.02in"},
+        {"PracticeInfo", "fo:font-size", "9pt"},
+        {"PracticeInfo", "fo:color", "#333333"},
+        {"PracticeRule", "fo:text-align", ""},
+        {"PracticeRule", "fo:margin-top", "0.05in"},
+        {"PracticeRule", "fo:margin-bottom", "0.15in"},
+        {"PracticeRule", "fo:border-bottom", "0.03in solid #006400"},
+        {"PracticeRule", "fo:padding-bottom", "0.05in"},
+        {"LetterDate", "fo:text-align", "end"},
+        {"LetterDate", "fo:margin-bottom", "0.15in"},
+        {"LetterDate", "fo:font-size", "10pt"},
+        {"LetterAddr", "fo:margin-bottom", "0.02in"},
+        {"LetterAddr", "fo:font-size", "10pt"},
+        {"Subject", "fo:margin-top", "0.15in"},
+        {"Subject", "fo:margin-bottom", "0.1in"},
+        {"Subject", "fo:font-size", "11pt"},
+        {"Subject", "fo:font-weight", "bold"},
+        {"Subject", "fo:color", "#006400"},
+        {"BodyPara", "fo:margin-bottom", "0.1in"},
+        {"BodyPara", "fo:line-height", "130%"},
+        {"BodyPara", "fo:font-size", "10pt"},
+        {"Closing", "fo:margin-top", "0.15in"},
+        {"Closing", "fo:margin-bottom", "0.05in"},
+        {"Closing", "fo:font-size", "10pt"},
+        {"FieldValue", "style:parent-style-name", "Table_20_Contents"},
+        {"FieldValue", "fo:font-size", "10pt"},
+        {"SigLabel", "fo:font-size", "8pt"},
+        {"SigLabel", "fo:color", "#555555"},
+        {"TinyPara", "fo:margin-top", "0in"},
+        {"TinyPara", "fo:margin-bottom", "0in"},
+        {"TinyPara", "fo:line-height", "0.02in"},
+        {"TinyPara", "fo:font-size", "1pt"},
+        {"LogoGfx", "style:parent-style-name", "Graphics"},
+        {"LogoGfx", "style:vertical-pos", "top"},
+        {"LogoGfx", "style:vertical-rel", "paragraph"},
+        {"LogoGfx", "style:horizontal-pos", "center"},
         {"LogoGfx", "style:horizontal-rel", "paragraph"},
     };
     for (const Expected& expected : cases)

@@ -34,7 +34,7 @@ TEST_P(BuiltTemplate, StartsWithTheStoredMimetype) {
 
 TEST_P(BuiltTemplate, EntriesCarryAFixedTimestamp) {
     const std::string bytes = templateBytes(GetParam());
-    EXPECT_EQ(littleEndian(bytes, 10, 2), 0u);                                   // 00:00
+    EXPECT_EQ(littleEndian(bytes, 10, 2), 0u);                                       // 00:00
     EXPECT_EQ(littleEndian(bytes, 12, 2), ((2024u - 1980u) << 9) | (1u << 5) | 1u);  // 2024-01-01
 }
 

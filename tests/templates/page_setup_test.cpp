@@ -12,17 +12,19 @@ TEST_P(PageSetup, IsUsLetterPortraitWithTheCommonMargins) {
     const OpenTemplate opened = openTemplate(GetParam());
     xmlNode* master = engine::xpathFirst(opened.styles.get(), "//style:master-page[@style:name='Standard']");
     ASSERT_NE(master, nullptr);
-    xmlNode* layout = engine::xpathFirst(
-        opened.styles.get(), "//style:page-layout[@style:name='" + engine::attribute(master, "style", "page-layout-name") + "']");
+    xmlNode* layout =
+        engine::xpathFirst(opened.styles.get(), "//style:page-layout[@style:name='" +
+                                                    engine::attribute(master, "style", "page-layout-name") + "']");
     ASSERT_NE(layout, nullptr);
     xmlNode* page = engine::xpathFirst(opened.styles.get(), "style:page-layout-properties", layout);
     ASSERT_NE(page, nullptr);
-    const std::map<std::string, std::string> expected = {
-        {"page-width", "8.5in"},  {"page-height", "11in"},    {"margin-top", "0.5in"},
-        {"margin-bottom", "0.5in"}, {"margin-left", "0.6in"}, {"margin-right", "0.6in"}};
+    const std::map<std::string, std::string> expected = {{"page-width", "8.5in"},  {"page-height", "11in"},
+                                                         {"margin-top", "0.5in"},  {"margin-bottom", "0.5in"},
+                                                         {"margin-left", "0.6in"}, {"margin-right", "0.6in"}};
     for (const auto& [name, value] : expected) EXPECT_EQ(engine::attribute(page, "fo", name), value) << name;
     EXPECT_EQ(engine::attribute(page, "style", "print-orientation"), "portrait");
-    xmlNode* footer = engine::xpathFirst(opened.styles.get(), "style:footer-style/style:header-footer-properties", layout);
+    xmlNode* footer =
+        engine::xpathFirst(opened.styles.get(), "style:footer-style/style:header-footer-properties", layout);
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(engine::attribute(footer, "fo", "min-height"), "0.3in");
     EXPECT_EQ(engine::attribute(footer, "fo", "margin-top"), "0.08in");
@@ -30,14 +32,16 @@ TEST_P(PageSetup, IsUsLetterPortraitWithTheCommonMargins) {
 
 TEST_P(PageSetup, FooterShowsThePracticeAndThePageCount) {
     const OpenTemplate opened = openTemplate(GetParam());
-    const auto paragraphs = engine::xpathAll(opened.styles.get(), "//style:master-page[@style:name='Standard']/style:footer/text:p");
+    const auto paragraphs =
+        engine::xpathAll(opened.styles.get(), "//style:master-page[@style:name='Standard']/style:footer/text:p");
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(characterData(paragraphs[0]), "{{PRACTICE_FOOTER}}");
     xmlNode* pages = paragraphs[1];
     std::vector<std::string> parts;
     for (xmlNode* child = pages->children; child; child = child->next)
-        parts.push_back(child->type == XML_TEXT_NODE ? reinterpret_cast<const char*>(child->content)
-                                                     : "<" + std::string(reinterpret_cast<const char*>(child->name)) + ">");
+        parts.push_back(child->type == XML_TEXT_NODE
+                            ? reinterpret_cast<const char*>(child->content)
+                            : "<" + std::string(reinterpret_cast<const char*>(child->name)) + ">");
     EXPECT_EQ(parts, (std::vector<std::string>{"Page ", "<page-number>", " of ", "<page-count>"}));
     EXPECT_EQ(engine::attribute(pages->children->next, "text", "select-page"), "current");
     for (xmlNode* paragraph : paragraphs) EXPECT_EQ(engine::attribute(paragraph, "text", "style-name"), "Footer");

@@ -1,8 +1,8 @@
 // The common predetermination layout, and the crown's own sections, as the fills expect them.
 #include "tests/templates/template_files.hpp"
 
-#include "forms/kit/standard_fields.hpp"
 #include "engine/template_filler.hpp"
+#include "forms/kit/standard_fields.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ const std::vector<PredeterminationLayout>& layouts() {
 }
 
 const std::vector<std::string> supportingDocuments = {
-    "Periapical radiograph",   "Bitewing radiograph",     "Panoramic radiograph",       "CBCT",
-    "Intraoral photograph(s)", "Periodontal charting",    "Treatment plan printout",    "Endodontic report",
+    "Periapical radiograph",        "Bitewing radiograph",        "Panoramic radiograph",    "CBCT",
+    "Intraoral photograph(s)",      "Periodontal charting",       "Treatment plan printout", "Endodontic report",
     "Previous restoration history", "Study model / digital scan", "Other supporting doc"};
 
 double inches(const std::string& length) { return length.ends_with("in") ? std::stod(length) : -1; }
@@ -74,7 +74,8 @@ std::vector<std::string> boxLabels(xmlDoc* content, xmlNode* element) {
 
 std::vector<std::string> allBoxLabels(xmlDoc* content) {
     std::vector<std::string> labels;
-    for (xmlNode* model : engine::xpathAll(content, "//form:checkbox")) labels.push_back(engine::attribute(model, "form", "label"));
+    for (xmlNode* model : engine::xpathAll(content, "//form:checkbox"))
+        labels.push_back(engine::attribute(model, "form", "label"));
     return labels;
 }
 
@@ -140,8 +141,8 @@ TEST_P(Predetermination, PatientAndProviderGridsHoldTheirLabels) {
     EXPECT_EQ(boxLabels(content(), cellAt(table("PatientInfo"), 6, 3)),
               (std::vector<std::string>{"No", "Yes (attach details)"}));
     EXPECT_EQ(engine::attribute(cellAt(table("PatientInfo"), 1, 1), "table", "number-columns-spanned"), "3");
-    EXPECT_EQ(tableTexts(table("ProviderInfo")),
-              (Rows{{"Dentist Name", "{{DENTIST_NAME}}", "CDA Provider No.", ""}, {"RCDSO No.", "", "Office No.", ""}}));
+    EXPECT_EQ(tableTexts(table("ProviderInfo")), (Rows{{"Dentist Name", "{{DENTIST_NAME}}", "CDA Provider No.", ""},
+                                                       {"RCDSO No.", "", "Office No.", ""}}));
     EXPECT_EQ(columnWidths(content(), table("PatientInfo")), (std::vector<double>{1.4, 2.25, 1.4, 2.25}));
 }
 
@@ -176,10 +177,8 @@ TEST_P(Predetermination, ChartPutsABoxRowNextToEachRowOfToothNumbers) {
     const std::vector<std::string> lower = {"48", "47", "46", "45", "44", "43", "42", "41",
                                             "31", "32", "33", "34", "35", "36", "37", "38"};
     const std::vector<std::string> blanks(16, "");
-    EXPECT_EQ(tableTexts(table("UpperArch")),
-              (Rows{{"UPPER RIGHT — Q1", "UPPER LEFT — Q2"}, upper, blanks}));
-    EXPECT_EQ(tableTexts(table("LowerArch")),
-              (Rows{blanks, lower, {"LOWER RIGHT — Q4", "LOWER LEFT — Q3"}}));
+    EXPECT_EQ(tableTexts(table("UpperArch")), (Rows{{"UPPER RIGHT — Q1", "UPPER LEFT — Q2"}, upper, blanks}));
+    EXPECT_EQ(tableTexts(table("LowerArch")), (Rows{blanks, lower, {"LOWER RIGHT — Q4", "LOWER LEFT — Q3"}}));
     for (const auto& [name, boxRow, numberRow] : {std::tuple{"UpperArch", 2, 1}, std::tuple{"LowerArch", 0, 1}}) {
         const auto rows = TemplateFiller::rowsOf(table(name));
         for (xmlNode* cell : TemplateFiller::cellsOf(rows.at(boxRow)))
@@ -196,7 +195,8 @@ TEST_P(Predetermination, FeeTableHasHeaderPrototypeAndTotalRows) {
     xmlNode* fees = table("ProcedureCodes");
     const Rows rows = tableTexts(fees);
     ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows.front(), (std::vector<std::string>{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"}));
+    EXPECT_EQ(rows.front(),
+              (std::vector<std::string>{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"}));
     // The prototype holds a cell for every fee column.
     EXPECT_EQ(rows[1], (std::vector<std::string>{"", "", "e.g., 27211 – Crown, porcelain/ceramic", "$", "$", ""}));
     EXPECT_EQ(rows[2][2], "e.g., 25111 – Build-up, retentive pin");
@@ -270,18 +270,19 @@ protected:
 TEST_F(CrownTemplate, ClinicalFindingsShowEveryOptionWithItsBox) {
     xmlNode* findings = findTable(content(), "ClinicalFindings");
     ASSERT_NE(findings, nullptr);
-    EXPECT_EQ(tableTexts(findings),
-              (Rows{{"Tooth Number (FDI)", "", "Date of Service (est.)", ""},
-                    {"Surfaces Affected", "M O/I D B/V L", "Previous Restoration",
-                     "None Amalgam Composite Inlay/Onlay Crown (replacement)"},
-                    {"Pulpal / Endodontic Status", "Vital RCT completed RCT planned Symptomatic", "Periodontal Status",
-                     "Healthy Gingivitis Mild perio Mod/severe perio"}}));
+    EXPECT_EQ(tableTexts(findings), (Rows{{"Tooth Number (FDI)", "", "Date of Service (est.)", ""},
+                                          {"Surfaces Affected", "M O/I D B/V L", "Previous Restoration",
+                                           "None Amalgam Composite Inlay/Onlay Crown (replacement)"},
+                                          {"Pulpal / Endodontic Status", "Vital RCT completed RCT planned Symptomatic",
+                                           "Periodontal Status", "Healthy Gingivitis Mild perio Mod/severe perio"}}));
     using Labels = std::vector<std::string>;
     EXPECT_EQ(boxLabels(content(), cellAt(findings, 1, 1)), (Labels{"M", "O", "D", "B/F", "L/P", "I"}));
     EXPECT_EQ(boxLabels(content(), cellAt(findings, 1, 3)),
               (Labels{"None", "Amalgam", "Composite", "Inlay/Onlay", "Crown (replacement)"}));
-    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 1)), (Labels{"Vital", "RCT completed", "RCT planned", "Symptomatic"}));
-    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 3)), (Labels{"Healthy", "Gingivitis", "Mild perio", "Mod/severe perio"}));
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 1)),
+              (Labels{"Vital", "RCT completed", "RCT planned", "Symptomatic"}));
+    EXPECT_EQ(boxLabels(content(), cellAt(findings, 2, 3)),
+              (Labels{"Healthy", "Gingivitis", "Mild perio", "Mod/severe perio"}));
 }
 
 TEST_F(CrownTemplate, IndicationListFollowsTheFindings) {
@@ -291,13 +292,13 @@ TEST_F(CrownTemplate, IndicationListFollowsTheFindings) {
     xmlNode* line = caption->next;
     for (int index = 0; index < 4; ++index, line = line->next)
         for (const std::string& label : boxLabels(content(), line)) labels.push_back(label);
-    EXPECT_EQ(labels, (std::vector<std::string>{
-                          "Fractured cusp or tooth", "Cracked tooth syndrome", "Loss of ≥ 50% of coronal tooth structure",
-                          "Large failing restoration", "Recurrent caries undermining existing restoration",
-                          "Endodontically treated tooth requiring cuspal coverage",
-                          "Severe attrition / erosion / abfraction", "Developmental defect",
-                          "Abutment for fixed or removable prosthesis", "Replacement of defective existing crown",
-                          "Other"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{
+                  "Fractured cusp or tooth", "Cracked tooth syndrome", "Loss of ≥ 50% of coronal tooth structure",
+                  "Large failing restoration", "Recurrent caries undermining existing restoration",
+                  "Endodontically treated tooth requiring cuspal coverage", "Severe attrition / erosion / abfraction",
+                  "Developmental defect", "Abutment for fixed or removable prosthesis",
+                  "Replacement of defective existing crown", "Other"}));
     EXPECT_NE(characterData(caption->next->next->next->next).find("(age: _______ years)"), std::string::npos);
 }
 
@@ -312,10 +313,14 @@ TEST_F(CrownTemplate, EveryOptionLabelTicksExactlyOneBox) {
 // The generic fill operations, run on the real template, find every place they write.
 TEST_F(CrownTemplate, GridFillReachesEveryPatientValue) {
     xmlNode* patientInfo = filler.table("PatientInfo");
-    const Json patient = {{"name", "Ada"}, {"date_of_birth", "1980-02-03"}, {"address", "1 Main St"},
-                          {"phone", "555"}, {"chart_number", "C1"}};
-    const Json insurance = {{"carrier", "Acme"}, {"carrier_id", "E1"}, {"policy_number", "P1"}, {"certificate", "D1"},
-                            {"subscriber", "Bob"}, {"relationship", "Spouse"}, {"subscriber_dob", "1979-01-01"}};
+    const Json patient = {{"name", "Ada"},
+                          {"date_of_birth", "1980-02-03"},
+                          {"address", "1 Main St"},
+                          {"phone", "555"},
+                          {"chart_number", "C1"}};
+    const Json insurance = {
+        {"carrier", "Acme"},   {"carrier_id", "E1"},       {"policy_number", "P1"},         {"certificate", "D1"},
+        {"subscriber", "Bob"}, {"relationship", "Spouse"}, {"subscriber_dob", "1979-01-01"}};
     filler.fillGrid(patientInfo, forms::patientInsuranceGrid(patient, insurance));
     EXPECT_EQ(tableTexts(patientInfo),
               (Rows{{"Patient Name", "Ada", "Date of Birth", "February 3, 1980"},
@@ -337,8 +342,12 @@ TEST_F(CrownTemplate, ChartMarksLandInTheBoxRows) {
 
 TEST_F(CrownTemplate, FeeFillWritesRowsAndTotals) {
     xmlNode* fees = filler.table("ProcedureCodes");
-    const Json rows = Json::array({{{"tooth", "16"}, {"code", "27211"}, {"description", "Crown"}, {"fee", 1000},
-                                    {"lab_fee", 250}, {"units", "1"}}});
+    const Json rows = Json::array({{{"tooth", "16"},
+                                    {"code", "27211"},
+                                    {"description", "Crown"},
+                                    {"fee", 1000},
+                                    {"lab_fee", 250},
+                                    {"units", "1"}}});
     filler.fillFeeTable(fees, rows, forms::FEE_COLS, {3, 4});
     EXPECT_EQ(tableTexts(fees), (Rows{{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"},
                                       {"16", "27211", "Crown", "$1,000.00", "$250.00", "1"},
