@@ -21,5 +21,7 @@ export default defineConfig({
     root: pageRoot,
     environment: 'jsdom',
     include: ['src/**/*.test.ts'],
+    // The print stylesheet reads the screen palette as text; the tests need that text too.
+    css: { include: [/palette\.css/] },
   },
 });

@@ -1,3 +1,4 @@
+import './styles/palette.css';
 import './styles/frame.css';
 import './styles/widgets.css';
 import './styles/home.css';

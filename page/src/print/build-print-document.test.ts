@@ -28,6 +28,13 @@ describe('buildPrintDocument', () => {
     expect(doc.querySelector('head style')!.textContent).toBe(PRINT_CSS);
   });
 
+  it("puts the form's own print styles after the shared sheet", () => {
+    const context: PrintContext = { practice: { name: '', address_lines: [] }, dentist: null };
+    const html = buildPrintDocument('T', '', context, '.plan-total { color: red; }');
+    const style = new DOMParser().parseFromString(html, 'text/html').querySelector('head style')!;
+    expect(style.textContent).toBe(PRINT_CSS + '.plan-total { color: red; }');
+  });
+
   it('orders the body as letterhead, main with the body unchanged, footer', () => {
     const doc = build({ name: 'Maple Dental' }, {}, 'T', '<h1 class="form-title">X</h1><p id="body">Body</p>');
     expect(

@@ -51,13 +51,14 @@ function footer(practice: Practice): string {
   return `<div class="print-footer">${items}</div>`;
 }
 
-/** The whole print document for a title and a body fragment (inserted unchanged). */
-export function buildPrintDocument(title: string, body: string, context: PrintContext): string {
+/** The whole print document for a title and a body fragment (inserted unchanged), styled by the
+ *  shared print stylesheet and then the form's own. */
+export function buildPrintDocument(title: string, body: string, context: PrintContext, formCss = ''): string {
   return (
     '<!DOCTYPE html>\n' +
     '<html lang="en"><head><meta charset="utf-8">' +
     `<title>${escapeHtml(title)}</title>` +
-    `<style>${PRINT_CSS}</style>` +
+    `<style>${PRINT_CSS}${formCss}</style>` +
     '</head><body>' +
     letterhead(context) +
     `<main>${body}</main>` +

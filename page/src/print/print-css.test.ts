@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import palette from '../styles/palette.css?raw';
 import { PRINT_CSS } from './print-css';
 
 function rules(): CSSRule[] {
@@ -24,6 +25,16 @@ describe('PRINT_CSS', () => {
       0,
     );
     expect(rules().length + nested).toBe(openings);
+  });
+
+  it('prints in the greens the screen uses', () => {
+    const screenGreens = Array.from(palette.matchAll(/(--primary[\w-]*):\s*([^;]+);/g), ([, name, value]) => [
+      name,
+      value,
+    ]);
+    expect(screenGreens.length).toBeGreaterThan(0);
+    const root = styleRule(':root')!;
+    for (const [name, value] of screenGreens) expect([name, root.style.getPropertyValue(name!)]).toEqual([name, value]);
   });
 
   it('hides the print footer on screen only', () => {

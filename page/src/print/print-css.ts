@@ -1,16 +1,11 @@
-// The stylesheet of every print document, embedded whole in its head so the
-// document stands alone. Greens are the screen palette's.
+// The stylesheet every print document shares, embedded whole in its head so the document stands
+// alone. A form's own print styles live in its file and follow this sheet.
 
-export const PRINT_CSS = `
-:root {
-  --primary: #006400;
-  --primary-dark: #004b00;
-  --primary-medium: #80b280;
-  --primary-border: #b2d0b2;
-  --primary-light: #d9e8d9;
-  --primary-lighter: #ebf3eb;
-  --primary-faint: #f7faf7;
-}
+import palette from '../styles/palette.css?raw';
+
+export const PRINT_CSS =
+  palette +
+  `
 @page { size: letter; margin: 0.75in 0.75in 1in 0.75in; }
 html {
   font-family: "Helvetica Neue", Helvetica, Arial, sans-serif;
@@ -104,7 +99,6 @@ table.fees .num, table.pred-fees .num, table.sites .num, table.timeline .num {
 table.fees { font-size: 9.5pt; margin: 6pt 0 10pt; }
 table.fees th, table.fees td { padding: 5pt 6pt; }
 table.fees thead th { font-size: 8.5pt; }
-table.fees tr.appt-start td { border-top: 1.5pt solid var(--primary-medium); }
 table.fees tr.total td, table.pred-fees tr.total td {
   font-weight: bold;
   background: var(--primary-light);
@@ -122,30 +116,6 @@ table.timeline tbody tr.not-applicable { color: #aaa; background: #f8f8f8; }
 table.timeline tbody tr.complete { background: var(--primary-light); }
 table.timeline tbody tr.in-progress { background: #fff8dc; }
 
-.financial-summary {
-  padding: 10pt 14pt;
-  background: var(--primary-lighter);
-  border-left: 4pt solid var(--primary);
-  margin: 10pt 0;
-}
-.financial-summary table { width: 100%; border-spacing: 3pt; }
-.financial-summary .amt { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-.financial-summary tr.total td {
-  font-size: 12pt;
-  font-weight: bold;
-  color: var(--primary);
-  border-top: 1pt solid var(--primary);
-  padding-top: 6pt;
-}
-
-.checklist { list-style: none; padding-left: 18pt; }
-.checklist li { margin-bottom: 3pt; }
-.checklist li::before { content: "\\2610\\a0"; color: var(--primary); font-size: 11pt; }
-.checklist li.selected { font-weight: 600; }
-.checklist li.selected::before { content: "\\2611\\a0"; }
-
-.caveat { margin-bottom: 6pt; }
-.caveat strong, .caveat b { color: var(--primary); }
 .closing { margin-top: 10pt; }
 .sign-off { margin-top: 12pt; }
 
@@ -244,47 +214,5 @@ table.tooth-chart td.target { font-weight: bold; color: #fff; background: var(--
   border-left: 3pt solid var(--primary);
   font-size: 9.5pt;
   white-space: pre-wrap;
-}
-
-.cdcp-submission-banner {
-  font-size: 8.5pt;
-  color: #333;
-  background: var(--primary-lighter);
-  border: 1pt solid var(--primary);
-  border-radius: 3pt;
-  padding: 5pt 10pt;
-  margin-bottom: 10pt;
-}
-.cdcp-submission-banner strong, .cdcp-submission-banner b { color: var(--primary); }
-
-.per-crown-block {
-  padding: 8pt 12pt;
-  background: var(--primary-faint);
-  border: 0.5pt solid var(--primary-medium);
-  border-left: 3pt solid var(--primary);
-  margin: 6pt 0 10pt;
-}
-.crown-head { font-size: 10.5pt; font-weight: bold; color: var(--primary); letter-spacing: 0.03em; margin-bottom: 4pt; }
-.crown-sub { font-size: 8.5pt; color: #555; margin-bottom: 6pt; }
-
-.attestation-list { list-style: none; font-size: 9pt; padding-left: 16pt; }
-.attestation-list li { margin-bottom: 1pt; }
-.attestation-list li::before { content: "\\2611\\a0"; font-weight: bold; color: var(--primary); }
-
-.severity-grid { display: table; width: 100%; border-collapse: collapse; font-size: 9pt; margin: 4pt 0 6pt; }
-.severity-grid .srow { display: table-row; }
-.severity-grid .scell {
-  display: table-cell;
-  padding: 3pt 6pt;
-  border-bottom: 0.5pt solid var(--primary-border);
-  vertical-align: top;
-}
-.severity-grid .slabel {
-  width: 35%;
-  font-weight: bold;
-  font-size: 8pt;
-  color: var(--primary);
-  text-transform: uppercase;
-  letter-spacing: 0.03em;
 }
 `;

@@ -22,4 +22,6 @@ export interface FormDefinition {
   prefill: (form: HTMLElement, record: FormRecord) => void;
   /** Body of the print document. */
   print: (record: FormRecord, context: PrintContext) => string;
+  /** The form's own print styles, after the shared print stylesheet. */
+  printCss?: string;
 }

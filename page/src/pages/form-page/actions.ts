@@ -101,7 +101,7 @@ export async function print(page: FormPage): Promise<void> {
     const context = printContext(await loadSettings(), chosenDentistId(page));
     const body = page.definition.print(record, context);
     const title = `${page.definition.title} — ${recordPatientName(record) || 'Untitled'}`;
-    await printDocument(buildPrintDocument(title, body, context));
+    await printDocument(buildPrintDocument(title, body, context, page.definition.printCss));
   } catch (error) {
     showStatus(page, 'error', `Print failed: ${errorText(error)}`);
   }
