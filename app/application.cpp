@@ -2,9 +2,6 @@
 
 #include "app/routes/routes.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-#include <cstdlib>
 #include <optional>
 
 namespace tessaline::app {
@@ -84,22 +81,5 @@ void Application::recordPrinted(std::string html) {
 }
 
 bool Application::automation() const { return state_->automationState.has_value(); }
-
-std::filesystem::path defaultDataFolder() {
-    // The base directory specification ignores a relative or empty XDG_DATA_HOME.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (dataHome && std::filesystem::path(dataHome).is_absolute()) {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* account = ::getpwuid(::getuid());
-            home = account && account->pw_dir ? account->pw_dir : "/";
-        }
-        base = std::filesystem::path(home) / ".local" / "share";
-    }
-    return base / "com.vantorel.tessaline";
-}
 
 }

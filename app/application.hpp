@@ -38,7 +38,4 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// $XDG_DATA_HOME/com.vantorel.tessaline, or ~/.local/share/com.vantorel.tessaline.
-std::filesystem::path defaultDataFolder();
-
 }

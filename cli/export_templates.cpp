@@ -1,6 +1,6 @@
+#include "app/platform/atomic_file.hpp"
 #include "app/resource_table.hpp"
 #include "app/resources.hpp"
-#include "app/stores/atomic_file.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 

@@ -1,6 +1,7 @@
 // Tessaline: one window with the page, served from the program's own resources.
 
 #include "app/application.hpp"
+#include "app/platform/data_folder.hpp"
 #include "host/automation.hpp"
 #include "host/fatal_error.hpp"
 #include "host/gtk_dialogs.hpp"

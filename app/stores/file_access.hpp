@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stores/atomic_file.hpp"
+#include "app/platform/atomic_file.hpp"
 
 #include <filesystem>
 #include <set>

@@ -1,9 +1,9 @@
 #include "app/stores/patient_files.hpp"
 
 #include "app/json_error.hpp"
+#include "app/platform/folder_files.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,19 +13,12 @@
 #include <system_error>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tessaline::app {
 
 namespace {
 
 constexpr std::string_view submissionsFolderName = "submissions";
 constexpr std::string_view jsonExtension = ".json";
-
-std::string systemErrorText(int error) { return std::system_category().message(error); }
 
 std::string relativePath(std::string_view name) {
     std::string path(submissionsFolderName);
@@ -43,51 +36,11 @@ bool endsWith(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
-
-// Reads a whole regular file (never through a symbolic link) into `buffer`, reusing its memory.
-// Answers the number of bytes read, or the system error.
-std::pair<size_t, int> readFileAt(int directoryDescriptor, const char* name, std::string& buffer) {
-    FileDescriptor file(::openat(directoryDescriptor, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) return {0, errno};
-    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
-    size_t used = 0;
-    for (;;) {
-        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
-        ssize_t count = ::read(file.get(), buffer.data() + used, buffer.size() - used);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return {0, errno};
-        }
-        if (count == 0) return {used, 0};
-        used += static_cast<size_t>(count);
-    }
-}
-
-[[noreturn]] void failReading(std::string_view name, int error) {
-    // O_NOFOLLOW reports a symbolic link as a loop; say what it is instead.
-    if (error == ELOOP)
+[[noreturn]] void failReading(std::string_view name, const FileStatus& status) {
+    if (status.kind == FileStatus::Kind::notRegularFile)
         throw FileError(FileError::Kind::refused, "Cannot read " + relativePath(name) + ": not a regular file");
-    throw FileError(error == ENOENT ? FileError::Kind::missing : FileError::Kind::failed,
-                    "Cannot read " + relativePath(name) + ": " + systemErrorText(error));
+    throw FileError(status.kind == FileStatus::Kind::missing ? FileError::Kind::missing : FileError::Kind::failed,
+                    "Cannot read " + relativePath(name) + ": " + status.errorText);
 }
 
 [[noreturn]] void failed(const std::string& message) { throw FileError(FileError::Kind::failed, message); }
@@ -242,17 +195,14 @@ std::string utcDate(int64_t milliseconds) {
 enum class Candidate { free, samePatient, taken };
 
 Candidate inspectCandidate(const std::filesystem::path& folder, const std::string& name, std::string_view patientName) {
-    const std::string path = (folder / name).string();
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        const int error = errno;
-        if (error == ENOENT) return Candidate::free;
-        failed("Cannot write " + relativePath(name) + ": " + systemErrorText(error));
-    }
-    if (!S_ISREG(status.st_mode)) return Candidate::taken;
+    const auto path = folder / name;
+    const FileStatus status = regularFileStatus(path);
+    if (status.kind == FileStatus::Kind::missing) return Candidate::free;
+    if (status.kind == FileStatus::Kind::failed) failed("Cannot write " + relativePath(name) + ": " + status.errorText);
+    if (status.kind == FileStatus::Kind::notRegularFile) return Candidate::taken;
     std::string buffer;
-    const auto [size, error] = readFileAt(AT_FDCWD, path.c_str(), buffer);
-    if (error != 0) return Candidate::taken;
+    const auto [size, readStatus] = readRegularFile(path, buffer);
+    if (!readStatus.done()) return Candidate::taken;
     const auto members = readMembers(buffer.data(), buffer.data() + size);
     // Only a file that plainly belongs to this patient is replaced; anything else is kept.
     if (members && members->patientName && *members->patientName == patientName) return Candidate::samePatient;
@@ -349,39 +299,24 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
 
 std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& dataFolder) {
     ensureSubmissionsDir(dataFolder);
-    const std::string folder = submissionsFolder(dataFolder).string();
-    const auto failListing = [](int error) {
-        failed("Cannot list " + std::string(submissionsFolderName) + ": " + systemErrorText(error));
+    const auto failListing = [](const FileStatus& status) {
+        failed("Cannot list " + std::string(submissionsFolderName) + ": " + status.errorText);
     };
-    DirectoryHandle directory(::opendir(folder.c_str()));
-    if (!directory) failListing(errno);
-    const int directoryDescriptor = ::dirfd(directory.get());
+    FolderReader folder(submissionsFolder(dataFolder));
+    if (!folder.status().done()) failListing(folder.status());
 
     std::vector<SubmissionSummary> summaries;
     std::string buffer;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(directory.get());
-        if (!entry) {
-            if (errno != 0) failListing(errno);
-            break;
-        }
-        const std::string_view name = entry->d_name;
-        if (!endsWith(name, jsonExtension)) continue;
-        bool regularFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat status;
-            regularFile = ::fstatat(directoryDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISREG(status.st_mode);
-        }
-        if (!regularFile) continue;
-        const auto [size, error] = readFileAt(directoryDescriptor, entry->d_name, buffer);
-        if (error != 0) continue;
+    while (const auto name = folder.nextRegularFile()) {
+        if (!endsWith(*name, jsonExtension)) continue;
+        const auto [size, status] = folder.read(*name, buffer);
+        if (!status.done()) continue;
         auto members = readMembers(buffer.data(), buffer.data() + size);
         if (!members || members->isNull) continue;
-        summaries.push_back({std::string(name), std::move(members->templateKey).value_or(""),
+        summaries.push_back({std::string(*name), std::move(members->templateKey).value_or(""),
                              std::move(members->patientName).value_or(""), members->mtime.value_or(0)});
     }
+    if (!folder.status().done()) failListing(folder.status());
     std::stable_sort(summaries.begin(), summaries.end(),
                      [](const SubmissionSummary& a, const SubmissionSummary& b) { return a.mtime > b.mtime; });
     return summaries;
@@ -396,10 +331,9 @@ void checkSubmissionName(std::string_view name) {
 
 nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
-    const std::string path = (submissionsFolder(dataFolder) / name).string();
     std::string buffer;
-    const auto [size, error] = readFileAt(AT_FDCWD, path.c_str(), buffer);
-    if (error != 0) failReading(name, error);
+    const auto [size, status] = readRegularFile(submissionsFolder(dataFolder) / name, buffer);
+    if (!status.done()) failReading(name, status);
     nlohmann::ordered_json file;
     try {
         file = nlohmann::ordered_json::parse(buffer.data(), buffer.data() + size);
@@ -412,12 +346,10 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
 
 void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
-    const std::string path = (submissionsFolder(dataFolder) / name).string();
-    if (::unlink(path.c_str()) != 0) {
-        const int error = errno;
-        throw FileError(error == ENOENT ? FileError::Kind::missing : FileError::Kind::failed,
-                        "Cannot remove " + relativePath(name) + ": " + systemErrorText(error));
-    }
+    const FileStatus status = removeFile(submissionsFolder(dataFolder) / name);
+    if (!status.done())
+        throw FileError(status.kind == FileStatus::Kind::missing ? FileError::Kind::missing : FileError::Kind::failed,
+                        "Cannot remove " + relativePath(name) + ": " + status.errorText);
 }
 
 nlohmann::ordered_json summaryJson(const SubmissionSummary& summary) {

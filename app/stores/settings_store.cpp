@@ -1,6 +1,6 @@
 #include "app/stores/settings_store.hpp"
 
-#include "app/stores/atomic_file.hpp"
+#include "app/platform/atomic_file.hpp"
 
 #include <system_error>
 

@@ -1,4 +1,5 @@
 #include "app/application.hpp"
+#include "app/platform/data_folder.hpp"
 
 #include "temporary_folder.hpp"
 

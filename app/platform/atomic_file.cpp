@@ -1,4 +1,4 @@
-#include "app/stores/atomic_file.hpp"
+#include "app/platform/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
