@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean bench
+.PHONY: run test build deps clean bench package
 
 run: build
 	./$(BUILD)/host/tessaline
@@ -22,3 +22,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake

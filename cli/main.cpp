@@ -6,7 +6,9 @@
 namespace {
 
 void printUsage(std::ostream& out) {
-    out << "usage: tessaline-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
+    out << "usage: tessaline-cli COMMAND [ARGUMENTS]\n"
+           "       tessaline-cli --help | --version\n\n"
+           "Generates Tessaline's dental office documents without a window.\n\ncommands:\n";
     for (const auto& command : tessaline::cli::commands()) {
         out << "  " << command.name;
         if (!command.usage.empty()) out << " " << command.usage;
@@ -24,6 +26,10 @@ int main(int argc, char** argv) {
     }
     if (arguments.front() == "--help" || arguments.front() == "-h" || arguments.front() == "help") {
         printUsage(std::cout);
+        return 0;
+    }
+    if (arguments.front() == "--version") {
+        std::cout << "tessaline-cli " TESSALINE_VERSION "\n";
         return 0;
     }
     for (const auto& command : tessaline::cli::commands()) {

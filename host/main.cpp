@@ -3,6 +3,7 @@
 #include "app/application.hpp"
 #include "app/platform/data_folder.hpp"
 #include "host/automation.hpp"
+#include "host/command_line.hpp"
 #include "host/fatal_error.hpp"
 #include "host/gtk_dialogs.hpp"
 #include "host/host.hpp"
@@ -13,19 +14,13 @@
 #include "host/window_icons.hpp"
 
 #include <exception>
-#include <string_view>
+#include <iostream>
+#include <string>
+#include <vector>
 
 using namespace tessaline;
 
 namespace {
-
-// WebKitWebDriver starts the program with "--automation"; a user never needs an argument.
-bool startedByWebDriver(int argc, char** argv) {
-    for (int index = 1; index < argc; ++index) {
-        if (std::string_view(argv[index]) == "--automation") return true;
-    }
-    return false;
-}
 
 WebKitWebContext* createWebContext() {
     // Everything the program keeps lives in its data folder; the web view keeps nothing of its own.
@@ -37,15 +32,34 @@ WebKitWebContext* createWebContext() {
 }
 
 int main(int argc, char** argv) {
-    g_set_prgname("tessaline");
+    const std::vector<std::string> earlyArguments(argv + 1, argv + argc);
+    const auto early = host::readCommandLine(earlyArguments);
+    if (early.action == host::CommandLine::Action::showHelp) {
+        std::cout << host::helpText();
+        return 0;
+    }
+    if (early.action == host::CommandLine::Action::showVersion) {
+        std::cout << host::versionText();
+        return 0;
+    }
+
+    // The application id names the window for the desktop: it matches the desktop entry.
+    g_set_prgname("com.vantorel.tessaline");
     g_set_application_name("Tessaline");
     if (!gtk_init_check(&argc, &argv)) {
         host::reportFatalError(nullptr, "Tessaline cannot start: no display is available to open its window.");
         return 1;
     }
+    // GTK derives a capitalised class from the name while it starts; the desktop entry wants the id.
+    gdk_set_program_class("com.vantorel.tessaline");
+    const auto commandLine = host::readCommandLine({argv + 1, argv + argc});
+    if (commandLine.action == host::CommandLine::Action::refuse) {
+        std::cerr << "tessaline: " << commandLine.problem << "\n\n" << host::helpText();
+        return 2;
+    }
     host::setDefaultWindowIcons();
 
-    const bool automation = startedByWebDriver(argc, argv);
+    const bool automation = commandLine.automation;
     try {
         host::GtkDialogs dialogs;
         host::SystemOpener opener;

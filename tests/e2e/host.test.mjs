@@ -4,11 +4,11 @@
 import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
 import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { By, eventually, launchTessaline, startDisplay, tessalineBinary, until } from './harness.mjs';
+import { By, eventually, launchTessaline, repositoryRoot, startDisplay, tessalineBinary, until } from './harness.mjs';
 
 let display;
 before(async () => {
@@ -19,6 +19,36 @@ after(async () => {
 });
 
 const pause = (milliseconds) => new Promise((done) => setTimeout(done, milliseconds));
+
+describe('the command line', () => {
+  const cliBinary = join(dirname(tessalineBinary), '../cli/tessaline-cli');
+  const readVersion = async () =>
+    (await readFile(join(repositoryRoot, 'CMakeLists.txt'), 'utf8')).match(/project\(Tessaline VERSION ([\d.]+)/)[1];
+
+  for (const [program, args, output] of [
+    ['tessaline', ['--version'], async () => `tessaline ${await readVersion()}\n`],
+    ['tessaline', ['--help'], /^usage: tessaline \[--help\] \[--version\]/],
+    ['tessaline-cli', ['--version'], async () => `tessaline-cli ${await readVersion()}\n`],
+    ['tessaline-cli', ['--help'], /^usage: tessaline-cli COMMAND[\s\S]*export-templates DIR/],
+  ]) {
+    test(`${program} ${args.join(' ')} answers without a display`, async () => {
+      const environment = { ...process.env };
+      delete environment.DISPLAY;
+      const binary = program === 'tessaline' ? tessalineBinary : cliBinary;
+      const { stdout } = await promisify(execFile)(binary, args, { env: environment });
+      if (output instanceof RegExp) assert.match(stdout, output);
+      else assert.equal(stdout, await output());
+    });
+  }
+
+  test('an unknown option is refused with the help', async () => {
+    const result = await promisify(execFile)(tessalineBinary, ['--frobnicate'], {
+      env: { ...process.env, DISPLAY: display.display, XDG_DATA_HOME: '/nonexistent' },
+    }).catch((error) => error);
+    assert.equal(result.code, 2);
+    assert.match(result.stderr, /^tessaline: unknown option --frobnicate\n\nusage: tessaline/);
+  });
+});
 
 test('without a display the program says so and ends with a failure status', async () => {
   const environment = { ...process.env, XDG_DATA_HOME: '/nonexistent' };
@@ -240,7 +270,7 @@ describe('under automation', () => {
   });
 });
 
-test('the window carries the application icon', async (t) => {
+test("the window carries the application icon and the desktop entry's class", async (t) => {
   const app = await launchTessaline(display);
   t.after(() => app.close());
   const run = promisify(execFile);
@@ -257,5 +287,14 @@ test('the window carries the application icon', async (t) => {
   assert.ok(
     sizes.every((size) => ['32x32', '128x128', '256x256'].includes(size)),
     sizes.join(', '),
+  );
+
+  // The desktop groups the window under its entry, and shows the entry's icon, by this class.
+  const entry = await readFile(join(repositoryRoot, 'packaging/com.vantorel.tessaline.desktop'), 'utf8');
+  const startupClass = entry.match(/^StartupWMClass=(.+)$/m)[1];
+  const { stdout: wmClass } = await run('xprop', ['-display', display.display, '-id', windows[0], 'WM_CLASS']);
+  assert.deepEqual(
+    Array.from(wmClass.matchAll(/"([^"]*)"/g), ([, name]) => name),
+    [startupClass, startupClass],
   );
 });
