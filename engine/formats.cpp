@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <regex>
 
 namespace tessaline::engine {
 
@@ -102,24 +101,86 @@ std::optional<int> monthFromName(std::string name) {
     return std::nullopt;
 }
 
+bool isLetter(char character) {
+    return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+bool isSpace(char character) { return character == ' '; }
+
+// Takes the longest run of `rest`'s first characters that `accept` takes.
+std::string_view takeWhile(std::string_view& rest, bool (*accept)(char)) {
+    size_t length = 0;
+    while (length < rest.size() && accept(rest[length])) ++length;
+    const std::string_view taken = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return taken;
+}
+
+bool skipCharacter(std::string_view& rest, char character) {
+    if (rest.empty() || rest.front() != character) return false;
+    rest.remove_prefix(1);
+    return true;
+}
+
+int smallNumber(std::string_view digits) {
+    int value = 0;
+    for (char digit : digits) value = value * 10 + (digit - '0');
+    return value;
+}
+
+bool isDayDigits(std::string_view digits) { return !digits.empty() && digits.size() <= 2; }
+
+// After "2024": "/3/5" or "-3-5", one separator throughout.
+std::optional<std::string> dateAfterYear(std::string_view year, std::string_view rest) {
+    if (rest.empty() || (rest.front() != '/' && rest.front() != '-')) return std::nullopt;
+    const char separator = rest.front();
+    rest.remove_prefix(1);
+    const auto month = takeWhile(rest, isDigit);
+    if (!isDayDigits(month) || !skipCharacter(rest, separator)) return std::nullopt;
+    const auto day = takeWhile(rest, isDigit);
+    if (!isDayDigits(day) || !rest.empty()) return std::nullopt;
+    return validDate(std::string(year), smallNumber(month), smallNumber(day));
+}
+
+// After the month's name: an optional ".", then the rest.
+std::string_view afterMonthName(std::string_view rest) {
+    skipCharacter(rest, '.');
+    return rest;
+}
+
 // Dates people write by hand: "2024/3/5", "2024-3-5", "March 5, 2024", "Mar. 5 2024", "5 March 2024".
+// Read in one pass, so text of any length costs time in proportion and no stack.
 std::optional<std::string> dateFromWrittenText(const std::string& text) {
-    static const std::regex yearFirst(R"(^(\d{4})([/-])(\d{1,2})\2(\d{1,2})$)");
-    static const std::regex monthFirst(R"(^([A-Za-z]+)\.? +(\d{1,2}),? +(\d{4})$)");
-    static const std::regex dayFirst(R"(^(\d{1,2}) +([A-Za-z]+)\.?,? +(\d{4})$)");
     const std::string trimmed = trimWhitespace(text);
-    std::smatch match;
-    if (std::regex_match(trimmed, match, yearFirst))
-        return validDate(match[1], std::stoi(match[3]), std::stoi(match[4]));
-    if (std::regex_match(trimmed, match, monthFirst)) {
-        const auto month = monthFromName(match[1]);
-        if (month) return validDate(match[3], *month, std::stoi(match[2]));
+    std::string_view rest = trimmed;
+    const auto leadingDigits = takeWhile(rest, isDigit);
+    if (leadingDigits.size() == 4) return dateAfterYear(leadingDigits, rest);
+
+    std::string_view name;
+    std::string_view day;
+    if (isDayDigits(leadingDigits)) {
+        // "5 March 2024"
+        day = leadingDigits;
+        if (takeWhile(rest, isSpace).empty()) return std::nullopt;
+        name = takeWhile(rest, isLetter);
+        rest = afterMonthName(rest);
+        skipCharacter(rest, ',');
+    } else if (leadingDigits.empty()) {
+        // "March 5, 2024"
+        name = takeWhile(rest, isLetter);
+        rest = afterMonthName(rest);
+        if (takeWhile(rest, isSpace).empty()) return std::nullopt;
+        day = takeWhile(rest, isDigit);
+        if (!isDayDigits(day)) return std::nullopt;
+        skipCharacter(rest, ',');
+    } else {
+        return std::nullopt;
     }
-    if (std::regex_match(trimmed, match, dayFirst)) {
-        const auto month = monthFromName(match[2]);
-        if (month) return validDate(match[3], *month, std::stoi(match[1]));
-    }
-    return std::nullopt;
+    if (name.empty() || takeWhile(rest, isSpace).empty()) return std::nullopt;
+    const auto year = takeWhile(rest, isDigit);
+    if (year.size() != 4 || !rest.empty()) return std::nullopt;
+    const auto month = monthFromName(std::string(name));
+    if (!month) return std::nullopt;
+    return validDate(std::string(year), *month, smallNumber(day));
 }
 
 // Digits of a non-negative decimal rounded to cents, half away from zero: "1.005" gives "1.01".

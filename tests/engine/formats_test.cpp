@@ -152,8 +152,29 @@ TEST(LongDate, TextThatIsNoDateComesBackUnchanged) {
                 {R"("Smarch 5, 2024")", "Smarch 5, 2024"},
                 {R"("12/31/2024")", "12/31/2024"},
                 {R"("2024/3-5")", "2024/3-5"},
+                {R"("March 5 , 2024")", "March 5 , 2024"},
+                {R"("March  5,  2024")", "March 5, 2024"},
+                {R"("5 Mar., 2024")", "March 5, 2024"},
+                {R"("5March 2024")", "5March 2024"},
+                {R"("March 123, 2024")", "March 123, 2024"},
+                {R"("2024/03/05/")", "2024/03/05/"},
                 {"true", "true"}},
                longDate);
+}
+
+// Dates are read in one pass: text tens of thousands of characters long is no crash.
+TEST(LongDate, VeryLongTextIsReadWithoutTrouble) {
+    const std::string letters(30000, 'a');
+    const std::string digits(30000, '1');
+    const std::string spaces(30000, ' ');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {letters, letters},
+        {digits, digits},
+        {"5 " + letters + " 2024", "5 " + letters + " 2024"},
+        {"2024/" + digits, "2024/" + digits},
+        {"March" + spaces + "5," + spaces + "2024", "March 5, 2024"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(longDate(Json(text)), expected) << text.substr(0, 40);
 }
 
 TEST(LongDate, MomentsOutsideTheDateRangeComeBackUnchanged) {
