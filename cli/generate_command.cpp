@@ -1,4 +1,5 @@
 #include "app/json_error.hpp"
+#include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/data_folder.hpp"
 #include "app/records/practice_settings.hpp"
@@ -19,9 +20,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > app::maxJsonBodyBytes)
+        throw CommandError(what + " " + file.string() + " is larger than " +
+                           std::to_string(app::maxJsonBodyBytes / (1024 * 1024)) + " MB");
     const std::string text = app::readFileBytes(file);
     try {
-        return Json::parse(text);
+        return app::parseJsonWithinLimits(text);
     } catch (const Json::parse_error& error) {
         throw CommandError(what + " " + file.string() + " is not valid JSON: " + app::jsonErrorText(error));
     }

@@ -1,6 +1,7 @@
 #include "app/routes/routes.hpp"
 
 #include "app/json_error.hpp"
+#include "app/json_limits.hpp"
 
 #include <charconv>
 
@@ -30,9 +31,13 @@ Json parseJsonBody(const ApiRequest& request) {
     if (request.body.empty()) {
         return Json::object();
     }
+    if (request.body.size() > maxJsonBodyBytes) {
+        throw ApiError(413,
+                       "The request body is larger than " + std::to_string(maxJsonBodyBytes / (1024 * 1024)) + " MB");
+    }
     Json body;
     try {
-        body = Json::parse(request.body);
+        body = parseJsonWithinLimits(request.body);
     } catch (const Json::parse_error& error) {
         throw ApiError(400, "The request body is not valid JSON: " + jsonErrorText(error));
     }

@@ -1,6 +1,7 @@
 #include "app/stores/patient_files.hpp"
 
 #include "app/json_error.hpp"
+#include "app/json_limits.hpp"
 #include "app/platform/folder_files.hpp"
 
 #include <algorithm>
@@ -110,8 +111,8 @@ public:
     bool start_object(std::size_t) {
         if (depth_ == 0) topIsObject_ = true;
         notWanted();
-        ++depth_;
-        return true;
+        // A file nested deeper than any record could not be opened: it is not listed either.
+        return ++depth_ <= maxJsonDepth;
     }
     bool key(Json::string_t& name) {
         if (depth_ == 1 && topIsObject_) {
@@ -132,8 +133,7 @@ public:
     }
     bool start_array(std::size_t) {
         notWanted();
-        ++depth_;
-        return true;
+        return ++depth_ <= maxJsonDepth;
     }
     bool end_array() {
         --depth_;
@@ -336,7 +336,7 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
     if (!status.done()) failReading(name, status);
     nlohmann::ordered_json file;
     try {
-        file = nlohmann::ordered_json::parse(buffer.data(), buffer.data() + size);
+        file = parseJsonWithinLimits(std::string_view(buffer.data(), size));
     } catch (const nlohmann::json::parse_error& parseError) {
         failed("Invalid JSON in " + relativePath(name) + ": " + jsonErrorText(parseError));
     }

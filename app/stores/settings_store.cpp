@@ -1,5 +1,6 @@
 #include "app/stores/settings_store.hpp"
 
+#include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 
 #include <system_error>
@@ -8,10 +9,14 @@ namespace tessaline::app {
 
 namespace {
 
-// A missing, unreadable or malformed file, or one that is not an object, opens empty.
+// A missing, unreadable or malformed file, one that is not an object, or one larger than any save
+// writes, opens empty; the file stays until the next save replaces it.
 nlohmann::ordered_json readStore(const std::filesystem::path& file) {
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > maxJsonBodyBytes)
+        return nlohmann::ordered_json::object();
     try {
-        auto parsed = nlohmann::ordered_json::parse(readFileBytes(file));
+        auto parsed = parseJsonWithinLimits(readFileBytes(file));
         if (parsed.is_object()) {
             return parsed;
         }

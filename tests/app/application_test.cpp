@@ -152,6 +152,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedBodyCase{"WrongRecord", R"({"settings": {"dentists": 3}})", "Invalid settings: "}),
     [](const testing::TestParamInfo<MalformedBodyCase>& info) { return info.param.name; });
 
+// {"a": [[…]], "b": [[…]]}, the whole text nested `levels` deep.
+std::string nestedBody(int levels) {
+    const std::string arrays = std::string(levels - 1, '[') + std::string(levels - 1, ']');
+    return R"({"a": )" + arrays + R"(, "b": )" + arrays + "}";
+}
+
+TEST_F(NativeApplication, BodiesNestedDeeperThanAnyRecordAreRefusedOnEveryRoute) {
+    const std::string deep = nestedBody(100000);
+    for (const char* path :
+         {"/api/settings/load", "/api/settings/save", "/api/settings/identity", "/api/files/read", "/api/dialog/open",
+          "/api/dialog/save", "/api/opener/open", "/api/submissions/save", "/api/submissions/list",
+          "/api/submissions/load", "/api/submissions/delete", "/api/documents/generate"}) {
+        auto answer = call(application, "POST", path, deep);
+        EXPECT_EQ(answer.response.status, 400) << path;
+        EXPECT_EQ(answer.error(), "The request body is not valid JSON: parse error: JSON nested deeper than 512 levels")
+            << path;
+    }
+    EXPECT_EQ(call(application, "POST", "/api/submissions/list", nestedBody(512)).response.status, 200);
+    EXPECT_EQ(call(application, "POST", "/api/submissions/list", nestedBody(513)).response.status, 400);
+}
+
+TEST_F(NativeApplication, BodiesLargerThanAnyRequestAreRefusedUnread) {
+    auto answer = call(application, "POST", "/api/settings/save", std::string(33 * 1024 * 1024, ' '));
+    EXPECT_EQ(answer.response.status, 413);
+    EXPECT_EQ(answer.error(), "The request body is larger than 32 MB");
+}
+
 TEST_F(NativeApplication, SettingsLoadBeforeAnySaveGivesTheDefaults) {
     auto answer = post(application, "/api/settings/load", Json::object());
     EXPECT_EQ(answer.response.status, 200);

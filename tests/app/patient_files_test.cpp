@@ -203,6 +203,8 @@ TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     writeFile("trailing.json", R"({"template": "crown_pred"} x)");
     writeFile("null.json", "null");
     writeFile("empty.json", "");
+    writeFile("deep.json",
+              R"({"template": "crown_pred", "data": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
     fs::create_directories(folder() / "folder.json");
     fs::create_symlink(folder() / kept, folder() / "link.json");
 
@@ -267,6 +269,9 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
               "value - unexpected end of input; expected '[', '{', or a literal");
     writeFile("null.json", "null");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "null.json"); }), "Not a patient file: submissions/null.json");
+    writeFile("deep.json", R"({"data": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "deep.json"); }),
+              "Invalid JSON in submissions/deep.json: parse error: JSON nested deeper than 512 levels");
 
     writeFile("real.json", "{}");
     fs::create_symlink(folder() / "real.json", folder() / "link.json");

@@ -144,13 +144,25 @@ TEST_P(BrokenSettingsFile, OpensEmptyAndIsReplacedByTheNextSave) {
     EXPECT_EQ(Json::parse(readText(file)), (Json{{"settings", {{"dentists", Json::array()}}}}));
 }
 
+TEST(SettingsStore, FileLargerThanAnySaveOpensEmptyAndIsKept) {
+    TemporaryFolder folder;
+    auto file = folder.path() / "settings.json";
+    const std::string huge = R"({"settings": {"note": ")" + std::string(33 * 1024 * 1024, 'x') + "\"}}";
+    writeText(file, huge);
+    SettingsStore store(file, noAutoSave);
+    EXPECT_FALSE(store.get("settings"));
+    EXPECT_EQ(std::filesystem::file_size(file), huge.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSettingsFile,
                          testing::Values(BrokenFileCase{"InvalidJson", R"({"settings": {"practice": )"},
                                          BrokenFileCase{"EmptyFile", ""},
                                          BrokenFileCase{"ListInsteadOfObject", R"([{"settings": {}}])"},
                                          BrokenFileCase{"BareText", R"("settings")"},
                                          BrokenFileCase{"InvalidUtf8", "{\"settings\": \"\xff\xfe\"}"},
-                                         BrokenFileCase{"TrailingGarbage", R"({"settings": {}} x)"}),
+                                         BrokenFileCase{"TrailingGarbage", R"({"settings": {}} x)"},
+                                         BrokenFileCase{"NestedTooDeep", R"({"settings": )" + std::string(100000, '[') +
+                                                                             std::string(100000, ']') + "}"}),
                          [](const testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
 
 TEST(SettingsStore, FolderInPlaceOfTheFileOpensEmptyAndSaveFailsWithTheSystemText) {

@@ -31,7 +31,13 @@ failures)
   grep -q "invalid zip data" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
   [ "$(cat "$work/existing.odt")" = "previous document" ] || fail "a failed generation changed an existing file"
 
-  leftovers=$(ls -A "$work" | grep -v -x -e record.json -e fixture.ott -e broken.ott -e existing.odt -e stderr)
+  python3 -c 'print("{\"a\": " + "[" * 100000 + "]" * 100000 + "}")' > "$work/deep.json"
+  "$cli" generate --form no_such_form --record "$work/deep.json" --template "$work/fixture.ott" \
+    --out "$work/existing.odt" 2> "$work/stderr"
+  [ $? -eq 1 ] || fail "a record nested 100000 deep did not end with status 1"
+  grep -q "nested deeper than 512 levels" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+
+  leftovers=$(ls -A "$work" | grep -v -x -e record.json -e deep.json -e fixture.ott -e broken.ott -e existing.odt -e stderr)
   [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
   echo "ok failures"
   ;;
