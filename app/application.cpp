@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "app/routes/routes.hpp"
+#include "app/stores/patient_files.hpp"
 
 #include <optional>
 
@@ -39,7 +40,9 @@ struct Application::State {
                   automationState ? static_cast<Opener&>(automationState->opener) : nativeOpener,
                   clock,
                   automationState ? &*automationState : nullptr,
-                  {}} {}
+                  {}} {
+        removeInterruptedSaves(folder);
+    }
 
     SettingsStore settings;
     FileAccess files;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ private:
 // the folder is flushed. An existing file keeps its permissions. Throws FileError with the
 // system's error text; on failure the old file is untouched and no temporary file stays.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Removes the temporary files writeFileAtomically left in `folder` when a write was cut short
+// (".NAME.tmp-" and ten letters or digits), for the target names `isOurs` accepts. Only regular
+// files go; what cannot be removed stays, as it only costs space.
+void removeInterruptedWrites(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOurs);
 
 // The whole file; FileError (missing / failed) with the system's error text.
 std::string readFileBytes(const std::filesystem::path& file);

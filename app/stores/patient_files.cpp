@@ -2,6 +2,7 @@
 
 #include "app/json_error.hpp"
 #include "app/json_limits.hpp"
+#include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
 
 #include <algorithm>
@@ -222,6 +223,11 @@ std::string freeFileName(const std::filesystem::path& folder, const std::string&
 
 std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder) {
     return dataFolder / submissionsFolderName;
+}
+
+void removeInterruptedSaves(const std::filesystem::path& dataFolder) {
+    removeInterruptedWrites(submissionsFolder(dataFolder),
+                            [](std::string_view target) { return endsWith(target, jsonExtension); });
 }
 
 void ensureSubmissionsDir(const std::filesystem::path& dataFolder) {

@@ -26,6 +26,9 @@ struct SubmissionSummary {
 // <data folder>/submissions
 std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder);
 
+// Removes what interrupted saves left in the submissions folder: their temporary files only.
+void removeInterruptedSaves(const std::filesystem::path& dataFolder);
+
 // Creates the submissions folder (and the data folder) when missing.
 void ensureSubmissionsDir(const std::filesystem::path& dataFolder);
 

@@ -35,6 +35,8 @@ std::string formatSettingsFile(const nlohmann::ordered_json& store) {
 
 SettingsStore::SettingsStore(std::filesystem::path file, std::chrono::milliseconds autoSaveDelay)
     : file_(std::move(file)), autoSaveDelay_(autoSaveDelay), values_(readStore(file_)) {
+    const std::string fileName = file_.filename().string();
+    removeInterruptedWrites(file_.parent_path(), [&](std::string_view target) { return target == fileName; });
     autoSaveWorker_ = std::jthread([this](std::stop_token stop) { autoSaveLoop(stop); });
 }
 

@@ -195,6 +195,18 @@ TEST_F(PatientFiles, ListingAMissingFolderCreatesIt) {
     EXPECT_TRUE(fs::is_directory(folder()));
 }
 
+TEST_F(PatientFiles, InterruptedSavesLeaveNothingAfterTheNextStart) {
+    const std::string kept = save("Ann", {{"visit", 1}});
+    writeFile("." + kept + ".tmp-a1b2c3d4e5", R"({"template": "crow)");
+    writeFile(".notes.txt.tmp-a1b2c3d4e5", "not ours");
+    writeFile(".x.json.tmp-short", "not ours");
+    fs::create_directories(folder() / ".folder.json.tmp-a1b2c3d4e5");
+
+    removeInterruptedSaves(dataFolder);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{".folder.json.tmp-a1b2c3d4e5", ".notes.txt.tmp-a1b2c3d4e5",
+                                                         ".x.json.tmp-short", kept}));
+}
+
 TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     const std::string kept = save("Ann", {{"visit", 1}});
     writeFile("upper_case.JSON", R"({"template": "crown_pred", "mtime": 5})");

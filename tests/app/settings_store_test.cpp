@@ -15,6 +15,7 @@ using tessaline::app::FileError;
 using tessaline::app::formatSettingsFile;
 using tessaline::app::SettingsStore;
 using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
@@ -191,13 +192,20 @@ TEST(SettingsStore, SaveFailsWhenTheDataFolderCannotBeCreated) {
     EXPECT_THROW(store.save(), FileError);
 }
 
-TEST(SettingsStore, TemporaryFileLeftByAnInterruptedSaveChangesNothing) {
+TEST(SettingsStore, TemporaryFileLeftByAnInterruptedSaveChangesNothingAndIsRemoved) {
     TemporaryFolder folder;
     auto file = folder.path() / "settings.json";
     writeText(file, R"({"settings": {"dentists": []}})");
-    writeText(folder.path() / ".settings.json.tmp-interrupted", R"({"settings": {"den)");
+    const auto leftover = folder.path() / ".settings.json.tmp-0k3x9a7q2b";
+    writeText(leftover, R"({"settings": {"den)");
+    // Names of another pattern, or another file's, are not the store's to remove.
+    const std::vector<fs::path> kept = {folder.path() / ".settings.json.tmp-interrupted",
+                                        folder.path() / ".other.json.tmp-0k3x9a7q2b", folder.path() / "notes.txt"};
+    for (const auto& path : kept) writeText(path, "x");
 
     SettingsStore store(file, noAutoSave);
+    EXPECT_FALSE(fs::exists(leftover));
+    for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(store.get("settings"), (Json{{"dentists", Json::array()}}));
     store.set("settings", Json{{"default_dentist_id", 3}});
     store.save();
