@@ -73,6 +73,11 @@ FileStatus removeFile(const std::filesystem::path& file) {
     return {};
 }
 
+bool isSymbolicLink(const std::filesystem::path& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 struct FolderReader::Handle {
     DIR* directory = nullptr;
     ~Handle() {

@@ -32,6 +32,8 @@ FileStatus regularFileStatus(const std::filesystem::path& path);
 
 FileStatus removeFile(const std::filesystem::path& file);
 
+bool isSymbolicLink(const std::filesystem::path& path);
+
 // The regular files of one folder, listed and read relative to the folder that was opened.
 class FolderReader {
 public:

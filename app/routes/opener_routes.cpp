@@ -10,9 +10,8 @@ void openRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
     if (!context.savedDocuments.contains(resolved)) {
         throw ApiError(403, "Only a document saved during this session can be opened: " + path);
     }
-    // Hand over the path as the user named it; the check above was made on where it leads.
-    std::filesystem::path given(path);
-    auto failure = context.opener.openFile(given.is_absolute() ? path : resolved.string());
+    // Open what was checked: the text as typed could lead elsewhere by the time it is opened.
+    auto failure = context.opener.openFile(resolved.string());
     if (!failure.empty()) {
         throw ApiError(500, failure);
     }

@@ -352,7 +352,11 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
 
 void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
-    const FileStatus status = removeFile(submissionsFolder(dataFolder) / name);
+    const auto path = submissionsFolder(dataFolder) / name;
+    // Load refuses a link; so does delete, rather than remove the link and leave what it names.
+    if (isSymbolicLink(path))
+        throw FileError(FileError::Kind::refused, "Cannot remove " + relativePath(name) + ": not a regular file");
+    const FileStatus status = removeFile(path);
     if (!status.done())
         throw FileError(status.kind == FileStatus::Kind::missing ? FileError::Kind::missing : FileError::Kind::failed,
                         "Cannot remove " + relativePath(name) + ": " + status.errorText);

@@ -334,6 +334,19 @@ TEST_F(AutomatedApplication, OpenerOpensOnlyDocumentsWrittenThroughASaveDialog) 
     EXPECT_TRUE(opener.opened.empty());
 }
 
+TEST_F(AutomatedApplication, OpenerOpensTheFileItCheckedNotTheTextAsTyped) {
+    auto target = folder.path() / "plan.odt";
+    post(application, "/api/automation/dialog", Json{{"save", target.string()}});
+    post(application, "/api/dialog/save", Json::object());
+    call(application, "POST", "/api/files/write", "odt bytes", pathQuery(target));
+    fs::create_symlink(target, folder.path() / "link.odt");
+
+    for (const auto& typed : {(folder.path() / "link.odt").string(), (folder.path() / "missing/../plan.odt").string()})
+        EXPECT_EQ(post(application, "/api/opener/open", Json{{"path", typed}}).response.status, 200) << typed;
+    EXPECT_EQ(call(application, "GET", "/api/automation/opened").json(),
+              Json::array({target.string(), target.string()}));
+}
+
 TEST_F(AutomatedApplication, PrintedDocumentsAreListedOldestFirst) {
     EXPECT_TRUE(application.automation());
     EXPECT_EQ(call(application, "GET", "/api/automation/printed").json(), Json::array());

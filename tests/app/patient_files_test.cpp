@@ -289,6 +289,10 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
     fs::create_symlink(folder() / "real.json", folder() / "link.json");
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
               "Cannot read submissions/link.json: not a regular file");
+    EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "link.json"); }),
+              "Cannot remove submissions/link.json: not a regular file");
+    EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "link.json"); }), FileError::Kind::refused);
+    EXPECT_TRUE(fs::is_symlink(folder() / "link.json"));
 
     fs::create_directories(folder() / "folder.json");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),
