@@ -257,6 +257,17 @@ std::string_view entryData(const ByteReader& reader, const CentralEntry& entry) 
     return reader.slice(entry.localOffset + zip::localHeaderSize + nameLength + extraLength, entry.compressedSize);
 }
 
+// A name that could reach outside the package where its entries are written out.
+bool isUnsafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return true;
+    for (size_t start = 0; start <= name.size();) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 }
 
 EntryMap readPackage(std::string_view bytes) {
@@ -277,6 +288,8 @@ EntryMap readPackage(std::string_view bytes) {
     for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
         const CentralEntry entry = readCentralEntry(reader, offset);
         offset = entry.next;
+        if (isUnsafeEntryName(entry.name)) throw EngineError("entry name " + entry.name + " is not allowed");
+        if (entries.contains(entry.name)) throw EngineError("entry name " + entry.name + " appears twice");
         const std::string_view data = entryData(reader, entry);
         if (entry.method == zip::storedMethod) {
             account(data.size());

@@ -6,6 +6,7 @@
 #include "engine/package.hpp"
 #include "engine/placeholders.hpp"
 #include "engine/template_filler.hpp"
+#include "engine/template_package.hpp"
 #include "engine/xml.hpp"
 
 namespace tessaline::engine {
@@ -14,20 +15,19 @@ std::string generateDocument(std::string_view templateBytes, std::string_view fo
                              const nlohmann::ordered_json& engineData, const DocumentIdentity& identity,
                              FillOperation fill) {
     EntryMap entries = readPackage(templateBytes);
-    const std::string* content = entries.find("content.xml");
-    XmlDocument document = parseXml(content ? std::string_view(*content) : std::string_view());
+    checkTemplatePackage(entries);
+    XmlDocument document = parseXml(*entries.find("content.xml"));
     TemplateFiller filler(document.get());
     if (!fill) throw EngineError("unknown template: " + std::string(formKey));
     fill(filler, engineData);
 
     applyLogo(document.get(), entries, identity);
     entries.set("content.xml", substitutePlaceholders(serializeXml(document), identityPlaceholders(identity)));
-    if (const std::string* styles = entries.find("styles.xml"))
-        entries.set("styles.xml", substitutePlaceholders(*styles, footerPlaceholders(identity)));
+    entries.set("styles.xml", substitutePlaceholders(*entries.find("styles.xml"), footerPlaceholders(identity)));
 
     entries.set("mimetype", std::string(textDocumentMediaType));
-    if (const std::string* manifest = entries.find(manifestPath))
-        entries.set(manifestPath, setRootMediaType(*manifest, textDocumentMediaType));
+    entries.set(manifestPath, setRootMediaType(*entries.find(manifestPath), textDocumentMediaType));
+    checkManifestListsOnlyWhatIsThere(entries);
     return repackage(entries);
 }
 

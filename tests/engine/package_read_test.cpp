@@ -66,10 +66,6 @@ TEST(ReadPackage, ReadsEntriesInDirectoryOrder) {
          {{.name = "first", .data = "1", .method = 0}, {.name = "second", .data = "2"}},
          {.reverseDirectory = true},
          {{"second", "2"}, {"first", "1"}}},
-        {"duplicate name keeps its first place, last bytes",
-         {{.name = "a", .data = "1"}, {.name = "b", .data = "2"}, {.name = "a", .data = "3"}},
-         {},
-         {{"a", "3"}, {"b", "2"}}},
         {"zip64 end record",
          {{.name = "content.xml", .data = text}, {.name = "mimetype", .data = "m", .method = 0}},
          {.zip64End = true},
@@ -116,6 +112,14 @@ TEST(ReadPackage, FailureMessages) {
         {buildZip({{.name = "a", .data = "abcd", .compressed = std::string("\x4b\x04\x3e\x00\x00", 5)}}),
          "invalid distance"},
         {buildZip({{.name = "a", .compressed = "", .recordedSize = 5}}), "unexpected EOF"},
+        // Names that would reach outside the package, or say one entry twice, are refused.
+        {buildZip({{.name = "../x", .data = "x"}}), "entry name ../x is not allowed"},
+        {buildZip({{.name = "Pictures/../../x", .data = "x"}}), "entry name Pictures/../../x is not allowed"},
+        {buildZip({{.name = "/etc/x", .data = "x"}}), "entry name /etc/x is not allowed"},
+        {buildZip({{.name = "Pictures\\x.png", .data = "x"}}), "entry name Pictures\\x.png is not allowed"},
+        {buildZip(
+             {{.name = "content.xml", .data = "1"}, {.name = "b", .data = "2"}, {.name = "content.xml", .data = "3"}}),
+         "entry name content.xml appears twice"},
     };
     for (const auto& [bytes, message] : cases) {
         SCOPED_TRACE(message);

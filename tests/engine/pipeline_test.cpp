@@ -273,6 +273,49 @@ TEST(GenerateDocument, MatchesByNamespaceNotByPrefix) {
     EXPECT_EQ(generated.paragraphTexts("//office:text/text:p").size(), 6u);
 }
 
+// Templates from outside are checked like any input, each refusal saying what is wrong.
+TEST(GenerateDocument, RefusesTemplatesWhosePartsDisagreeOrCarryADoctype) {
+    const auto broken = [](auto change) {
+        TemplateParts parts = standardTemplate();
+        change(parts);
+        return buildTemplate(parts);
+    };
+    const auto withoutEntry = [](const std::string& bytes, std::string_view name) {
+        std::vector<testing::ZipEntry> kept;
+        const EntryMap entries = readPackage(bytes);
+        for (const auto& [entryName, data] : entries.entries())
+            if (entryName != name) kept.push_back({.name = entryName, .data = data});
+        return testing::buildZip(kept);
+    };
+    const std::string doctype = R"(<!DOCTYPE office:document-content SYSTEM "http://example.com/x.dtd">)";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {withoutEntry(buildTemplate(standardTemplate()), "styles.xml"), "template has no styles.xml"},
+        {withoutEntry(buildTemplate(standardTemplate()), "META-INF/manifest.xml"),
+         "template has no META-INF/manifest.xml"},
+        {broken([&](TemplateParts& parts) { parts.content.insert(parts.content.find("<office:"), doctype); }),
+         "template part content.xml has a DOCTYPE, which is not allowed"},
+        {broken([](TemplateParts& parts) {
+             parts.styles.insert(parts.styles.find("<office:"), R"(<!DOCTYPE x [<!ENTITY e "boom">]>)");
+         }),
+         "template part styles.xml has a DOCTYPE, which is not allowed"},
+        {broken([](TemplateParts& parts) {
+             parts.manifest.insert(parts.manifest.find("</manifest:manifest>"),
+                                   R"(<manifest:file-entry manifest:full-path="Pictures/gone.png"/>)");
+         }),
+         "the template's manifest lists Pictures/gone.png, which it lacks"},
+        {broken([](TemplateParts& parts) {
+             const std::string entry =
+                 R"( <manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)";
+             parts.manifest.erase(parts.manifest.find(entry), entry.size());
+         }),
+         "the template's manifest does not list styles.xml"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(failureOf(bytes, noFill), message);
+    }
+}
+
 TEST(GenerateDocument, ReportsTheTemplateFaultBeforeAnUnknownKey) {
     TemplateParts broken = standardTemplate();
     broken.content = "<office:document-content>";
@@ -280,9 +323,8 @@ TEST(GenerateDocument, ReportsTheTemplateFaultBeforeAnUnknownKey) {
     EXPECT_EQ(failureOf(valid, nullptr), "unknown template: nope");
     EXPECT_EQ(failureOf("not a package", nullptr), "invalid zip data");
     EXPECT_EQ(failureOf(buildTemplate(broken), nullptr).rfind("XML parse error: ", 0), 0u);
-    EXPECT_EQ(failureOf(testing::buildZip({{.name = "mimetype", .data = "x", .method = 0}}), nullptr)
-                  .rfind("XML parse error: ", 0),
-              0u);
+    EXPECT_EQ(failureOf(testing::buildZip({{.name = "mimetype", .data = "x", .method = 0}}), nullptr),
+              "template has no content.xml");
     const auto failingFill = [](TemplateFiller&, const Json&) { throw EngineError("table not found: FeeTable"); };
     EXPECT_EQ(failureOf(valid, failingFill), "table not found: FeeTable");
 }
