@@ -8,6 +8,8 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
+import { Key } from 'selenium-webdriver';
+
 import {
   By,
   checkPackage,
@@ -86,7 +88,16 @@ function rowSelector(index) {
 
 async function fillPlan(driver) {
   for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
-  for (const [name, text] of Object.entries(TEXT_AREAS)) await (await field(driver, name)).sendKeys(text);
+  // A line feed is typed as the Enter key.
+  for (const [name, text] of Object.entries(TEXT_AREAS))
+    await (
+      await field(driver, name)
+    ).sendKeys(
+      ...text
+        .split('\n')
+        .flatMap((line) => [Key.ENTER, line])
+        .slice(1),
+    );
   for (const [name, value] of Object.entries(DATES)) await setFieldValue(driver, name, value);
   const addRow = await driver.findElement(By.css('#main-form [data-repeat-target="treatment"]'));
   for (let index = 0; index < ROWS.length; index += 1) {
@@ -176,9 +187,10 @@ describe('treatment plan letter, from filling to reopening', () => {
       'RE: Your Personalized Treatment Plan',
     ]);
     assert.ok(paragraphs.includes('Dear Ann Lee,'), text);
-    assert.deepEqual(followingItems(paragraphs, 'Summary of Findings', 2), [
-      'Decay on tooth 46',
-      'Cracked cusp on tooth 26',
+    assert.deepEqual(followingItems(paragraphs, 'Summary of Findings', 8), [
+      // Each finding's row keeps the box's three blank lines under it.
+      ...['Decay on tooth 46', '', '', ''],
+      ...['Cracked cusp on tooth 26', '', '', ''],
     ]);
     assert.deepEqual(followingItems(paragraphs, 'Patient Portion', 1 + 7 * 4), [
       'Phase',
