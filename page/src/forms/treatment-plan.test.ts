@@ -348,7 +348,10 @@ describe('treatment plan print body', () => {
   });
 
   it('leaves out what the record lacks', () => {
-    const body = printed({ patient: { name: 'Ann Lee' } }, { practice: { name: '  ', address_lines: [] } });
+    const body = printed(
+      { patient: { name: 'Ann Lee' } },
+      { practice: { name: '  ', address_lines: [] }, dentist: null },
+    );
     expect(texts(body, '.date-line')).toEqual(['']);
     expect(body.querySelector('.chart-ref, .dob, .closing, h3 + p')).toBeNull();
     expect(texts(body, '.re-line')).toEqual(['RE: Your Personalized Treatment Plan']);
