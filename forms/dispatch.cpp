@@ -2,6 +2,7 @@
 
 #include "forms/consent_form.hpp"
 #include "forms/letter.hpp"
+#include "forms/treatment_plan.hpp"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ const FormDispatch* findForm(std::string_view formKey) {
 
 const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
+        {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"consent_form", fillLetter, consent_form::toEngineData},
     };
     return table;

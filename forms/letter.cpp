@@ -55,8 +55,7 @@ std::vector<std::string> addressLines(const Json& address) {
     return lines;
 }
 
-std::vector<Replacement> addressReplacements(const Json& engineData) {
-    const Json& person = addressee(engineData);
+std::vector<Replacement> addressReplacements(const Json& person) {
     const std::vector<std::string> lines = addressLines(member(person, "address"));
     std::string cityLine;
     for (size_t index = 1; index < lines.size(); ++index) cityLine += (index > 1 ? ", " : "") + lines[index];
@@ -65,19 +64,6 @@ std::vector<Replacement> addressReplacements(const Json& engineData) {
         {"[Street Address]", lines.empty() ? std::string() : lines.front()},
         {"[City, Province, Postal Code]", cityLine},
     };
-}
-
-// A placeholder inside a span flattens its whole paragraph, which comes first in document order;
-// the span is then detached and whatever is written into it never reaches the document.
-void fillAddress(engine::TemplateFiller& filler, const Json& engineData) {
-    const std::vector<Replacement> replacements = addressReplacements(engineData);
-    for (xmlNode* element : filler.paragraphs(true)) {
-        for (const Replacement& replacement : replacements) {
-            const std::string text = engine::characterData(element);
-            if (contains(text, replacement.placeholder))
-                filler.replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text));
-        }
-    }
 }
 
 void fillLines(engine::TemplateFiller& filler, const Json& engineData) {
@@ -128,8 +114,21 @@ void fillBody(engine::TemplateFiller& filler, const Json& engineData) {
 
 }
 
+// A placeholder inside a span flattens its whole paragraph, which comes first in document order;
+// the span is then detached and whatever is written into it never reaches the document.
+void fillAddressBlock(engine::TemplateFiller& filler, const nlohmann::ordered_json& person) {
+    const std::vector<Replacement> replacements = addressReplacements(person);
+    for (xmlNode* element : filler.paragraphs(true)) {
+        for (const Replacement& replacement : replacements) {
+            const std::string text = engine::characterData(element);
+            if (contains(text, replacement.placeholder))
+                filler.replaceContent(element, replaceAll(text, replacement.placeholder, replacement.text));
+        }
+    }
+}
+
 void fillLetter(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData) {
-    fillAddress(filler, engineData);
+    fillAddressBlock(filler, addressee(engineData));
     fillLines(filler, engineData);
     fillBody(filler, engineData);
 }

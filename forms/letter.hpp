@@ -12,4 +12,9 @@ namespace tessaline::forms {
 // fill never fails; a template lacking a paragraph simply gets nothing there.
 void fillLetter(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData);
 
+// The address block: "[Patient Name]" becomes the person's name, "[Street Address]" the first line
+// of its `address` and "[City, Province, Postal Code]" every further line joined with ", ", in
+// every paragraph and span that holds them.
+void fillAddressBlock(engine::TemplateFiller& filler, const nlohmann::ordered_json& person);
+
 }

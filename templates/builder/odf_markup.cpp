@@ -181,7 +181,15 @@ void removeComments(xmlNode* parent) {
 
 void expandGrids(xmlNode* root) { forEachSource(root, "grid", expandGrid); }
 
-std::vector<xmlNode*> expandCheckboxes(xmlNode* root) {
+CheckboxLook checkboxLookOf(const xmlNode* source) {
+    CheckboxLook look;
+    if (hasPlainAttribute(source, "form-name")) look.formName = plainAttribute(source, "form-name");
+    if (hasPlainAttribute(source, "box-style")) look.controlStyle = plainAttribute(source, "box-style");
+    look.state = plainAttribute(source, "box-state");
+    return look;
+}
+
+std::vector<xmlNode*> expandCheckboxes(xmlNode* root, const CheckboxLook& look) {
     std::vector<xmlNode*> models;
     std::set<std::string> taken;
     forEachSource(root, "box", [&](xmlNode* box) {
@@ -192,7 +200,7 @@ std::vector<xmlNode*> expandCheckboxes(xmlNode* root) {
         const std::string id = uniqueName(named ? plainAttribute(box, "name") : nameFromLabel(label), taken);
 
         xmlNode* control = newElement(box->doc, "draw", "control");
-        setAttribute(control, "draw", "style-name", "CheckboxGfx");
+        setAttribute(control, "draw", "style-name", look.controlStyle);
         setAttribute(control, "text", "anchor-type", "as-char");
         setAttribute(control, "svg", "width", checkboxSize);
         setAttribute(control, "svg", "height", checkboxSize);
@@ -206,17 +214,22 @@ std::vector<xmlNode*> expandCheckboxes(xmlNode* root) {
         xmlSetProp(model, reinterpret_cast<const xmlChar*>("xml:id"), reinterpret_cast<const xmlChar*>(id.c_str()));
         setAttribute(model, "form", "id", id);
         if (labelled) setAttribute(model, "form", "label", label);
+        if (!look.state.empty()) {
+            setAttribute(model, "form", "is-tristate", "false");
+            setAttribute(model, "form", "current-state", look.state);
+            setAttribute(model, "form", "state", look.state);
+        }
         models.push_back(model);
     });
     return models;
 }
 
-xmlNode* formsElement(xmlDoc* document, const std::vector<xmlNode*>& models) {
+xmlNode* formsElement(xmlDoc* document, const std::vector<xmlNode*>& models, const CheckboxLook& look) {
     xmlNode* forms = newElement(document, "office", "forms");
     setAttribute(forms, "form", "automatic-focus", "false");
     setAttribute(forms, "form", "apply-design-mode", "false");
     xmlNode* form = appendElement(forms, "form", "form");
-    setAttribute(form, "form", "name", "Form");
+    setAttribute(form, "form", "name", look.formName);
     setAttribute(form, "form", "control-implementation", "ooo:com.sun.star.form.component.Form");
     for (xmlNode* model : models) xmlAddChild(form, model);
     return forms;

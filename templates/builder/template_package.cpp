@@ -84,9 +84,10 @@ engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* s
     if (source->children) copyBefore(bodyPlace, source->children);
     removeNode(bodyPlace);
 
-    const std::vector<xmlNode*> models = expandCheckboxes(text);
+    const CheckboxLook look = checkboxLookOf(source);
+    const std::vector<xmlNode*> models = expandCheckboxes(text, look);
     xmlNode* formsPlace = placeholder(content.get(), "forms");
-    if (!models.empty()) xmlAddPrevSibling(formsPlace, formsElement(content.get(), models));
+    if (!models.empty()) xmlAddPrevSibling(formsPlace, formsElement(content.get(), models, look));
     removeNode(formsPlace);
 
     normalizeWhiteSpace(root);

@@ -9,33 +9,22 @@ import { after, before, describe, test } from 'node:test';
 import {
   By,
   checkPackage,
+  clickChoice,
   documentParagraphs,
   eventually,
   field,
   formState,
   generateAndWait,
   launchTessaline,
+  openFormFromNavigation,
+  PRACTICE_SETTINGS,
   repositoryRoot,
   resultPanel,
+  setFieldValue,
   startDisplay,
   statusText,
 } from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/consent_form.json'), 'utf8'));
-
-const SETTINGS = {
-  practice: {
-    name: 'Maple Dental',
-    address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
-    phone: '416-555-0100',
-    fax: '',
-    email: '',
-    website: 'mapledental.example',
-    logo_b64: '',
-    logo_mime: '',
-  },
-  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
-  default_dentist_id: 7,
-};
 
 const TODAY = new Date().toISOString().slice(0, 10);
 const PATIENT_FILE = `consent_form_ada-lovelace_${TODAY}.json`;
@@ -88,33 +77,11 @@ const BODY = [
 
 async function fillConsent(driver) {
   for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
-  // Date inputs take keys in the locale's own order; set them as the picker would.
-  for (const [name, value] of Object.entries(DATES)) {
-    await driver.executeScript(
-      `const input = document.querySelector('#main-form [name="' + arguments[0] + '"]');
-       input.value = arguments[1];
-       input.dispatchEvent(new Event('input', { bubbles: true }));
-       input.dispatchEvent(new Event('change', { bubbles: true }));`,
-      name,
-      value,
-    );
-  }
+  for (const [name, value] of Object.entries(DATES)) await setFieldValue(driver, name, value);
   // A closed selection list picks the option whose text is typed into it.
   for (const [name, text] of Object.entries(PICKED)) await (await field(driver, name)).sendKeys(text);
   for (const [group, values] of Object.entries(TICKS)) {
-    for (const value of values) {
-      // The option's caption, brought clear of the sticky header and submit bar, as a user would click it.
-      const caption = await driver.executeScript(
-        `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
-           .find((input) => input.value === arguments[1]);
-         const caption = box.closest('label').querySelector('span');
-         caption.scrollIntoView({ block: 'center' });
-         return caption;`,
-        group,
-        value,
-      );
-      await caption.click();
-    }
+    for (const value of values) await clickChoice(driver, group, value);
   }
 }
 
@@ -137,14 +104,7 @@ const FILLED_STATE = {
 };
 
 async function openConsentFromNavigation(driver) {
-  await driver.findElement(By.linkText('Consent')).click();
-  await eventually(
-    () =>
-      driver.executeScript(
-        `return document.querySelector('#main-form[data-template="consent_form"] [name="name"]') !== null;`,
-      ),
-    (ready) => ready,
-  );
+  await openFormFromNavigation(driver, 'Consent', 'consent_form');
 }
 
 let display;
@@ -159,7 +119,7 @@ describe('informed consent, from filling to reopening', () => {
   let app;
   let documentPath;
   before(async () => {
-    app = await launchTessaline(display, { settings: SETTINGS });
+    app = await launchTessaline(display, { settings: PRACTICE_SETTINGS });
     documentPath = join(app.scratch, 'consent.odt');
   });
   after(() => app?.close());

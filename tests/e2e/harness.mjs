@@ -152,6 +152,62 @@ export async function launchTessaline(display, { settings, settingsText, hash, p
 
 // What every form's end-to-end test does: find fields, read the form, generate, check the package.
 
+// A practice with one dentist, the default signer, as the form tests start with.
+export const PRACTICE_SETTINGS = {
+  practice: {
+    name: 'Maple Dental',
+    address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
+    phone: '416-555-0100',
+    fax: '',
+    email: '',
+    website: 'mapledental.example',
+    logo_b64: '',
+    logo_mime: '',
+  },
+  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
+  default_dentist_id: 7,
+};
+
+// Opens a form through its navigation link and waits for its fields.
+export async function openFormFromNavigation(driver, linkText, formKey) {
+  await driver.findElement(By.linkText(linkText)).click();
+  await eventually(
+    () =>
+      driver.executeScript(
+        `return document.querySelector('#main-form[data-template="' + arguments[0] + '"] [name="name"]') !== null;`,
+        formKey,
+      ),
+    (ready) => ready,
+  );
+}
+
+// Date inputs take keys in the locale's own order; this sets a field as the picker would.
+export async function setFieldValue(driver, name, value) {
+  await driver.executeScript(
+    `const input = document.querySelector('#main-form [name="' + arguments[0] + '"]');
+     input.value = arguments[1];
+     input.dispatchEvent(new Event('input', { bubbles: true }));
+     input.dispatchEvent(new Event('change', { bubbles: true }));`,
+    name,
+    value,
+  );
+}
+
+// Clicks an option of a choice group by its caption, brought clear of the sticky header and
+// submit bar, as a user would click it.
+export async function clickChoice(driver, group, value) {
+  const caption = await driver.executeScript(
+    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
+       .find((input) => input.value === arguments[1]);
+     const caption = box.closest('label').querySelector('span');
+     caption.scrollIntoView({ block: 'center' });
+     return caption;`,
+    group,
+    value,
+  );
+  await caption.click();
+}
+
 // Reads until `accept` likes the value or the time runs out; returns the last value read.
 export async function eventually(read, accept, timeoutMs = 15_000) {
   const deadline = Date.now() + timeoutMs;

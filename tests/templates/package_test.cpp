@@ -146,7 +146,8 @@ TEST_P(BuiltTemplate, CheckboxModelsAndTheirControlsPair) {
         const std::string id = engine::attribute(model, "form", "id");
         EXPECT_TRUE(ids.insert(id).second) << "duplicate id " << id;
         EXPECT_EQ(engine::attribute(model, "form", "name"), id);
-        EXPECT_FALSE(engine::hasAttribute(model, "form", "current-state")) << id << " starts ticked";
+        EXPECT_NE(engine::attribute(model, "form", "current-state"), "checked") << id << " starts ticked";
+        EXPECT_NE(engine::attribute(model, "form", "state"), "checked") << id << " starts ticked";
     }
     std::set<std::string> shown;
     for (xmlNode* control : engine::xpathAll(opened.content.get(), "//draw:control")) {

@@ -86,20 +86,23 @@ export function choiceGroup(
 
 /** A repeatable table: the `data-repeat` row editor with its add button, and
  *  the `<table>-row-tmpl` row template (row number, one cell per control,
- *  delete button). */
+ *  delete button). `footer` is the markup of a footer row under the rows. */
 export function rowEditor(options: {
   table: string;
   headers: readonly string[];
   cells: readonly string[];
   addLabel: string;
+  footer?: string;
 }): string {
-  const { table, headers, cells, addLabel } = options;
+  const { table, headers, cells, addLabel, footer } = options;
   const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
   const body = cells.map((cell) => `<td>${cell}</td>`).join('');
   const name = escapeHtml(table);
   return (
     `<div class="row-editor" data-repeat="${name}">` +
-    `<table><thead><tr><th class="narrow">#</th>${head}<th class="row-del"></th></tr></thead><tbody></tbody></table>` +
+    `<table><thead><tr><th class="narrow">#</th>${head}<th class="row-del"></th></tr></thead><tbody></tbody>` +
+    (footer === undefined ? '' : `<tfoot>${footer}</tfoot>`) +
+    `</table>` +
     `<button type="button" class="add-row-btn" data-repeat-target="${name}">${escapeHtml(addLabel)}</button>` +
     `</div>` +
     `<template id="${name}-row-tmpl"><tr><td class="row-num narrow"></td>${body}` +
