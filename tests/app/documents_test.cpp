@@ -67,6 +67,7 @@ std::string fixtureTemplate() {
                     R"( manifest:version="1.3"><manifest:file-entry manifest:full-path="/" manifest:media-type=")" +
                     templateMediaType +
                     R"("/><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+                    R"(<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>)"
                     R"(</manifest:manifest>)");
     return tessaline::engine::repackage(entries);
 }
