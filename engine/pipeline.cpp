@@ -16,7 +16,7 @@ std::string generateDocument(std::string_view templateBytes, std::string_view fo
     EntryMap entries = readPackage(templateBytes);
     const std::string* content = entries.find("content.xml");
     XmlDocument document = parseXml(content ? std::string_view(*content) : std::string_view());
-    TemplateFiller filler(document.get());
+    TemplateFiller filler(document.get(), identity.providerNumbers);
     if (!fill) throw EngineError("unknown template: " + std::string(formKey));
     fill(filler, engineData);
 
