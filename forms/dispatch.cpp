@@ -1,6 +1,7 @@
 #include "forms/dispatch.hpp"
 
 #include "forms/consent_form.hpp"
+#include "forms/crown_pred.hpp"
 #include "forms/letter.hpp"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ const FormDispatch* findForm(std::string_view formKey) {
 
 const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
+        {"crown_pred", crown_pred::fillCrown, nullptr},
         {"consent_form", fillLetter, consent_form::toEngineData},
     };
     return table;
