@@ -2,10 +2,8 @@
 // read it back table by table, print it, and bring the saved patient file back into the form.
 
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -19,20 +17,19 @@ import {
   resultPanel,
   startDisplay,
 } from './harness.mjs';
-
-const run = promisify(execFile);
+import {
+  chartMarks,
+  clickInView,
+  fillRepeatRows,
+  readDocument,
+  repeatRows,
+  setValue,
+  tickOption,
+  PRACTICE,
+} from './predetermination.mjs';
 
 const SETTINGS = {
-  practice: {
-    name: 'Maple Dental',
-    address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
-    phone: '416-555-0100',
-    fax: '',
-    email: '',
-    website: '',
-    logo_b64: '',
-    logo_mime: '',
-  },
+  practice: PRACTICE,
   dentists: [
     { id: 3, name: 'Dr. Sam Other', cda_provider_no: '999999999', rcdso_no: '99999', office_no: '999Z' },
     { id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456789', rcdso_no: '54321', office_no: '042A' },
@@ -99,104 +96,25 @@ const RECORD = {
   dentist_id: 7,
 };
 
-async function setValue(driver, element, value) {
-  await driver.executeScript(
-    `arguments[0].value = arguments[1];
-     arguments[0].dispatchEvent(new Event('input', { bubbles: true }));
-     arguments[0].dispatchEvent(new Event('change', { bubbles: true }));`,
-    element,
-    value,
-  );
-}
-
-// Clicks an element brought clear of the sticky header and submit bar, as a user would.
-async function clickInView(driver, selector) {
-  const element = await driver.findElement(By.css(selector));
-  await driver.executeScript(`arguments[0].scrollIntoView({ block: 'center' });`, element);
-  await element.click();
-}
-
 async function fillCrown(driver) {
   for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
   // Date inputs take keys in the locale's own order; set them as the picker would.
   for (const [name, value] of Object.entries(DATES)) await setValue(driver, await field(driver, name), value);
-  for (const surface of SURFACES) await clickInView(driver, `#main-form input[name="surfaces"][value="${surface}"]`);
-  for (const tooth of MISSING) await clickInView(driver, `#main-form .tooth-btn[data-tooth="${tooth}"]`);
+  for (const surface of SURFACES) await tickOption(driver, 'surfaces', surface);
+  for (const tooth of MISSING) {
+    await clickInView(driver, await driver.findElement(By.css(`#main-form .tooth-btn[data-tooth="${tooth}"]`)));
+  }
   for (const [group, values] of Object.entries(TICKS)) {
-    for (const value of values) {
-      const caption = await driver.executeScript(
-        `return Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
-           .find((input) => input.value === arguments[1]).closest('label').querySelector('span');`,
-        group,
-        value,
-      );
-      await driver.executeScript(`arguments[0].scrollIntoView({ block: 'center' });`, caption);
-      await caption.click();
-    }
+    for (const value of values) await tickOption(driver, group, value);
   }
-  await clickInView(driver, '#main-form [data-repeat-target="fees"]');
-  const rows = await driver.findElements(By.css('#main-form [data-repeat="fees"] tbody tr'));
-  assert.equal(rows.length, FEES.length);
-  for (const [index, values] of FEES.entries()) {
-    for (const [name, value] of Object.entries(values)) {
-      const input = await rows[index].findElement(By.css(`[name="${name}"]`));
-      await setValue(driver, input, value);
-    }
-  }
+  await fillRepeatRows(driver, 'fees', FEES);
   // Line feeds typed through the driver do not reach a text area; paste the paragraphs instead.
   await setValue(driver, await field(driver, 'narrative'), NARRATIVE);
-}
-
-// The document's tables, boxes and narrative as a reader sees them, read by the web view's XML parser.
-async function readDocument(driver, path) {
-  const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
-  return driver.executeScript(
-    `const xml = new DOMParser().parseFromString(arguments[0], 'application/xml');
-     const TABLE = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0';
-     const TEXT = 'urn:oasis:names:tc:opendocument:xmlns:text:1.0';
-     const FORM = 'urn:oasis:names:tc:opendocument:xmlns:form:1.0';
-     const children = (element, name) => Array.from(element.children).filter((child) => child.namespaceURI === TABLE && child.localName === name);
-     const firstParagraph = (cell) => cell.getElementsByTagNameNS(TEXT, 'p')[0]?.textContent.trim() ?? '';
-     const tables = {};
-     for (const table of xml.getElementsByTagNameNS(TABLE, 'table')) {
-       tables[table.getAttributeNS(TABLE, 'name')] = children(table, 'table-row').map((row) => children(row, 'table-cell').map(firstParagraph));
-     }
-     const surfacesCell = children(children(Array.from(xml.getElementsByTagNameNS(TABLE, 'table')).find((table) => table.getAttributeNS(TABLE, 'name') === 'ClinicalFindings'), 'table-row')[1], 'table-cell')[1];
-     const narrative = Array.from(xml.getElementsByTagNameNS(TABLE, 'table')).find((table) => table.getAttributeNS(TABLE, 'name') === 'Narrative');
-     return {
-       tables,
-       ticked: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox')).filter((box) => box.getAttributeNS(FORM, 'current-state') === 'checked').map((box) => box.getAttributeNS(FORM, 'label')),
-       boldSurfaces: Array.from(surfacesCell.getElementsByTagNameNS(TEXT, 'span')).filter((span) => span.getAttributeNS(TEXT, 'style-name') === 'DfBold').map((span) => span.textContent),
-       narrative: Array.from(narrative.getElementsByTagNameNS(TEXT, 'p'), (paragraph) => paragraph.textContent),
-     };`,
-    stdout,
-  );
-}
-
-// Each marked tooth with its mark, in chart order.
-function chartMarks(tables) {
-  const marks = [];
-  for (const [numbers, boxes] of [
-    [tables.UpperArch[1], tables.UpperArch[2]],
-    [tables.LowerArch[1], tables.LowerArch[0]],
-  ]) {
-    numbers.forEach((tooth, column) => {
-      if (boxes[column] !== '') marks.push([tooth, boxes[column]]);
-    });
-  }
-  return marks;
 }
 
 async function surfacesTicked(driver) {
   return driver.executeScript(
     `return Array.from(document.querySelectorAll('#main-form input[name="surfaces"]:checked'), (box) => box.value);`,
-  );
-}
-
-async function feeRows(driver) {
-  return driver.executeScript(
-    `return Array.from(document.querySelectorAll('#main-form [data-repeat="fees"] tbody tr'), (row) =>
-       Object.fromEntries(Array.from(row.querySelectorAll('input[name]'), (input) => [input.name, input.value])));`,
   );
 }
 
@@ -241,7 +159,7 @@ describe('crown predetermination, from filling to reopening', () => {
       'Date of Service (est.)',
       'March 5, 2026',
     ]);
-    assert.deepEqual(document.boldSurfaces, SURFACES);
+    assert.deepEqual(document.bold.ClinicalFindings[1][1], SURFACES);
     assert.deepEqual(chartMarks(tables), [
       ['18', '✗'],
       ['16', '◆'],
@@ -311,7 +229,7 @@ describe('crown predetermination, from filling to reopening', () => {
     assert.equal(state.values.narrative, NARRATIVE);
     assert.equal(state.values.missing_teeth, JSON.stringify(MISSING));
     assert.deepEqual(await surfacesTicked(driver), SURFACES);
-    assert.deepEqual(await feeRows(driver), [{ ...FEES[0] }, { ...FEES[1], fee: '30.5' }]);
+    assert.deepEqual(await repeatRows(driver, 'fees'), [{ ...FEES[0] }, { ...FEES[1], fee: '30.5' }]);
     assert.deepEqual(
       await driver.executeScript(
         `return Array.from(document.querySelectorAll('#main-form .tooth-btn.missing'), (button) => button.dataset.tooth);`,

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
-import type { PrintContext } from '../print/print-context';
 import { findForm } from '../toolkit/registry';
 import {
   crownPred,
@@ -11,21 +10,23 @@ import {
   SUPPORTING_DOCUMENTS,
 } from './crown-pred';
 import './index';
-import { control, openDefinition, stored, texts, tick, ticked, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
+import {
+  control,
+  openDefinition,
+  printedBody,
+  stored,
+  texts,
+  tick,
+  ticked,
+  UNTOUCHED_PATIENT_INSURANCE,
+} from './test-form';
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(crownPred, record);
 }
 
-const CONTEXT: PrintContext = {
-  practice: { name: 'Maple Dental', address_lines: [] },
-  dentist: { id: 1, name: 'Dr. Jane Roe', cda_provider_no: '123456789', rcdso_no: '54321', office_no: '042A' },
-};
-
 function printed(record: FormRecord): HTMLElement {
-  const holder = document.createElement('div');
-  holder.innerHTML = crownPred.print(record, CONTEXT);
-  return holder;
+  return printedBody(crownPred, record);
 }
 
 const EMPTY_FEE_ROW = { tooth: '', code: '', description: '', units: 1, fee: null, lab_fee: null };

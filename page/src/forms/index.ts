@@ -6,10 +6,11 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { treatmentClaim } from './treatment-claim';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [consentForm, crownPred].map((definition) => [definition.key, definition]),
+  [consentForm, crownPred, treatmentClaim].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -2,6 +2,7 @@
 // its controls.
 
 import type { FormRecord } from '../base/coercions';
+import type { PrintContext } from '../print/print-context';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';
@@ -39,6 +40,19 @@ export function texts(root: ParentNode, selector: string): string[] {
 /** The record as a patient file keeps it. */
 export function stored(record: FormRecord): FormRecord {
   return JSON.parse(JSON.stringify(record));
+}
+
+/** A practice whose signing dentist has every number. */
+export const PRINT_CONTEXT: PrintContext = {
+  practice: { name: 'Maple Dental', address_lines: [] },
+  dentist: { id: 1, name: 'Dr. Jane Roe', cda_provider_no: '123456789', rcdso_no: '54321', office_no: '042A' },
+};
+
+/** The definition's print body for the record, parsed. */
+export function printedBody(definition: FormDefinition, record: FormRecord): HTMLElement {
+  const holder = document.createElement('div');
+  holder.innerHTML = definition.print(record, PRINT_CONTEXT);
+  return holder;
 }
 
 /** The patient and insurance records of untouched shared sections. */
