@@ -2,6 +2,9 @@
 #include "tests/templates/template_files.hpp"
 
 #include "engine/template_filler.hpp"
+#include "forms/catalogue.hpp"
+#include "forms/dispatch.hpp"
+#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
 
 #include <gtest/gtest.h>
@@ -300,6 +303,18 @@ TEST_F(ClaimTemplate, SummaryGridsHoldTheLabelsTheClaimFills) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });
+
+// A form the generic fill serves gets its template checked against the contract above.
+TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
+    std::set<std::string> checked;
+    for (const PredeterminationLayout& layout : layouts()) checked.insert(layout.key);
+    for (const forms::FormDispatch& row : forms::dispatchTable()) {
+        if (row.fill != forms::fillGenericPred) continue;
+        const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
+        ASSERT_NE(entry, nullptr) << row.key;
+        EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;
+    }
+}
 
 class CrownTemplate : public ::testing::Test {
 protected:
