@@ -18,7 +18,15 @@ import {
   resultPanel,
   startDisplay,
 } from './harness.mjs';
-import { PRACTICE, fillRepeatRows, readDocument, repeatRows, setValue, tickOption } from './predetermination.mjs';
+import {
+  CARRIER_ONLY,
+  PRACTICE,
+  fillRepeatRows,
+  readDocument,
+  repeatRows,
+  setValue,
+  tickOption,
+} from './predetermination.mjs';
 
 const SETTINGS = {
   practice: PRACTICE,
@@ -29,7 +37,7 @@ const SETTINGS = {
 const TODAY = new Date().toISOString().slice(0, 10);
 const PATIENT_FILE = `treatment_claim_ada-lovelace_${TODAY}.json`;
 
-const TYPED = { name: 'Ada Lovelace', carrier: 'Acme Life', pred_reference: 'PRED-2025-0432' };
+const TYPED = { name: 'Ada Lovelace', carrier: CARRIER_ONLY.carrier, pred_reference: 'PRED-2025-0432' };
 const VALUES = {
   date: '2026-03-06',
   pred_date: '2025-11-02',
@@ -68,16 +76,7 @@ const DOCUMENTS = ['Periodontal charting', 'Original predetermination response']
 
 const RECORD = {
   patient: { name: 'Ada Lovelace', chart_number: null, date_of_birth: null, phone: null, address: [] },
-  insurance: {
-    carrier: 'Acme Life',
-    carrier_id: null,
-    policy_number: null,
-    certificate: null,
-    subscriber: null,
-    relationship: null,
-    subscriber_dob: null,
-    secondary: false,
-  },
+  insurance: CARRIER_ONLY,
   claim: {
     pred_reference: 'PRED-2025-0432',
     pred_date: '2025-11-02',

@@ -18,6 +18,7 @@ import {
   startDisplay,
 } from './harness.mjs';
 import {
+  CARRIER_ONLY,
   chartMarks,
   clickInView,
   fillRepeatRows,
@@ -40,7 +41,7 @@ const SETTINGS = {
 const TODAY = new Date().toISOString().slice(0, 10);
 const PATIENT_FILE = `crown_pred_ada-lovelace_${TODAY}.json`;
 
-const TYPED = { name: 'Ada Lovelace', chart_number: 'A-1001', carrier: 'Acme Life', number: '16' };
+const TYPED = { name: 'Ada Lovelace', chart_number: 'A-1001', carrier: CARRIER_ONLY.carrier, number: '16' };
 const DATES = { date: '2026-02-01', date_of_birth: '1985-12-10', date_of_service: '2026-03-05' };
 const NARRATIVE = 'Large failing MOD amalgam on 16.\n\nMesial cusp fractured.';
 const TICKS = {
@@ -66,16 +67,7 @@ const RECORD = {
     phone: null,
     address: [],
   },
-  insurance: {
-    carrier: 'Acme Life',
-    carrier_id: null,
-    policy_number: null,
-    certificate: null,
-    subscriber: null,
-    relationship: null,
-    subscriber_dob: null,
-    secondary: false,
-  },
+  insurance: CARRIER_ONLY,
   tooth: {
     number: '16',
     date_of_service: '2026-03-05',

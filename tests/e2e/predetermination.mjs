@@ -20,6 +20,18 @@ export const PRACTICE = {
   logo_mime: '',
 };
 
+// The insurance record of a form where only the carrier was typed.
+export const CARRIER_ONLY = {
+  carrier: 'Acme Life',
+  carrier_id: null,
+  policy_number: null,
+  certificate: null,
+  subscriber: null,
+  relationship: null,
+  subscriber_dob: null,
+  secondary: false,
+};
+
 // Sets a field's value and tells the page, as a date picker or a paste would.
 export async function setValue(driver, element, value) {
   await driver.executeScript(
