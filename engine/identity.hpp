@@ -5,6 +5,13 @@
 
 namespace tessaline::engine {
 
+// The signing dentist's registration numbers, written beside the name on insurance documents.
+struct ProviderNumbers {
+    std::string cdaProvider;
+    std::string rcdso;
+    std::string office;
+};
+
 struct Logo {
     std::string bytes;
     std::string mime;
@@ -18,6 +25,8 @@ struct DocumentIdentity {
     std::string footer;
     std::string dentist;
     std::optional<Logo> logo;
+    // The numbers of the same dentist whose name is `dentist`; empty when that dentist has none.
+    ProviderNumbers providerNumbers;
 };
 
 }

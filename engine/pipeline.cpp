@@ -17,7 +17,7 @@ std::string generateDocument(std::string_view templateBytes, std::string_view fo
     EntryMap entries = readPackage(templateBytes);
     checkTemplatePackage(entries);
     XmlDocument document = parseXml(*entries.find("content.xml"));
-    TemplateFiller filler(document.get());
+    TemplateFiller filler(document.get(), identity.providerNumbers);
     if (!fill) throw EngineError("unknown template: " + std::string(formKey));
     fill(filler, engineData);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tessaline::engine {
 
@@ -124,7 +125,8 @@ std::string tableName(const xmlNode* table) { return attribute(table, "table", "
 
 }
 
-TemplateFiller::TemplateFiller(xmlDoc* document) : document_(document) {}
+TemplateFiller::TemplateFiller(xmlDoc* document, ProviderNumbers providerNumbers)
+    : document_(document), providerNumbers_(std::move(providerNumbers)) {}
 
 TemplateFiller::~TemplateFiller() {
     for (xmlNode* node : detached_) xmlFreeNode(node);

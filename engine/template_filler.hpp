@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/formats.hpp"
+#include "engine/identity.hpp"
 
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
@@ -32,12 +33,14 @@ using MarkFunction = std::function<std::string(const std::string& tooth)>;
 // Every text it writes is stripped of the characters XML 1.0 forbids.
 class TemplateFiller {
 public:
-    explicit TemplateFiller(xmlDoc* document);
+    explicit TemplateFiller(xmlDoc* document, ProviderNumbers providerNumbers = {});
     ~TemplateFiller();
     TemplateFiller(const TemplateFiller&) = delete;
     TemplateFiller& operator=(const TemplateFiller&) = delete;
 
     xmlDoc* document() const { return document_; }
+    // The signing dentist's numbers, for the fills that write them.
+    const ProviderNumbers& providerNumbers() const { return providerNumbers_; }
     // form:name → checkbox model; empty until indexCheckboxes runs.
     const std::map<std::string, xmlNode*>& checkboxesByName() const { return checkboxesByName_; }
 
@@ -100,6 +103,7 @@ public:
 
 private:
     xmlDoc* document_;
+    ProviderNumbers providerNumbers_;
     std::map<std::string, xmlNode*> checkboxesByName_;
     std::vector<xmlNode*> detached_;
 };

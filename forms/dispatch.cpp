@@ -1,7 +1,10 @@
 #include "forms/dispatch.hpp"
 
 #include "forms/consent_form.hpp"
+#include "forms/crown_pred.hpp"
+#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
+#include "forms/treatment_claim.hpp"
 #include "forms/treatment_plan.hpp"
 
 #include <algorithm>
@@ -22,6 +25,8 @@ const FormDispatch* findForm(std::string_view formKey) {
 const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
+        {"crown_pred", crown_pred::fillCrown, nullptr},
+        {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
     };
     return table;

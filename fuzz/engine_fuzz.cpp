@@ -23,6 +23,7 @@ engine::DocumentIdentity hostileIdentity(const fuzz::FuzzCase& fuzzCase) {
                                       "{{PRACTICE_NAME}}",
                                       "A & B \xEF\xBF\xBE",
                                       "{{DENTIST_NAME}} {{PRACTICE_FOOTER}}",
+                                      {},
                                       {}};
     static constexpr const char* mediaTypes[] = {"", "image/png", "image/jpeg", "image/gif"};
     if ((fuzzCase.selector & 3) != 0) identity.logo = engine::Logo{fuzzCase.logo, mediaTypes[fuzzCase.selector & 3]};

@@ -284,6 +284,11 @@ engine::DocumentIdentity documentIdentity(const Json& settings, std::optional<in
     if (identity.dentist.empty()) {
         identity.dentist = "Your Dentist";
     }
+    if (dentist) {
+        identity.providerNumbers = {trimmed(textMember(*dentist, "cda_provider_no")),
+                                    trimmed(textMember(*dentist, "rcdso_no")),
+                                    trimmed(textMember(*dentist, "office_no"))};
+    }
 
     auto logoText = textMember(practice, "logo_b64");
     auto mime = textMember(practice, "logo_mime");

@@ -13,6 +13,14 @@ namespace {
 
 Json dentist(int64_t id, const std::string& name) { return Json{{"id", id}, {"name", name}}; }
 
+Json numberedDentist(int64_t id, const std::string& name, const tessaline::engine::ProviderNumbers& numbers) {
+    Json record = dentist(id, name);
+    record["cda_provider_no"] = numbers.cdaProvider;
+    record["rcdso_no"] = numbers.rcdso;
+    record["office_no"] = numbers.office;
+    return record;
+}
+
 Json settingsWith(Json practice, Json dentists, Json defaultId) {
     return Json{
         {"practice", std::move(practice)}, {"dentists", std::move(dentists)}, {"default_dentist_id", defaultId}};
@@ -121,6 +129,9 @@ TEST_P(DocumentIdentity, IsDerivedFromTheSettings) {
     EXPECT_EQ(identity.contact, expected.contact);
     EXPECT_EQ(identity.footer, expected.footer);
     EXPECT_EQ(identity.dentist, expected.dentist);
+    EXPECT_EQ(identity.providerNumbers.cdaProvider, expected.providerNumbers.cdaProvider);
+    EXPECT_EQ(identity.providerNumbers.rcdso, expected.providerNumbers.rcdso);
+    EXPECT_EQ(identity.providerNumbers.office, expected.providerNumbers.office);
     ASSERT_EQ(identity.logo.has_value(), expected.logo.has_value());
     if (expected.logo) {
         EXPECT_EQ(identity.logo->bytes, expected.logo->bytes);
@@ -134,85 +145,119 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"Defaults",
                      defaultSettings(),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"FullPracticeDefaultDentist",
                      settingsWith(fullPractice(), {dentist(1, "  Dr. Ada Chen "), dentist(2, "Dr. Ben Roy")}, 2),
                      std::nullopt,
-                     {"Bright Smiles", "12 Main St, Ottawa ON K1A 0B1",
+                     {"Bright Smiles",
+                      "12 Main St, Ottawa ON K1A 0B1",
                       "Tel: 613-555-0100" + bullet + "desk@example.ca" + bullet + "example.ca",
                       "Bright Smiles" + bullet + "12 Main St, Ottawa ON K1A 0B1" + bullet + "613-555-0100" + bullet +
                           "example.ca",
-                      "Dr. Ben Roy", std::nullopt}},
+                      "Dr. Ben Roy",
+                      std::nullopt,
+                      {}}},
         IdentityCase{"ChosenDentistTrimmed",
                      settingsWith(fullPractice(), {dentist(1, "  Dr. Ada Chen "), dentist(2, "Dr. Ben Roy")}, 2),
                      1,
-                     {"Bright Smiles", "12 Main St, Ottawa ON K1A 0B1",
+                     {"Bright Smiles",
+                      "12 Main St, Ottawa ON K1A 0B1",
                       "Tel: 613-555-0100" + bullet + "desk@example.ca" + bullet + "example.ca",
                       "Bright Smiles" + bullet + "12 Main St, Ottawa ON K1A 0B1" + bullet + "613-555-0100" + bullet +
                           "example.ca",
-                      "Dr. Ada Chen", std::nullopt}},
-        IdentityCase{"UnknownDentistIdIsNotTheDefault",
-                     settingsWith(Json{{"name", "Smile"}}, {dentist(1, "Dr. A")}, 1),
-                     7,
-                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
+                      "Dr. Ada Chen",
+                      std::nullopt,
+                      {}}},
+        IdentityCase{"ProviderNumbersAreTheSigningDentists",
+                     settingsWith(Json{{"name", "Smile"}},
+                                  {numberedDentist(1, "Dr. A", {"111111111", "11111", "111A"}),
+                                   numberedDentist(2, "Dr. B", {" 222222222 ", "22222", ""})},
+                                  1),
+                     2,
+                     {"Smile", "", "", "Smile", "Dr. B", std::nullopt, {"222222222", "22222", ""}}},
+        IdentityCase{
+            "UnknownDentistIdIsNotTheDefault",
+            settingsWith(Json{{"name", "Smile"}}, {numberedDentist(1, "Dr. A", {"111111111", "11111", "111A"})}, 1),
+            7,
+            {"Smile", "", "", "Smile", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"NoDentists",
                      settingsWith(Json{{"name", "Smile"}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
+                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"DentistWithBlankName",
                      settingsWith(Json::object(), {dentist(1, " \u00a0 ")}, 1),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"NameOfSpacesOnly",
                      settingsWith(Json{{"name", " \t\u3000 "}, {"phone", "613"}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Your Dental Office", "", "Tel: 613", "Your Dental Office" + bullet + "613", "Your Dentist",
-                      std::nullopt}},
+                     {"Your Dental Office",
+                      "",
+                      "Tel: 613",
+                      "Your Dental Office" + bullet + "613",
+                      "Your Dentist",
+                      std::nullopt,
+                      {}}},
         IdentityCase{"PhoneAndWebsiteWithoutEmail",
                      settingsWith(Json{{"name", "Smile"}, {"phone", "613"}, {"email", ""}, {"website", "smile.ca"}},
                                   Json::array(), nullptr),
                      std::nullopt,
-                     {"Smile", "", "Tel: 613" + bullet + "smile.ca", "Smile" + bullet + "613" + bullet + "smile.ca",
-                      "Your Dentist", std::nullopt}},
+                     {"Smile",
+                      "",
+                      "Tel: 613" + bullet + "smile.ca",
+                      "Smile" + bullet + "613" + bullet + "smile.ca",
+                      "Your Dentist",
+                      std::nullopt,
+                      {}}},
         IdentityCase{"FaxIsNeverPartOfTheContact",
                      settingsWith(Json{{"name", "Smile"}, {"fax", "613-555-0101"}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt}},
-        IdentityCase{
-            "EmptyAndBlankAddressLinesAreSkipped",
-            settingsWith(Json{{"name", "Smile"}, {"address_lines", {"", "  ", "1 Bank St", 4, " Ottawa "}}},
-                         Json::array(), nullptr),
-            std::nullopt,
-            {"Smile", "1 Bank St, Ottawa", "", "Smile" + bullet + "1 Bank St, Ottawa", "Your Dentist", std::nullopt}},
+                     {"Smile", "", "", "Smile", "Your Dentist", std::nullopt, {}}},
+        IdentityCase{"EmptyAndBlankAddressLinesAreSkipped",
+                     settingsWith(Json{{"name", "Smile"}, {"address_lines", {"", "  ", "1 Bank St", 4, " Ottawa "}}},
+                                  Json::array(), nullptr),
+                     std::nullopt,
+                     {"Smile",
+                      "1 Bank St, Ottawa",
+                      "",
+                      "Smile" + bullet + "1 Bank St, Ottawa",
+                      "Your Dentist",
+                      std::nullopt,
+                      {}}},
         IdentityCase{"Logo",
                      settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}, {"logo_mime", "image/png"}},
                                   Json::array(), nullptr),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist",
-                      tessaline::engine::Logo{logoBytes, "image/png"}}},
+                     {"Your Dental Office",
+                      "",
+                      "",
+                      "Your Dental Office",
+                      "Your Dentist",
+                      tessaline::engine::Logo{logoBytes, "image/png"},
+                      {}}},
         IdentityCase{"LogoWithoutMime",
                      settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{
             "LogoWithEmptyMime",
             settingsWith(Json{{"logo_b64", encodeBase64(logoBytes)}, {"logo_mime", ""}}, Json::array(), nullptr),
             std::nullopt,
-            {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+            {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"MimeWithoutLogo",
                      settingsWith(Json{{"logo_b64", ""}, {"logo_mime", "image/png"}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"UndecodableLogo",
                      settingsWith(Json{{"logo_b64", "iVBOR*w0K"}, {"logo_mime", "image/png"}}, Json::array(), nullptr),
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt}},
+                     {"Your Dental Office", "", "", "Your Dental Office", "Your Dentist", std::nullopt, {}}},
         IdentityCase{"WrongTypesCountAsMissing",
                      Json{{"practice", {{"name", 5}, {"address_lines", "1 Bank St"}, {"phone", true}}},
                           {"dentists", {{{"id", "1"}, {"name", "Dr. A"}}, 3}},
                           {"default_dentist_id", 1}},
                      std::nullopt,
-                     {"Your Dental Office", "", "", "Your Dental Office", "Dr. A", std::nullopt}}),
+                     {"Your Dental Office", "", "", "Your Dental Office", "Dr. A", std::nullopt, {}}}),
     [](const testing::TestParamInfo<IdentityCase>& info) { return info.param.name; });
 
 struct RejectedRecordCase {

@@ -9,7 +9,7 @@ namespace tessaline::engine {
 namespace {
 
 TEST(IdentityPlaceholders, ListsTheContentPlaceholdersInOrderWithEscapedValues) {
-    const DocumentIdentity identity{"A & B's <Clinic>", "1 \"Main\" St", "Tel: 1\x02", "footer", "Dr. Lee", {}};
+    const DocumentIdentity identity{"A & B's <Clinic>", "1 \"Main\" St", "Tel: 1\x02", "footer", "Dr. Lee", {}, {}};
     EXPECT_EQ(identityPlaceholders(identity),
               (PlaceholderMap{{"{{PRACTICE_NAME_HEADING}}", "A &amp; B&apos;s &lt;Clinic&gt;"},
                               {"{{PRACTICE_NAME}}", "A &amp; B&apos;s &lt;Clinic&gt;"},

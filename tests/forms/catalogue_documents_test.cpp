@@ -89,12 +89,14 @@ engine::DocumentIdentity identityFor(const std::string& sampleName) {
         identity.contact = HOSTILE_TEXTS[4];
         identity.footer = HOSTILE_TEXTS[5];
         identity.dentist = HOSTILE_TEXTS[0];
+        identity.providerNumbers = {HOSTILE_TEXTS[0], HOSTILE_TEXTS[1], HOSTILE_TEXTS[2]};
     } else if (sampleName == "full") {
         identity.name = "Maple Dental Centre";
         identity.address = "12 King St W, Toronto ON M5H 1A1";
         identity.contact = "Tel: 416-555-0100  •  info@mapledental.ca";
         identity.footer = "Maple Dental Centre  •  12 King St W, Toronto ON M5H 1A1";
         identity.dentist = "Dr. Jane Roe";
+        identity.providerNumbers = {"123456789", "54321", "042A"};
     }
     return identity;
 }

@@ -2,6 +2,9 @@
 #include "tests/templates/template_files.hpp"
 
 #include "engine/template_filler.hpp"
+#include "forms/catalogue.hpp"
+#include "forms/dispatch.hpp"
+#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,22 @@ using engine::TemplateFiller;
 using Json = nlohmann::ordered_json;
 using Rows = std::vector<std::vector<std::string>>;
 
+const std::vector<std::string> supportingDocuments = {
+    "Periapical radiograph",        "Bitewing radiograph",        "Panoramic radiograph",    "CBCT",
+    "Intraoral photograph(s)",      "Periodontal charting",       "Treatment plan printout", "Endodontic report",
+    "Previous restoration history", "Study model / digital scan", "Other supporting doc"};
+
+// The claim lists what it submits, so that every option of the form ticks a box of its label.
+const std::vector<std::string> claimDocuments = {"Pre-operative radiographs",
+                                                 "Post-operative radiographs",
+                                                 "Intraoral photographs (pre / post)",
+                                                 "Chart notes / clinical record",
+                                                 "Periodontal charting",
+                                                 "Lab work invoice (if applicable)",
+                                                 "Pathology / specialist report",
+                                                 "Original predetermination response",
+                                                 "Other supporting doc"};
+
 struct PredeterminationLayout {
     std::string key;
     std::string title;
@@ -24,6 +43,7 @@ struct PredeterminationLayout {
     bool chart = true;
     std::string nameLabel = "Patient Name";
     std::string carrierIdLabel = "Carrier ID / EDI";
+    std::vector<std::string> documents = supportingDocuments;
 };
 
 void PrintTo(const PredeterminationLayout& layout, std::ostream* out) { *out << layout.key; }
@@ -37,14 +57,19 @@ const std::vector<PredeterminationLayout>& layouts() {
          {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart",
           "Tooth to Be Crowned & Clinical Findings", "Proposed Treatment & Fees", "Treatment Plan & Clinical Narrative",
           "Supporting Documentation Attached", "Dentist Declaration"}},
+        {"treatment_claim",
+         "STANDARD DENTAL CLAIM (POST-TREATMENT)",
+         "Post-treatment claim — procedures rendered and payment summary",
+         {"Patient & Insurance Information", "Treating Dentist", "Claim Summary", "Payment Summary",
+          "Procedures Rendered", "Treatment Summary / Narrative", "Supporting Documentation Attached",
+          "Dentist Declaration"},
+         false,
+         "Patient Name",
+         "Carrier ID / EDI",
+         claimDocuments},
     };
     return cases;
 }
-
-const std::vector<std::string> supportingDocuments = {
-    "Periapical radiograph",        "Bitewing radiograph",        "Panoramic radiograph",    "CBCT",
-    "Intraoral photograph(s)",      "Periodontal charting",       "Treatment plan printout", "Endodontic report",
-    "Previous restoration history", "Study model / digital scan", "Other supporting doc"};
 
 double inches(const std::string& length) { return length.ends_with("in") ? std::stod(length) : -1; }
 
@@ -148,7 +173,7 @@ TEST_P(Predetermination, PatientAndProviderGridsHoldTheirLabels) {
 
 // fillGrid reads a label from the cell text; it must stand alone, tinted, in its cell.
 TEST_P(Predetermination, LabelCellsHoldOnlyTheirLabelOnATint) {
-    for (const char* name : {"PatientInfo", "ProviderInfo", "ClinicalFindings"}) {
+    for (const char* name : {"PatientInfo", "ProviderInfo", "ClinicalFindings", "ClinicalFindings2"}) {
         xmlNode* grid = findTable(content(), name);
         if (!grid) continue;
         for (xmlNode* row : TemplateFiller::rowsOf(grid)) {
@@ -156,9 +181,11 @@ TEST_P(Predetermination, LabelCellsHoldOnlyTheirLabelOnATint) {
             for (std::size_t index = 0; index < cells.size(); index += 2) {
                 xmlNode* paragraph = TemplateFiller::firstParagraph(cells[index]);
                 ASSERT_NE(paragraph, nullptr);
-                ASSERT_NE(paragraph->children, nullptr) << name << ": empty label cell";
-                EXPECT_EQ(paragraph->children->type, XML_TEXT_NODE);
-                EXPECT_EQ(paragraph->children->next, nullptr) << name << ": " << characterData(paragraph);
+                // A grid may end on a blank label, which no value is written after.
+                if (paragraph->children) {
+                    EXPECT_EQ(paragraph->children->type, XML_TEXT_NODE);
+                    EXPECT_EQ(paragraph->children->next, nullptr) << name << ": " << characterData(paragraph);
+                }
                 EXPECT_EQ(styleProperty(content(), styleOf(cells[index], "table"), "fo:background-color"), "#e8f0e8");
                 EXPECT_EQ(styleProperty(content(), styleOf(paragraph), "fo:font-weight"), "bold");
                 EXPECT_EQ(styleProperty(content(), styleOf(paragraph), "fo:font-size"), "9pt");
@@ -241,7 +268,7 @@ TEST_P(Predetermination, SupportingDocumentBoxesCarryTheLabelsTheFillTicks) {
         for (const std::string& label : boxLabels(content(), line)) labels.push_back(label);
         lines.push_back(characterData(line));
     }
-    EXPECT_EQ(labels, supportingDocuments);
+    EXPECT_EQ(labels, GetParam().documents);
     EXPECT_TRUE(lines.back().ends_with(" Other: " + std::string(39, '_'))) << lines.back();
     EXPECT_EQ(characterData(line), "Dentist Declaration");
     EXPECT_EQ(characterData(line->next),
@@ -257,8 +284,37 @@ TEST_P(Predetermination, DefinesTheValueStylesTheFillsWrite) {
     EXPECT_EQ(styleProperty(content(), "FieldValueRight", "fo:text-align"), "end");
 }
 
+class ClaimTemplate : public ::testing::Test {
+protected:
+    OpenTemplate opened = openTemplate("treatment_claim");
+    xmlDoc* content() const { return opened.content.get(); }
+};
+
+TEST_F(ClaimTemplate, SummaryGridsHoldTheLabelsTheClaimFills) {
+    EXPECT_EQ(tableTexts(findTable(content(), "ClinicalFindings")),
+              (Rows{{"Predetermination Reference", "", "Predetermination Date", ""},
+                    {"Treatment Period — Start", "", "Treatment Period — End", ""},
+                    {"Total Treatment Visits", "", "", ""}}));
+    EXPECT_EQ(tableTexts(findTable(content(), "ClinicalFindings2")),
+              (Rows{{"Total Charges", "", "Patient Payment Received", ""},
+                    {"Insurance Payment Received", "", "Outstanding Balance", ""},
+                    {"", "", "", ""}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });
+
+// A form the generic fill serves gets its template checked against the contract above.
+TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
+    std::set<std::string> checked;
+    for (const PredeterminationLayout& layout : layouts()) checked.insert(layout.key);
+    for (const forms::FormDispatch& row : forms::dispatchTable()) {
+        if (row.fill != forms::fillGenericPred) continue;
+        const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
+        ASSERT_NE(entry, nullptr) << row.key;
+        EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;
+    }
+}
 
 class CrownTemplate : public ::testing::Test {
 protected:

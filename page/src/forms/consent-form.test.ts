@@ -11,6 +11,7 @@ import {
   PROCEDURE_RISKS,
 } from './consent-form';
 import './index';
+import { control, stored, texts, tick, ticked } from './test-form';
 
 const NBSP_BULLET = '\u00a0•\u00a0';
 
@@ -19,25 +20,6 @@ function openForm(record: FormRecord | null = null): HTMLFormElement {
   form.innerHTML = consentForm.html;
   if (record !== null) consentForm.prefill(form, record);
   return form;
-}
-
-function control<T extends HTMLElement = HTMLInputElement>(form: ParentNode, name: string): T {
-  return form.querySelector<T>(`[name="${name}"]`)!;
-}
-
-function tick(form: ParentNode, group: string, value: string): void {
-  const box = Array.from(form.querySelectorAll<HTMLInputElement>(`input[name="${group}"]`)).find(
-    (input) => input.value === value,
-  );
-  box!.checked = true;
-}
-
-function ticked(form: ParentNode, group: string): string[] {
-  return Array.from(form.querySelectorAll<HTMLInputElement>(`input[name="${group}"]:checked`)).map((box) => box.value);
-}
-
-function stored(record: FormRecord): FormRecord {
-  return JSON.parse(JSON.stringify(record));
 }
 
 const CONTEXT: PrintContext = {
@@ -49,10 +31,6 @@ function printed(changes: FormRecord): HTMLElement {
   const holder = document.createElement('div');
   holder.innerHTML = consentForm.print({ patient: { name: 'Ada Lovelace' }, ...changes }, CONTEXT);
   return holder;
-}
-
-function texts(root: ParentNode, selector: string): string[] {
-  return Array.from(root.querySelectorAll(selector)).map((element) => element.textContent ?? '');
 }
 
 // The text of the paragraph that follows a level-2 heading.

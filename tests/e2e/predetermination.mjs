@@ -1,0 +1,135 @@
+// What the insurance forms' end-to-end tests share: setting fields as the pickers would, ticking
+// options as a user clicks them, and reading a generated document back table by table.
+
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+import { By } from './harness.mjs';
+
+const run = promisify(execFile);
+
+// The practice of the insurance forms' settings.
+export const PRACTICE = {
+  name: 'Maple Dental',
+  address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
+  phone: '416-555-0100',
+  fax: '',
+  email: '',
+  website: '',
+  logo_b64: '',
+  logo_mime: '',
+};
+
+// The insurance record of a form where only the carrier was typed.
+export const CARRIER_ONLY = {
+  carrier: 'Acme Life',
+  carrier_id: null,
+  policy_number: null,
+  certificate: null,
+  subscriber: null,
+  relationship: null,
+  subscriber_dob: null,
+  secondary: false,
+};
+
+// Sets a field's value and tells the page, as a date picker or a paste would.
+export async function setValue(driver, element, value) {
+  await driver.executeScript(
+    `arguments[0].value = arguments[1];
+     arguments[0].dispatchEvent(new Event('input', { bubbles: true }));
+     arguments[0].dispatchEvent(new Event('change', { bubbles: true }));`,
+    element,
+    value,
+  );
+}
+
+// Clicks an element brought clear of the sticky header and submit bar, as a user would.
+export async function clickInView(driver, element) {
+  await driver.executeScript(`arguments[0].scrollIntoView({ block: 'center' });`, element);
+  await element.click();
+}
+
+// Clicks the caption of the option `value` of the choice group or box set `name`.
+export async function tickOption(driver, name, value) {
+  const caption = await driver.executeScript(
+    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
+       .find((input) => input.value === arguments[1]);
+     return box.closest('label').querySelector('span') ?? box;`,
+    name,
+    value,
+  );
+  await clickInView(driver, caption);
+}
+
+// The rows of the repeat table `name`, each as field name → value.
+export async function repeatRows(driver, name) {
+  return driver.executeScript(
+    `return Array.from(document.querySelectorAll('#main-form [data-repeat="' + arguments[0] + '"] tbody tr'), (row) =>
+       Object.fromEntries(Array.from(row.querySelectorAll('input[name]'), (input) => [input.name, input.value])));`,
+    name,
+  );
+}
+
+// Fills the rows of the repeat table `name`, adding rows with its add button as needed.
+export async function fillRepeatRows(driver, name, rows) {
+  let shown = await driver.findElements(By.css(`#main-form [data-repeat="${name}"] tbody tr`));
+  while (shown.length < rows.length) {
+    await clickInView(driver, await driver.findElement(By.css(`#main-form [data-repeat-target="${name}"]`)));
+    shown = await driver.findElements(By.css(`#main-form [data-repeat="${name}"] tbody tr`));
+  }
+  for (const [index, values] of rows.entries()) {
+    for (const [field, value] of Object.entries(values)) {
+      await setValue(driver, await shown[index].findElement(By.css(`[name="${field}"]`)), value);
+    }
+  }
+}
+
+// A document as a reader sees it, read by the web view's XML parser: every table's cell texts
+// (first paragraph of each cell) and the bold texts of each cell, the ticked boxes' labels and the
+// narrative's paragraphs.
+export async function readDocument(driver, path) {
+  const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
+  return driver.executeScript(
+    `const xml = new DOMParser().parseFromString(arguments[0], 'application/xml');
+     const TABLE = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0';
+     const TEXT = 'urn:oasis:names:tc:opendocument:xmlns:text:1.0';
+     const FORM = 'urn:oasis:names:tc:opendocument:xmlns:form:1.0';
+     const children = (element, name) =>
+       Array.from(element.children).filter((child) => child.namespaceURI === TABLE && child.localName === name);
+     const cells = (table) => children(table, 'table-row').map((row) => children(row, 'table-cell'));
+     const tables = {};
+     const bold = {};
+     for (const table of xml.getElementsByTagNameNS(TABLE, 'table')) {
+       const name = table.getAttributeNS(TABLE, 'name');
+       tables[name] = cells(table).map((row) => row.map((cell) => cell.getElementsByTagNameNS(TEXT, 'p')[0]?.textContent.trim() ?? ''));
+       bold[name] = cells(table).map((row) => row.map((cell) =>
+         Array.from(cell.getElementsByTagNameNS(TEXT, 'span'))
+           .filter((span) => span.getAttributeNS(TEXT, 'style-name') === 'DfBold')
+           .map((span) => span.textContent)));
+     }
+     const narrative = Array.from(xml.getElementsByTagNameNS(TABLE, 'table')).find((table) => table.getAttributeNS(TABLE, 'name') === 'Narrative');
+     return {
+       tables,
+       bold,
+       ticked: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'))
+         .filter((box) => box.getAttributeNS(FORM, 'current-state') === 'checked')
+         .map((box) => box.getAttributeNS(FORM, 'label')),
+       narrative: narrative ? Array.from(narrative.getElementsByTagNameNS(TEXT, 'p'), (paragraph) => paragraph.textContent) : [],
+     };`,
+    stdout,
+  );
+}
+
+// Each marked tooth of a document's chart with its mark, in chart order.
+export function chartMarks(tables) {
+  const marks = [];
+  for (const [numbers, boxes] of [
+    [tables.UpperArch[1], tables.UpperArch[2]],
+    [tables.LowerArch[1], tables.LowerArch[0]],
+  ]) {
+    numbers.forEach((tooth, column) => {
+      if (boxes[column] !== '') marks.push([tooth, boxes[column]]);
+    });
+  }
+  return marks;
+}

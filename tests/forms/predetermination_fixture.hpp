@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/xml.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading back a filled document of the common predetermination layout.
+namespace tessaline::forms::testing {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The cell texts (first paragraph of each cell) of every row of the named table; fails the test
+// when the document has no such table.
+Rows tableTexts(xmlDoc* document, std::string_view name);
+// The texts of every paragraph in the narrative box.
+std::vector<std::string> narrativeParagraphs(xmlDoc* document);
+// Each marked tooth of the chart with its mark, as {tooth, mark} rows in chart order.
+Rows chartMarks(xmlDoc* document);
+// The labels of the ticked checkboxes, in document order.
+std::vector<std::string> tickedLabels(xmlDoc* document);
+// The number of checkbox controls shown in the cell at `row`, `cell` of the named table.
+std::size_t boxesIn(xmlDoc* document, std::string_view table, std::size_t row, std::size_t cell);
+// The texts of the bold spans in the cell at `row`, `cell` of the named table.
+std::vector<std::string> boldIn(xmlDoc* document, std::string_view table, std::size_t row, std::size_t cell);
+
+// Takes the named table out of the document.
+void removeTable(xmlDoc* document, std::string_view name);
+
+}
