@@ -2,6 +2,7 @@
 
 #include "forms/consent_form.hpp"
 #include "forms/letter.hpp"
+#include "forms/post_op_instructions.hpp"
 
 #include <algorithm>
 
@@ -21,6 +22,7 @@ const FormDispatch* findForm(std::string_view formKey) {
 const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"consent_form", fillLetter, consent_form::toEngineData},
+        {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
     };
     return table;
 }

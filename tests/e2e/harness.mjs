@@ -163,6 +163,53 @@ export async function eventually(read, accept, timeoutMs = 15_000) {
   return value;
 }
 
+// The settings of an office with one dentist, Dr. Jane Roe (id 7), who signs by default.
+export function officeSettings(practice = {}) {
+  return {
+    practice: {
+      name: 'Maple Dental',
+      address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
+      phone: '416-555-0100',
+      fax: '',
+      email: 'info@maple.example',
+      website: '',
+      logo_b64: '',
+      logo_mime: '',
+      ...practice,
+    },
+    dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
+    default_dentist_id: 7,
+  };
+}
+
+// Sets a control found by a CSS selector as a picker would. Date inputs take keys in the locale's
+// own order, so typing cannot fill them.
+export async function setValue(driver, selector, value) {
+  await driver.executeScript(
+    `const input = document.querySelector(arguments[0]);
+     input.value = arguments[1];
+     input.dispatchEvent(new Event('input', { bubbles: true }));
+     input.dispatchEvent(new Event('change', { bubbles: true }));`,
+    selector,
+    value,
+  );
+}
+
+// Ticks a choice-group option by clicking its caption, brought clear of the sticky header and
+// submit bar, as a user would.
+export async function tickOption(driver, group, value) {
+  const caption = await driver.executeScript(
+    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
+       .find((input) => input.value === arguments[1]);
+     const caption = box.closest('label').querySelector('span');
+     caption.scrollIntoView({ block: 'center' });
+     return caption;`,
+    group,
+    value,
+  );
+  await caption.click();
+}
+
 // A field of the open form, by its name.
 export async function field(driver, name) {
   return driver.findElement(By.css(`#main-form [name="${name}"]`));

@@ -5,10 +5,11 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
+import { postOpInstructions } from './post-op-instructions';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [consentForm].map((definition) => [definition.key, definition]),
+  [consentForm, postOpInstructions].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.
