@@ -3,6 +3,7 @@
 #include "forms/consent_form.hpp"
 #include "forms/letter.hpp"
 #include "forms/post_op_instructions.hpp"
+#include "forms/recall_letter.hpp"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
+        {"recall_letter", fillLetter, recall_letter::toEngineData},
     };
     return table;
 }

@@ -37,4 +37,10 @@ std::vector<std::string> addressLines(const Json& address) {
     return lines;
 }
 
+std::string withTrailingComma(std::string_view text) {
+    std::string trimmed = engine::trimWhitespace(text);
+    if (!trimmed.ends_with(',')) trimmed += ',';
+    return trimmed;
+}
+
 }

@@ -21,4 +21,7 @@ std::string joinedGiven(const Json& record, std::initializer_list<std::string_vi
 // else has none.
 std::vector<std::string> addressLines(const Json& address);
 
+// The text trimmed and ending in a comma: one is added only when it lacks one.
+std::string withTrailingComma(std::string_view text);
+
 }

@@ -12,10 +12,11 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { access, mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { access, mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
@@ -59,6 +60,22 @@ export async function startDisplay({ width = 1600, height = 1200 } = {}) {
       await stopProcess(server);
     },
   };
+}
+
+// One display and one running program for all the tests of a file: `session.app` is the program
+// once the file's tests start; both end after them.
+export function programSession(options) {
+  const session = {};
+  let display;
+  before(async () => {
+    display = await startDisplay();
+    session.app = await launchTessaline(display, options);
+  });
+  after(async () => {
+    await session.app?.close();
+    await display?.stop();
+  });
+  return session;
 }
 
 // Starts the program with a fresh data folder and answers once its page has routed.
@@ -247,6 +264,29 @@ export async function resultPanel(driver) {
   return driver.executeScript(`
     const panel = document.getElementById('result');
     return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
+}
+
+// Checks the patient file a generation wrote: its form, its patient and its record, keys in order.
+export async function expectPatientFile(app, fileName, template, record) {
+  const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', fileName), 'utf8'));
+  assert.equal(stored.template, template);
+  assert.equal(stored.patient_name, record.patient.name);
+  assert.deepEqual(stored.data, record);
+  assert.deepEqual(Object.keys(stored.data), Object.keys(record));
+}
+
+// Presses "Print / PDF" and answers what `read` returns from the one printed document. `read` is
+// the body of a page script that sees the document as \`printed\` and \`texts(selector)\`.
+export async function printAndRead(app, read) {
+  await app.driver.findElement(By.id('print-btn')).click();
+  const printed = await eventually(app.printed, (documents) => documents.length > 0);
+  assert.equal(printed.length, 1);
+  return app.driver.executeScript(
+    `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
+     const texts = (selector) => Array.from(printed.querySelectorAll(selector), (element) => element.textContent);
+     ${read}`,
+    printed[0],
+  );
 }
 
 // The paragraphs of a document's content, in document order, as plain text.

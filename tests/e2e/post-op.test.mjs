@@ -4,22 +4,23 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
 import {
   By,
   checkPackage,
   documentParagraphs,
   eventually,
+  expectPatientFile,
   field,
   formState,
   generateAndWait,
-  launchTessaline,
+  printAndRead,
+  programSession,
   officeSettings,
   repositoryRoot,
   resultPanel,
   setValue,
-  startDisplay,
 } from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/post_op_instructions.json'), 'utf8'));
 
@@ -105,22 +106,15 @@ async function openPostOpFromNavigation(driver) {
   );
 }
 
-let display;
-before(async () => {
-  display = await startDisplay();
-});
-after(async () => {
-  await display?.stop();
-});
+const session = programSession({ settings: SETTINGS });
 
 describe('post-operative instructions, from filling to reopening', () => {
   let app;
   let documentPath;
-  before(async () => {
-    app = await launchTessaline(display, { settings: SETTINGS });
+  before(() => {
+    app = session.app;
     documentPath = join(app.scratch, 'post-op.odt');
   });
-  after(() => app?.close());
 
   test('"Post-Op" opens a new form with one empty prescription row', async () => {
     await openPostOpFromNavigation(app.driver);
@@ -148,21 +142,13 @@ describe('post-operative instructions, from filling to reopening', () => {
     assert.ok(paragraphs.includes('Dr. Jane Roe — Dentist'), paragraphs.join('\n'));
     assert.ok(paragraphs.includes('Maple Dental'));
 
-    const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8'));
-    assert.equal(stored.template, 'post_op_instructions');
-    assert.equal(stored.patient_name, 'Ada Lovelace');
-    assert.deepEqual(stored.data, RECORD);
-    assert.deepEqual(Object.keys(stored.data), Object.keys(RECORD));
+    await expectPatientFile(app, PATIENT_FILE, 'post_op_instructions', RECORD);
   });
 
   test('"Print / PDF" prints the handout under the letterhead', async () => {
-    await app.driver.findElement(By.id('print-btn')).click();
-    const printed = await eventually(app.printed, (documents) => documents.length > 0);
-    assert.equal(printed.length, 1);
-    const view = await app.driver.executeScript(
-      `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
-       const texts = (selector) => Array.from(printed.querySelectorAll(selector), (element) => element.textContent);
-       return {
+    const view = await printAndRead(
+      app,
+      `return {
          title: printed.title,
          practice: texts('.letterhead .practice-name'),
          heading: texts('main h1.form-title'),
@@ -174,7 +160,6 @@ describe('post-operative instructions, from filling to reopening', () => {
          issued: texts('.issued-by'),
          styled: Array.from(printed.querySelectorAll('style'), (style) => style.textContent).join('').includes('.issued-by'),
        };`,
-      printed[0],
     );
     assert.deepEqual(view, {
       title: 'Post-Operative Instructions — Ada Lovelace',
