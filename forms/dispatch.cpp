@@ -4,6 +4,7 @@
 #include "forms/letter.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
+#include "forms/referral_letter.hpp"
 
 #include <algorithm>
 
@@ -25,6 +26,7 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
         {"recall_letter", fillLetter, recall_letter::toEngineData},
+        {"referral_letter", fillLetter, referral_letter::toEngineData},
     };
     return table;
 }

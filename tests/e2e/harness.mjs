@@ -266,6 +266,16 @@ export async function resultPanel(driver) {
     return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
 }
 
+// Presses "Generate ODT" with the save dialog answering `documentPath`, expects the document and
+// the patient file to be written, checks the package and answers its paragraphs.
+export async function generateDocument(app, documentPath, patientFile) {
+  await app.queueSaveDialog(documentPath);
+  assert.equal(await generateAndWait(app.driver), 'Document ready.');
+  assert.deepEqual(await resultPanel(app.driver), { active: true, savedAs: `Saved as ${patientFile}` });
+  await checkPackage(documentPath);
+  return documentParagraphs(documentPath);
+}
+
 // Checks the patient file a generation wrote: its form, its patient and its record, keys in order.
 export async function expectPatientFile(app, fileName, template, record) {
   const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', fileName), 'utf8'));

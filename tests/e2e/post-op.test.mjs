@@ -8,18 +8,15 @@ import { before, describe, test } from 'node:test';
 
 import {
   By,
-  checkPackage,
-  documentParagraphs,
   eventually,
   expectPatientFile,
   field,
   formState,
-  generateAndWait,
+  generateDocument,
   printAndRead,
   programSession,
   officeSettings,
   repositoryRoot,
-  resultPanel,
   setValue,
 } from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/post_op_instructions.json'), 'utf8'));
@@ -126,12 +123,7 @@ describe('post-operative instructions, from filling to reopening', () => {
   test('generating writes the handout and the patient file', async () => {
     const { driver } = app;
     await fillPostOp(driver);
-    await app.queueSaveDialog(documentPath);
-    assert.equal(await generateAndWait(driver), 'Document ready.');
-    assert.deepEqual(await resultPanel(driver), { active: true, savedAs: `Saved as ${PATIENT_FILE}` });
-
-    await checkPackage(documentPath);
-    const paragraphs = await documentParagraphs(documentPath);
+    const paragraphs = await generateDocument(app, documentPath, PATIENT_FILE);
     const dateLine = paragraphs.indexOf('Date: March 5, 2024');
     assert.ok(dateLine > 0, paragraphs.join('\n'));
     assert.deepEqual(paragraphs.slice(dateLine + 1, dateLine + 1 + BODY.length), BODY);

@@ -8,18 +8,15 @@ import { before, describe, test } from 'node:test';
 
 import {
   By,
-  checkPackage,
-  documentParagraphs,
   eventually,
   expectPatientFile,
   field,
   formState,
-  generateAndWait,
+  generateDocument,
   printAndRead,
   programSession,
   officeSettings,
   repositoryRoot,
-  resultPanel,
   setValue,
   tickOption,
 } from './harness.mjs';
@@ -92,12 +89,7 @@ describe('recall letter, from filling to reopening', () => {
     await app.goTo('#/form/recall_letter');
     assert.equal((await formState(driver)).values.recommended_recall_interval_months, '6');
     await fillRecall(driver);
-    await app.queueSaveDialog(documentPath);
-    assert.equal(await generateAndWait(driver), 'Document ready.');
-    assert.deepEqual(await resultPanel(driver), { active: true, savedAs: `Saved as ${PATIENT_FILE}` });
-
-    await checkPackage(documentPath);
-    const paragraphs = await documentParagraphs(documentPath);
+    const paragraphs = await generateDocument(app, documentPath, PATIENT_FILE);
     const dateLine = paragraphs.indexOf(LETTER[0]);
     assert.ok(dateLine > 0, paragraphs.join('\n'));
     assert.deepEqual(paragraphs.slice(dateLine, dateLine + LETTER.length), LETTER);

@@ -2,11 +2,11 @@
 #include "forms/dispatch.hpp"
 #include "forms/letter.hpp"
 #include "tests/engine/odf_fixture.hpp"
+#include "tests/forms/body_case.hpp"
 #include "tests/forms/letter_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,17 +46,17 @@ Json emptyPrescription() {
 
 // A record as the page collects it, with the given members changed.
 Json postOpRecord(const Json& changes) {
-    Json record = {{"patient", {{"name", "Ada Lovelace"}, {"chart_number", "A-1001"}}},
-                   {"emergency_contact", {{"after_hours_number", nullptr}}},
-                   {"follow_up", {{"next_appointment_date", nullptr}, {"next_appointment_purpose", nullptr}}},
-                   {"date", "2024-03-05"},
-                   {"procedure_type", "Extraction"},
-                   {"tooth_or_site", "36"},
-                   {"procedure_summary", nullptr},
-                   {"custom_instructions", nullptr},
-                   {"prescriptions", Json::array({emptyPrescription()})}};
-    if (changes.is_object()) record.update(changes);
-    return record;
+    return testing::withChanges(
+        {{"patient", {{"name", "Ada Lovelace"}, {"chart_number", "A-1001"}}},
+         {"emergency_contact", {{"after_hours_number", nullptr}}},
+         {"follow_up", {{"next_appointment_date", nullptr}, {"next_appointment_purpose", nullptr}}},
+         {"date", "2024-03-05"},
+         {"procedure_type", "Extraction"},
+         {"tooth_or_site", "36"},
+         {"procedure_summary", nullptr},
+         {"custom_instructions", nullptr},
+         {"prescriptions", Json::array({emptyPrescription()})}},
+        changes);
 }
 
 const std::string EXTRACTION_LINE = "Procedure: Extraction — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.";
@@ -97,27 +97,19 @@ TEST(PostOpCatalogue, HasLinesAndBlocksForEveryTypeButOther) {
     EXPECT_EQ(blockTypes, types);
 }
 
-struct EngineDataCase {
-    const char* name;
-    Json record;
-    Texts body;
-};
-
-void PrintTo(const EngineDataCase& engineDataCase, std::ostream* out) { *out << engineDataCase.name; }
-
-class PostOpBody : public ::testing::TestWithParam<EngineDataCase> {};
+class PostOpBody : public ::testing::TestWithParam<testing::BodyCase> {};
 
 TEST_P(PostOpBody, ComposesTheParagraphsInOrder) {
-    const EngineDataCase& bodyCase = GetParam();
+    const testing::BodyCase& bodyCase = GetParam();
     EXPECT_EQ(post_op_instructions::toEngineData(bodyCase.record)["body"], Json(bodyCase.body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostOpBody,
     ::testing::Values(
-        EngineDataCase{"a_new_form_has_no_prescriptions_paragraph", postOpRecord({}),
-                       bodyWith(EXTRACTION_LINE, linesOf("Extraction"))},
-        EngineDataCase{
+        testing::BodyCase{"a_new_form_has_no_prescriptions_paragraph", postOpRecord({}),
+                          bodyWith(EXTRACTION_LINE, linesOf("Extraction"))},
+        testing::BodyCase{
             "every_paragraph",
             postOpRecord(
                 {{"procedure_type", "Implant placement"},
@@ -147,37 +139,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "Contact: please reach our office by phone or email; after hours call 416-555-0199. "
                     "Next appointment: Suture removal — March 15, 2024.");
             }()},
-        EngineDataCase{"other_with_a_summary_has_no_standard_lines",
-                       postOpRecord({{"procedure_type", "Other"}, {"procedure_summary", "Gingival graft."}}),
-                       bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
-                                {"What was done: Gingival graft."})},
-        EngineDataCase{
+        testing::BodyCase{"other_with_a_summary_has_no_standard_lines",
+                          postOpRecord({{"procedure_type", "Other"}, {"procedure_summary", "Gingival graft."}}),
+                          bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
+                                   {"What was done: Gingival graft."})},
+        testing::BodyCase{
             "no_type_and_no_site_is_dental_treatment",
             postOpRecord({{"procedure_type", nullptr}, {"tooth_or_site", " "}}),
             bodyWith("Procedure: dental treatment. Procedure date: March 5, 2024. Patient: Ada Lovelace.", {})},
-        EngineDataCase{
+        testing::BodyCase{
             "a_type_the_catalogue_lacks_has_no_lines",
             postOpRecord({{"procedure_type", "instruction_lines"}, {"tooth_or_site", nullptr}}),
             bodyWith("Procedure: instruction_lines. Procedure date: March 5, 2024. Patient: Ada Lovelace.", {})},
-        EngineDataCase{"an_appointment_purpose_without_a_date",
-                       postOpRecord({{"procedure_type", "Root canal therapy"},
-                                     {"follow_up", {{"next_appointment_purpose", "Crown preparation"}}}}),
-                       bodyWith("Procedure: Root canal therapy — 36. Procedure date: March 5, 2024. Patient: Ada "
-                                "Lovelace.",
-                                linesOf("Root canal therapy"),
-                                "Contact: please reach our office by phone or email. Next appointment: Crown "
-                                "preparation.")},
-        EngineDataCase{"no_procedure_date_leaves_the_date_empty_and_no_issued_line",
-                       postOpRecord({{"date", nullptr}, {"procedure_type", "Other"}}),
-                       bodyWith("Procedure: Other — 36. Procedure date: . Patient: Ada Lovelace.", {}, CONTACT, "")},
-        EngineDataCase{"a_prescription_with_only_notes",
-                       postOpRecord({{"procedure_type", "Other"},
-                                     {"prescriptions", {{{"medication", ""}, {"notes", "Rinse twice daily"}}}}}),
-                       bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
-                                {"Prescriptions: (Rinse twice daily)."})},
-        EngineDataCase{"an_empty_record", Json::object(),
-                       bodyWith("Procedure: dental treatment. Procedure date: . Patient: .", {}, CONTACT, "")}),
-    [](const ::testing::TestParamInfo<EngineDataCase>& info) { return std::string(info.param.name); });
+        testing::BodyCase{"an_appointment_purpose_without_a_date",
+                          postOpRecord({{"procedure_type", "Root canal therapy"},
+                                        {"follow_up", {{"next_appointment_purpose", "Crown preparation"}}}}),
+                          bodyWith("Procedure: Root canal therapy — 36. Procedure date: March 5, 2024. Patient: Ada "
+                                   "Lovelace.",
+                                   linesOf("Root canal therapy"),
+                                   "Contact: please reach our office by phone or email. Next appointment: Crown "
+                                   "preparation.")},
+        testing::BodyCase{"no_procedure_date_leaves_the_date_empty_and_no_issued_line",
+                          postOpRecord({{"date", nullptr}, {"procedure_type", "Other"}}),
+                          bodyWith("Procedure: Other — 36. Procedure date: . Patient: Ada Lovelace.", {}, CONTACT, "")},
+        testing::BodyCase{"a_prescription_with_only_notes",
+                          postOpRecord({{"procedure_type", "Other"},
+                                        {"prescriptions", {{{"medication", ""}, {"notes", "Rinse twice daily"}}}}}),
+                          bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
+                                   {"Prescriptions: (Rinse twice daily)."})},
+        testing::BodyCase{"an_empty_record", Json::object(),
+                          bodyWith("Procedure: dental treatment. Procedure date: . Patient: .", {}, CONTACT, "")}),
+    testing::bodyCaseName);
 
 TEST(PostOpEngineData, CarriesTheDateAndOnlyThePatientName) {
     const Json engineData = post_op_instructions::toEngineData(postOpRecord({}));

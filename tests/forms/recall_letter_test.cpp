@@ -2,11 +2,11 @@
 #include "forms/dispatch.hpp"
 #include "forms/letter.hpp"
 #include "tests/engine/odf_fixture.hpp"
+#include "tests/forms/body_case.hpp"
 #include "tests/forms/letter_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,76 +27,73 @@ const std::string DUE_IN_SIX_MONTHS =
 
 // A record as the page collects it, with the given members changed.
 Json recallRecord(const Json& changes) {
-    Json record = {{"patient", {{"name", "Ada Lovelace"}, {"chart_number", nullptr}, {"address", Json::array()}}},
-                   {"date", "2024-03-05"},
-                   {"last_visit_date", nullptr},
-                   {"recommended_recall_interval_months", 6},
-                   {"custom_message", nullptr},
-                   {"salutation", nullptr},
-                   {"closing", nullptr},
-                   {"next_visit_includes", Json::array()}};
-    if (changes.is_object()) record.update(changes);
-    return record;
+    return testing::withChanges(
+        {{"patient", {{"name", "Ada Lovelace"}, {"chart_number", nullptr}, {"address", Json::array()}}},
+         {"date", "2024-03-05"},
+         {"last_visit_date", nullptr},
+         {"recommended_recall_interval_months", 6},
+         {"custom_message", nullptr},
+         {"salutation", nullptr},
+         {"closing", nullptr},
+         {"next_visit_includes", Json::array()}},
+        changes);
 }
 
-struct EngineDataCase {
-    const char* name;
-    Json record;
-    Texts body;
-};
-
-void PrintTo(const EngineDataCase& engineDataCase, std::ostream* out) { *out << engineDataCase.name; }
-
-class RecallBody : public ::testing::TestWithParam<EngineDataCase> {};
+class RecallBody : public ::testing::TestWithParam<testing::BodyCase> {};
 
 TEST_P(RecallBody, ComposesTheParagraphsInOrder) {
-    const EngineDataCase& bodyCase = GetParam();
+    const testing::BodyCase& bodyCase = GetParam();
     EXPECT_EQ(recall_letter::toEngineData(bodyCase.record)["body"], Json(bodyCase.body));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecallBody,
     ::testing::Values(
-        EngineDataCase{"no_last_visit_and_six_months", recallRecord({}), {DUE_IN_SIX_MONTHS, REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{
+        testing::BodyCase{
+            "no_last_visit_and_six_months", recallRecord({}), {DUE_IN_SIX_MONTHS, REGULAR_VISITS, SCHEDULE}},
+        testing::BodyCase{
             "a_last_visit_and_a_cleared_interval",
             recallRecord({{"last_visit_date", "2025-03-05"}, {"recommended_recall_interval_months", nullptr}}),
             {"It has been some time since your last visit on March 5, 2025, and our records show you are "
              "due for your next recall examination.",
              REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"an_interval_of_zero_is_the_next_recall",
-                       recallRecord({{"recommended_recall_interval_months", 0}}),
-                       {"It has been some time since your last appointment with us, and our records show you are due "
-                        "for your next recall examination.",
-                        REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"an_interval_stored_as_text_is_the_next_recall",
-                       recallRecord({{"recommended_recall_interval_months", "6"}}),
-                       {"It has been some time since your last appointment with us, and our records show you are due "
-                        "for your next recall examination.",
-                        REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"one_item_stands_alone",
-                       recallRecord({{"next_visit_includes", {"Oral cancer screening"}}}),
-                       {DUE_IN_SIX_MONTHS, "Your next recommended visit will include: Oral cancer screening.",
-                        REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"two_items_join_with_and",
-                       recallRecord({{"next_visit_includes", {"Bitewing radiographs", "Fluoride application"}}}),
-                       {DUE_IN_SIX_MONTHS,
-                        "Your next recommended visit will include: Bitewing radiographs; and Fluoride application.",
-                        REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"three_items_and_a_message",
-                       recallRecord({{"next_visit_includes", {"A", "B", "C"}},
-                                     {"custom_message", "Please bring your night guard."},
-                                     {"recommended_recall_interval_months", 12}}),
-                       {"It has been some time since your last appointment with us, and our records show you are due "
-                        "for your 12-month recall examination.",
-                        "Your next recommended visit will include: A; B; and C.", "Please bring your night guard.",
-                        REGULAR_VISITS, SCHEDULE}},
-        EngineDataCase{"an_empty_record",
-                       Json::object(),
-                       {"It has been some time since your last appointment with us, and our records show you are due "
-                        "for your next recall examination.",
-                        REGULAR_VISITS, SCHEDULE}}),
-    [](const ::testing::TestParamInfo<EngineDataCase>& info) { return std::string(info.param.name); });
+        testing::BodyCase{
+            "an_interval_of_zero_is_the_next_recall",
+            recallRecord({{"recommended_recall_interval_months", 0}}),
+            {"It has been some time since your last appointment with us, and our records show you are due "
+             "for your next recall examination.",
+             REGULAR_VISITS, SCHEDULE}},
+        testing::BodyCase{
+            "an_interval_stored_as_text_is_the_next_recall",
+            recallRecord({{"recommended_recall_interval_months", "6"}}),
+            {"It has been some time since your last appointment with us, and our records show you are due "
+             "for your next recall examination.",
+             REGULAR_VISITS, SCHEDULE}},
+        testing::BodyCase{"one_item_stands_alone",
+                          recallRecord({{"next_visit_includes", {"Oral cancer screening"}}}),
+                          {DUE_IN_SIX_MONTHS, "Your next recommended visit will include: Oral cancer screening.",
+                           REGULAR_VISITS, SCHEDULE}},
+        testing::BodyCase{"two_items_join_with_and",
+                          recallRecord({{"next_visit_includes", {"Bitewing radiographs", "Fluoride application"}}}),
+                          {DUE_IN_SIX_MONTHS,
+                           "Your next recommended visit will include: Bitewing radiographs; and Fluoride application.",
+                           REGULAR_VISITS, SCHEDULE}},
+        testing::BodyCase{
+            "three_items_and_a_message",
+            recallRecord({{"next_visit_includes", {"A", "B", "C"}},
+                          {"custom_message", "Please bring your night guard."},
+                          {"recommended_recall_interval_months", 12}}),
+            {"It has been some time since your last appointment with us, and our records show you are due "
+             "for your 12-month recall examination.",
+             "Your next recommended visit will include: A; B; and C.", "Please bring your night guard.", REGULAR_VISITS,
+             SCHEDULE}},
+        testing::BodyCase{
+            "an_empty_record",
+            Json::object(),
+            {"It has been some time since your last appointment with us, and our records show you are due "
+             "for your next recall examination.",
+             REGULAR_VISITS, SCHEDULE}}),
+    testing::bodyCaseName);
 
 struct SalutationCase {
     Json record;

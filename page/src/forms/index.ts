@@ -7,10 +7,11 @@ import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
+import { referralLetter } from './referral-letter';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [consentForm, postOpInstructions, recallLetter].map((definition) => [definition.key, definition]),
+  [consentForm, postOpInstructions, recallLetter, referralLetter].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -29,6 +29,10 @@ export function paragraph(text: string): string {
   return `<p>${escapeHtml(text)}</p>`;
 }
 
+export function strong(text: string): string {
+  return `<strong>${escapeHtml(text)}</strong>`;
+}
+
 /** The text trimmed and ending in a comma: one is added only when it lacks one. */
 export function withTrailingComma(text: string): string {
   const trimmed = text.trim();

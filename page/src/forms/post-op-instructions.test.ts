@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
-import { findForm } from '../toolkit/registry';
 import './index';
 import { INSTRUCTION_BLOCKS, postOpInstructions, PROCEDURE_TYPES } from './post-op-instructions';
 import { afterHeading, control, openDefinition, renderPrint, texts } from './test-form';
@@ -23,19 +22,6 @@ const CONTEXT: PrintContext = {
 function printed(changes: FormRecord, context: PrintContext = CONTEXT): HTMLElement {
   return renderPrint(postOpInstructions.print({ patient: { name: 'Ada Lovelace' }, ...changes }, context));
 }
-
-describe('post-operative instructions registry entry', () => {
-  it('is registered under its key with its card texts and one empty prescription row', () => {
-    expect(findForm('post_op_instructions')).toBe(postOpInstructions);
-    expect(postOpInstructions).toMatchObject({
-      title: 'Post-Operative Instructions',
-      subtitle: 'Patient handout — what to expect, prescriptions, when to call us.',
-      icon: '\u{1F4DC}',
-      emptyRows: ['prescriptions'],
-    });
-    expect(postOpInstructions.init).toBeUndefined();
-  });
-});
 
 describe('post-operative instructions markup', () => {
   const form = openForm();

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
-import { findForm } from '../toolkit/registry';
 import './index';
 import { NEXT_VISIT_ITEMS, recallLetter } from './recall-letter';
 import { control, openDefinition, renderPrint, texts } from './test-form';
@@ -33,19 +32,6 @@ function printed(changes: FormRecord, context: PrintContext = CONTEXT): HTMLElem
 function paragraphs(root: ParentNode): string[] {
   return texts(root, ':scope > p');
 }
-
-describe('recall letter registry entry', () => {
-  it('is registered under its key with its card texts', () => {
-    expect(findForm('recall_letter')).toBe(recallLetter);
-    expect(recallLetter).toMatchObject({
-      title: 'Recall Letter',
-      subtitle: 'Reminder letter for patients due for their next routine examination.',
-      icon: '\u{1F4EC}',
-    });
-    expect(recallLetter.emptyRows).toBeUndefined();
-    expect(recallLetter.init).toBeUndefined();
-  });
-});
 
 describe('recall letter markup', () => {
   const form = openForm();

@@ -18,6 +18,7 @@ import {
   letterMeta,
   paragraph,
   practiceNote,
+  strong,
   withTrailingComma,
 } from './letter-parts';
 
@@ -110,10 +111,6 @@ function recallSalutation(record: FormRecord): string {
 // A stored interval counts only as a real, non-zero number; anything else is the "next" recall.
 function intervalMonths(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) && value !== 0 ? value : null;
-}
-
-function strong(text: string): string {
-  return `<strong>${escapeHtml(text)}</strong>`;
 }
 
 function openingParagraph(record: FormRecord): string {
