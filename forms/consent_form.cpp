@@ -1,8 +1,7 @@
 #include "forms/consent_form.hpp"
 
-#include "engine/formats.hpp"
-#include "engine/unicode_text.hpp"
 #include "forms/data/consent_form_json.hpp"
+#include "forms/kit/letter_text.hpp"
 #include "forms/kit/record.hpp"
 
 #include <string>
@@ -13,12 +12,6 @@ namespace tessaline::forms::consent_form {
 
 namespace {
 
-// The date as the consent writes it: "March 5, 2024" for a stored ISO date, other text unchanged.
-std::string printedDate(const Json& value) {
-    const std::string text = engine::valueText(value);
-    return engine::hasIsoDatePrefix(text) ? engine::longDate(text.substr(0, 10)) : text;
-}
-
 std::string lowerCase(std::string text) {
     for (char& character : text)
         if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
@@ -26,10 +19,8 @@ std::string lowerCase(std::string text) {
 }
 
 std::string procedureLine(const Json& record) {
-    std::vector<std::string> parts;
-    for (const char* name : {"procedure_type", "tooth_or_site"})
-        if (std::string part = given(record, name); !part.empty()) parts.push_back(part);
-    const std::string procedure = parts.empty() ? "dental treatment" : joined(parts, " — ");
+    std::string procedure = joinedGiven(record, {"procedure_type", "tooth_or_site"}, " — ");
+    if (procedure.empty()) procedure = "dental treatment";
     return "Procedure: " + procedure + ". Date: " + printedDate(member(record, "date")) + ".";
 }
 

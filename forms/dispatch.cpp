@@ -4,6 +4,9 @@
 #include "forms/crown_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
+#include "forms/post_op_instructions.hpp"
+#include "forms/recall_letter.hpp"
+#include "forms/referral_letter.hpp"
 #include "forms/treatment_claim.hpp"
 #include "forms/treatment_plan.hpp"
 
@@ -28,6 +31,9 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"crown_pred", crown_pred::fillCrown, nullptr},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
+        {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
+        {"recall_letter", fillLetter, recall_letter::toEngineData},
+        {"referral_letter", fillLetter, referral_letter::toEngineData},
     };
     return table;
 }

@@ -3,9 +3,9 @@
 #include "engine/formats.hpp"
 #include "engine/unicode_text.hpp"
 #include "engine/xml.hpp"
+#include "forms/kit/letter_text.hpp"
 #include "forms/kit/record.hpp"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,24 +35,6 @@ const Json& addressee(const Json& engineData) {
     if (recipient.is_object()) return recipient;
     const Json& patient = member(engineData, "patient");
     return patient.is_object() ? patient : nobody;
-}
-
-// Address lines from a list, or from the lines of a text; anything else has none.
-std::vector<std::string> addressLines(const Json& address) {
-    std::vector<std::string> lines;
-    if (address.is_array()) {
-        for (const Json& line : address) lines.push_back(engine::valueText(line));
-    } else if (address.is_string()) {
-        const std::string text = address.get<std::string>();
-        size_t start = 0;
-        while (start <= text.size()) {
-            const size_t end = std::min(text.find('\n', start), text.size());
-            const std::string line = engine::trimWhitespace(std::string_view(text).substr(start, end - start));
-            if (!line.empty()) lines.push_back(line);
-            start = end + 1;
-        }
-    }
-    return lines;
 }
 
 std::vector<Replacement> addressReplacements(const Json& person) {

@@ -12,10 +12,11 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { access, mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { access, mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
@@ -59,6 +60,22 @@ export async function startDisplay({ width = 1600, height = 1200 } = {}) {
       await stopProcess(server);
     },
   };
+}
+
+// One display and one running program for all the tests of a file: `session.app` is the program
+// once the file's tests start; both end after them.
+export function programSession(options) {
+  const session = {};
+  let display;
+  before(async () => {
+    display = await startDisplay();
+    session.app = await launchTessaline(display, options);
+  });
+  after(async () => {
+    await session.app?.close();
+    await display?.stop();
+  });
+  return session;
 }
 
 // Starts the program with a fresh data folder and answers once its page has routed.
@@ -219,6 +236,53 @@ export async function eventually(read, accept, timeoutMs = 15_000) {
   return value;
 }
 
+// The settings of an office with one dentist, Dr. Jane Roe (id 7), who signs by default.
+export function officeSettings(practice = {}) {
+  return {
+    practice: {
+      name: 'Maple Dental',
+      address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
+      phone: '416-555-0100',
+      fax: '',
+      email: 'info@maple.example',
+      website: '',
+      logo_b64: '',
+      logo_mime: '',
+      ...practice,
+    },
+    dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
+    default_dentist_id: 7,
+  };
+}
+
+// Sets a control found by a CSS selector as a picker would. Date inputs take keys in the locale's
+// own order, so typing cannot fill them.
+export async function setValue(driver, selector, value) {
+  await driver.executeScript(
+    `const input = document.querySelector(arguments[0]);
+     input.value = arguments[1];
+     input.dispatchEvent(new Event('input', { bubbles: true }));
+     input.dispatchEvent(new Event('change', { bubbles: true }));`,
+    selector,
+    value,
+  );
+}
+
+// Ticks a choice-group option by clicking its caption, brought clear of the sticky header and
+// submit bar, as a user would.
+export async function tickOption(driver, group, value) {
+  const caption = await driver.executeScript(
+    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
+       .find((input) => input.value === arguments[1]);
+     const caption = box.closest('label').querySelector('span');
+     caption.scrollIntoView({ block: 'center' });
+     return caption;`,
+    group,
+    value,
+  );
+  await caption.click();
+}
+
 // A field of the open form, by its name.
 export async function field(driver, name) {
   return driver.findElement(By.css(`#main-form [name="${name}"]`));
@@ -256,6 +320,39 @@ export async function resultPanel(driver) {
   return driver.executeScript(`
     const panel = document.getElementById('result');
     return { active: panel.classList.contains('active'), savedAs: panel.querySelector('.yaml-ref').textContent };`);
+}
+
+// Presses "Generate ODT" with the save dialog answering `documentPath`, expects the document and
+// the patient file to be written, checks the package and answers its paragraphs.
+export async function generateDocument(app, documentPath, patientFile) {
+  await app.queueSaveDialog(documentPath);
+  assert.equal(await generateAndWait(app.driver), 'Document ready.');
+  assert.deepEqual(await resultPanel(app.driver), { active: true, savedAs: `Saved as ${patientFile}` });
+  await checkPackage(documentPath);
+  return documentParagraphs(documentPath);
+}
+
+// Checks the patient file a generation wrote: its form, its patient and its record, keys in order.
+export async function expectPatientFile(app, fileName, template, record) {
+  const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', fileName), 'utf8'));
+  assert.equal(stored.template, template);
+  assert.equal(stored.patient_name, record.patient.name);
+  assert.deepEqual(stored.data, record);
+  assert.deepEqual(Object.keys(stored.data), Object.keys(record));
+}
+
+// Presses "Print / PDF" and answers what `read` returns from the one printed document. `read` is
+// the body of a page script that sees the document as \`printed\` and \`texts(selector)\`.
+export async function printAndRead(app, read) {
+  await app.driver.findElement(By.id('print-btn')).click();
+  const printed = await eventually(app.printed, (documents) => documents.length > 0);
+  assert.equal(printed.length, 1);
+  return app.driver.executeScript(
+    `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
+     const texts = (selector) => Array.from(printed.querySelectorAll(selector), (element) => element.textContent);
+     ${read}`,
+    printed[0],
+  );
 }
 
 // The paragraphs of a document's content, in document order, as plain text.

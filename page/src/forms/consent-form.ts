@@ -21,6 +21,7 @@ import { choiceGroup, field, fieldGrid, fieldNote, input, section, select, textA
 import { findField } from '../toolkit/query';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
 import { catalogueCard } from './catalogue';
+import { entryFor, given, heading, joinPresent, paragraph } from './letter-parts';
 
 interface ProcedureRisks {
   short: string;
@@ -63,16 +64,6 @@ const PATIENT_ACKNOWLEDGEMENT =
 const DENTIST_DECLARATION =
   'I have explained to the patient the nature of the proposed procedure, its material risks and the reasonable alternatives. ' +
   "I have answered all of the patient's questions and believe that the patient understands and consents to the treatment.";
-
-// A catalogue entry for a type read from a record; only the catalogue's own keys count.
-function entryFor<T>(entries: Readonly<Record<string, T>>, type: string): T | undefined {
-  return Object.hasOwn(entries, type) ? entries[type] : undefined;
-}
-
-// A record text with its surrounding white space removed; blank and missing give empty text.
-function given(value: unknown): string {
-  return textOf(value).trim();
-}
 
 function markup(): string {
   const typeOptions = [{ value: '', text: '—' }, ...PROCEDURE_TYPES];
@@ -178,14 +169,6 @@ function prefill(form: HTMLElement, record: FormRecord): void {
   prefillChoiceGroups(form, Object.fromEntries(CHOICE_GROUPS.map((name) => [name, record[name] ?? []])));
 }
 
-function heading(text: string): string {
-  return `<h2>${escapeHtml(text)}</h2>`;
-}
-
-function paragraph(text: string): string {
-  return `<p>${escapeHtml(text)}</p>`;
-}
-
 function noteBox(text: string): string {
   return `<div class="narrative-box" style="margin-top:4pt">${escapeHtml(text)}</div>`;
 }
@@ -204,7 +187,7 @@ function print(record: FormRecord, context: PrintContext): string {
 
   const parts = [
     '<h1 class="form-title">Informed Consent for Dental Treatment</h1>',
-    `<p class="form-lede">${escapeHtml([type, site].filter((part) => part !== '').join(' — '))}</p>`,
+    `<p class="form-lede">${escapeHtml(joinPresent([type, site], ' — '))}</p>`,
     `<p class="date-line">Date: <strong>${escapeHtml(printDate(record.date))}</strong></p>`,
     heading('Patient Information'),
     '<div class="kv-grid">' +

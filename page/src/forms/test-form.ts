@@ -18,6 +18,7 @@ export function openDefinition(definition: FormDefinition, record: FormRecord | 
   return form;
 }
 
+/** The first control of that name. */
 export function control<T extends HTMLElement = HTMLInputElement>(form: ParentNode, name: string): T {
   return form.querySelector<T>(`[name="${name}"]`)!;
 }
@@ -33,6 +34,14 @@ export function ticked(form: ParentNode, name: string): string[] {
   return Array.from(form.querySelectorAll<HTMLInputElement>(`input[name="${name}"]:checked`)).map((box) => box.value);
 }
 
+/** A print body rendered into an element. */
+export function renderPrint(html: string): HTMLElement {
+  const holder = document.createElement('div');
+  holder.innerHTML = html;
+  return holder;
+}
+
+/** The text of every element the selector finds. */
 export function texts(root: ParentNode, selector: string): string[] {
   return Array.from(root.querySelectorAll(selector)).map((element) => element.textContent ?? '');
 }
@@ -69,3 +78,9 @@ export const UNTOUCHED_PATIENT_INSURANCE = {
     secondary: false,
   },
 };
+
+/** The element that follows a level-2 heading of that text. */
+export function afterHeading(root: ParentNode, heading: string): Element | null {
+  const found = Array.from(root.querySelectorAll('h2')).find((element) => element.textContent === heading);
+  return found?.nextElementSibling ?? null;
+}

@@ -84,18 +84,26 @@ export function choiceGroup(
   return `<div class="${className}"${attributesMarkup({ 'data-choice-group': name, 'data-choice-type': type })}>${items}</div>`;
 }
 
+/** A column header of a repeatable table: its caption, optionally with a fixed width such as "160px". */
+export type ColumnHeader = string | { text: string; width: string };
+
+function columnHeader(header: ColumnHeader): string {
+  if (typeof header === 'string') return `<th>${escapeHtml(header)}</th>`;
+  return `<th${attributesMarkup({ style: `width:${header.width}` })}>${escapeHtml(header.text)}</th>`;
+}
+
 /** A repeatable table: the `data-repeat` row editor with its add button, and
  *  the `<table>-row-tmpl` row template (row number, one cell per control,
  *  delete button). `footer` is the markup of a footer row under the rows. */
 export function rowEditor(options: {
   table: string;
-  headers: readonly string[];
+  headers: readonly ColumnHeader[];
   cells: readonly string[];
   addLabel: string;
   footer?: string;
 }): string {
   const { table, headers, cells, addLabel, footer } = options;
-  const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
+  const head = headers.map(columnHeader).join('');
   const body = cells.map((cell) => `<td>${cell}</td>`).join('');
   const name = escapeHtml(table);
   return (

@@ -1,0 +1,184 @@
+#include "forms/referral_letter.hpp"
+#include "forms/dispatch.hpp"
+#include "forms/letter.hpp"
+#include "tests/engine/odf_fixture.hpp"
+#include "tests/forms/body_case.hpp"
+#include "tests/forms/letter_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessaline::forms {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Texts = std::vector<std::string>;
+
+const std::string REPORT =
+    " I would appreciate a copy of your consultation "
+    "report and treatment summary for our records.";
+const std::string CALL_ON_FILE =
+    "Please contact the patient directly at the "
+    "number on file to arrange the consultation." +
+    REPORT;
+const std::string THANKS = "Thank you for your assistance with this patient.";
+
+// A record as the page collects it, with the given members changed.
+Json referralRecord(const Json& changes) {
+    return testing::withChanges(
+        {{"patient",
+          {{"name", "Ada Lovelace"}, {"date_of_birth", nullptr}, {"phone", nullptr}, {"chart_number", nullptr}}},
+         {"specialist",
+          {{"name", nullptr},
+           {"specialty", nullptr},
+           {"practice_name", nullptr},
+           {"phone", nullptr},
+           {"fax", nullptr},
+           {"email", nullptr},
+           {"address", Json::array()}}},
+         {"referral", {{"reason", nullptr}, {"urgency", nullptr}, {"tooth_or_region", nullptr}}},
+         {"date", "2024-03-05"},
+         {"clinical_summary", nullptr},
+         {"treatment_requested", nullptr},
+         {"referrer_notes", nullptr},
+         {"closing", nullptr},
+         {"attached_records", Json::array()},
+         {"patient_notified", false}},
+        changes);
+}
+
+class ReferralBody : public ::testing::TestWithParam<testing::BodyCase> {};
+
+TEST_P(ReferralBody, ComposesTheParagraphsInOrder) {
+    const testing::BodyCase& bodyCase = GetParam();
+    EXPECT_EQ(referral_letter::toEngineData(bodyCase.record)["body"], Json(bodyCase.body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferralBody,
+    ::testing::Values(testing::BodyCase{"only_the_patient_name",
+                                        referralRecord({}),
+                                        {"I am referring my patient Ada Lovelace for "
+                                         "consultation and possible treatment.",
+                                         "Patient Summary — Name: Ada Lovelace.", CALL_ON_FILE, THANKS}},
+                      testing::BodyCase{
+                          "every_paragraph",
+                          referralRecord({{"patient",
+                                           {{"name", "Ada Lovelace"},
+                                            {"date_of_birth", "1985-12-10"},
+                                            {"phone", "416-555-0142"},
+                                            {"chart_number", "A-1001"}}},
+                                          {"referral",
+                                           {{"reason", "assessment and surgical removal of impacted 38"},
+                                            {"urgency", "Soon (within 4 weeks)"},
+                                            {"tooth_or_region", "38"}}},
+                                          {"clinical_summary", "Recurrent pericoronitis."},
+                                          {"treatment_requested", "Assessment and removal."},
+                                          {"attached_records", {"Panoramic radiograph", "Medical history summary"}},
+                                          {"referrer_notes", "Anxious patient."}}),
+                          {"I am referring my patient Ada Lovelace for assessment and "
+                           "surgical removal of impacted 38. This referral "
+                           "is Soon (within 4 weeks).",
+                           "Patient Summary — Name: Ada Lovelace; DOB: 1985-12-10; Phone: "
+                           "416-555-0142; Chart No.: A-1001; "
+                           "Tooth/Region: 38; Urgency: Soon (within 4 weeks).",
+                           "Clinical Summary: Recurrent pericoronitis.", "Treatment Requested: Assessment and removal.",
+                           "Records Attached: Panoramic radiograph; Medical history summary.",
+                           "Additional Notes: Anxious patient.",
+                           "Please contact the patient directly at 416-555-0142 to arrange "
+                           "the consultation." +
+                               REPORT,
+                           THANKS}},
+                      testing::BodyCase{"a_notified_patient",
+                                        referralRecord({{"patient_notified", true}}),
+                                        {"I am referring my patient Ada Lovelace for "
+                                         "consultation and possible treatment.",
+                                         "Patient Summary — Name: Ada Lovelace.",
+                                         "The patient has been informed of this referral and "
+                                         "given your contact details." +
+                                             REPORT,
+                                         THANKS}},
+                      testing::BodyCase{"notified_stored_as_text_is_not_notified",
+                                        referralRecord({{"patient_notified", "true"}, {"clinical_summary", "  "}}),
+                                        {"I am referring my patient Ada Lovelace for "
+                                         "consultation and possible treatment.",
+                                         "Patient Summary — Name: Ada Lovelace.", CALL_ON_FILE, THANKS}},
+                      testing::BodyCase{"an_empty_record",
+                                        Json::object(),
+                                        {"I am referring my patient  for consultation and "
+                                         "possible treatment.",
+                                         "Patient Summary — Name: .", CALL_ON_FILE, THANKS}}),
+    testing::bodyCaseName);
+
+TEST(ReferralEngineData, SalutationTakesTheNameBeforeItsFirstComma) {
+    const std::vector<std::pair<Json, std::string>> cases = {
+        {"Dr. Alex Morgan, DDS, MSc(Perio)", "Dear Dr. Alex Morgan,"},
+        {"Dr. Alex Morgan", "Dear Dr. Alex Morgan,"},
+        {nullptr, "Dear Colleague,"},
+        {"   ", "Dear Colleague,"},
+        {", DDS", "Dear Colleague,"},
+    };
+    for (const auto& [name, salutation] : cases)
+        EXPECT_EQ(referral_letter::toEngineData(referralRecord({{"specialist", {{"name", name}}}}))["salutation"],
+                  salutation)
+            << name.dump();
+}
+
+TEST(ReferralEngineData, AddressesTheSpecialistWithTheClinicAsStreetLine) {
+    const Json engineData = referral_letter::toEngineData(
+        referralRecord({{"patient", {{"name", "Ada Lovelace"}, {"date_of_birth", "1985-12-10"}}},
+                        {"specialist",
+                         {{"name", "Dr. Alex Morgan, DDS"},
+                          {"specialty", "Periodontist"},
+                          {"practice_name", "Bay Street Periodontics"},
+                          {"address", {"200 Bay Street", "Toronto, ON M5J 2J2"}}}},
+                        {"referral", {{"tooth_or_region", "38"}}},
+                        {"closing", "With thanks,"}}));
+    EXPECT_EQ(engineData["date"], "2024-03-05");
+    EXPECT_EQ(engineData["recipient"],
+              Json({{"name", "Dr. Alex Morgan, DDS, Periodontist"},
+                    {"address", {"Bay Street Periodontics", "200 Bay Street", "Toronto, ON M5J 2J2"}}}));
+    EXPECT_EQ(engineData["re"], "Ada Lovelace (DOB 1985-12-10) — 38");
+    EXPECT_EQ(engineData["closing"], "With thanks,");
+
+    const Json bare = referral_letter::toEngineData(referralRecord({}));
+    EXPECT_EQ(bare["recipient"], Json({{"name", ""}, {"address", Json::array()}}));
+    EXPECT_EQ(bare["re"], "Ada Lovelace");
+    EXPECT_FALSE(bare.contains("closing"));
+    EXPECT_EQ(findFill("referral_letter"), &fillLetter);
+}
+
+TEST(ReferralDocument, ShippedTemplateReadsAsALetterToTheSpecialist) {
+    const std::string templateBytes = testing::shippedTemplate("referral_letter");
+    if (templateBytes.empty()) GTEST_SKIP() << "this build makes no templates";
+    const Json record = referralRecord({{"specialist",
+                                         {{"name", "Dr. Alex Morgan, DDS"},
+                                          {"practice_name", "Bay Street Periodontics"},
+                                          {"address", {"200 Bay Street", "Toronto, ON M5J 2J2"}}}}});
+    engine::DocumentIdentity identity;
+    identity.name = "Maple Dental";
+    identity.dentist = "Dr. Jane Roe";
+    const std::string document = generateForm("referral_letter", record, identity, templateBytes);
+
+    const engine::XmlDocument content = testing::packageContent(document);
+    std::vector<testing::Paragraph> expected = {{"LogoPara", ""},
+                                                {"PracticeInfo", "Maple Dental"},
+                                                {"PracticeInfo", ""},
+                                                {"PracticeRule", ""},
+                                                {"LetterDate", "Date: March 5, 2024"},
+                                                {"LetterAddr", "Dr. Alex Morgan, DDS"},
+                                                {"LetterAddr", "Bay Street Periodontics"},
+                                                {"LetterAddr", "200 Bay Street, Toronto, ON M5J 2J2"},
+                                                {"Subject", "RE: Ada Lovelace"},
+                                                {"BodyPara", "Dear Dr. Alex Morgan,"}};
+    const Json engineData = referral_letter::toEngineData(record);
+    for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
+    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"BodyPara", ""}, {"TinyPara", ""}});
+    EXPECT_EQ(testing::topParagraphs(content.get()), expected);
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, "referral_letter"), "");
+}
+
+}  // namespace
+}  // namespace tessaline::forms
