@@ -471,3 +471,22 @@ async function stopProcess(child) {
   await exited;
   clearTimeout(timer);
 }
+
+const axeSource = await readFile(join(repositoryRoot, 'node_modules/axe-core/axe.min.js'), 'utf8');
+
+// The serious and critical accessibility violations of what the window shows now, as
+// "rule: target" lines (empty when there are none).
+export async function seriousAccessibilityViolations(driver) {
+  // The checker arrives as a script of its own: the page's policy allows no eval.
+  if (!(await driver.executeScript('return window.axe !== undefined;')))
+    await driver.executeScript(`${axeSource}\nreturn true;`);
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.axe
+       .run(document, { resultTypes: ['violations'] })
+       .then((results) => done(results.violations
+         .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
+         .flatMap((violation) => violation.nodes.map((node) => violation.id + ': ' + node.target.join(' ')))))
+       .catch((error) => done(['axe failed: ' + error]));`,
+  );
+}

@@ -113,4 +113,25 @@ describe('rowEditor', () => {
     const remove = row.querySelector<HTMLButtonElement>('.btn-del')!;
     expect([remove.type, remove.getAttribute('aria-label'), remove.textContent]).toEqual(['button', 'Remove', '×']);
   });
+
+  it("names each cell's control by its column header, keeping a name the control already has", () => {
+    const root = parse(
+      rowEditor({
+        table: 'fees',
+        headers: ['Fee & "lab"', { text: 'Units', width: '60px' }, 'Code'],
+        cells: [
+          input('number', 'fee'),
+          select('units', ['1', '2']),
+          '<input type="text" name="code" aria-label="Procedure code">',
+        ],
+        addLabel: '+ Add fee',
+      }),
+    );
+    const row = root.querySelector<HTMLTemplateElement>('template#fees-row-tmpl')!.content;
+    expect(Array.from(row.querySelectorAll('input, select'), (control) => control.getAttribute('aria-label'))).toEqual([
+      'Fee & "lab"',
+      'Units',
+      'Procedure code',
+    ]);
+  });
 });

@@ -87,6 +87,19 @@ export function choiceGroup(
 /** A column header of a repeatable table: its caption, optionally with a fixed width such as "160px". */
 export type ColumnHeader = string | { text: string; width: string };
 
+function headerText(header: ColumnHeader): string {
+  return typeof header === 'string' ? header : header.text;
+}
+
+// A cell's control is named by its column's header, which a screen reader cannot see from the row.
+function labelledCell(cell: string, header: ColumnHeader | undefined): string {
+  if (header === undefined) return cell;
+  return cell.replace(
+    /<(input|select|textarea)\b(?![^>]*\saria-label=)/,
+    (opening) => `${opening} aria-label="${escapeHtml(headerText(header))}"`,
+  );
+}
+
 function columnHeader(header: ColumnHeader): string {
   if (typeof header === 'string') return `<th>${escapeHtml(header)}</th>`;
   return `<th${attributesMarkup({ style: `width:${header.width}` })}>${escapeHtml(header.text)}</th>`;
@@ -104,7 +117,7 @@ export function rowEditor(options: {
 }): string {
   const { table, headers, cells, addLabel, footer } = options;
   const head = headers.map(columnHeader).join('');
-  const body = cells.map((cell) => `<td>${cell}</td>`).join('');
+  const body = cells.map((cell, index) => `<td>${labelledCell(cell, headers[index])}</td>`).join('');
   const name = escapeHtml(table);
   return (
     `<div class="row-editor" data-repeat="${name}">` +
