@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
+  clickChoice,
   By,
   checkPackage,
   eventually,
@@ -18,15 +19,7 @@ import {
   resultPanel,
   startDisplay,
 } from './harness.mjs';
-import {
-  CARRIER_ONLY,
-  PRACTICE,
-  fillRepeatRows,
-  readDocument,
-  repeatRows,
-  setValue,
-  tickOption,
-} from './predetermination.mjs';
+import { CARRIER_ONLY, PRACTICE, fillRepeatRows, readDocument, repeatRows, setValue } from './predetermination.mjs';
 
 const SETTINGS = {
   practice: PRACTICE,
@@ -102,7 +95,7 @@ async function fillClaim(driver) {
   // Dates and amounts set as the pickers would; text areas pasted, as typed line feeds are lost.
   for (const [name, value] of Object.entries(VALUES)) await setValue(driver, await field(driver, name), value);
   await fillRepeatRows(driver, 'procedures_rendered', PROCEDURES);
-  for (const value of DOCUMENTS) await tickOption(driver, 'supporting_documents', value);
+  for (const value of DOCUMENTS) await clickChoice(driver, 'supporting_documents', value);
 }
 
 let display;

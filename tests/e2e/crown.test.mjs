@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
+  clickChoice,
   By,
   checkPackage,
   eventually,
@@ -25,7 +26,6 @@ import {
   readDocument,
   repeatRows,
   setValue,
-  tickOption,
   PRACTICE,
 } from './predetermination.mjs';
 
@@ -92,12 +92,12 @@ async function fillCrown(driver) {
   for (const [name, text] of Object.entries(TYPED)) await (await field(driver, name)).sendKeys(text);
   // Date inputs take keys in the locale's own order; set them as the picker would.
   for (const [name, value] of Object.entries(DATES)) await setValue(driver, await field(driver, name), value);
-  for (const surface of SURFACES) await tickOption(driver, 'surfaces', surface);
+  for (const surface of SURFACES) await clickChoice(driver, 'surfaces', surface);
   for (const tooth of MISSING) {
     await clickInView(driver, await driver.findElement(By.css(`#main-form .tooth-btn[data-tooth="${tooth}"]`)));
   }
   for (const [group, values] of Object.entries(TICKS)) {
-    for (const value of values) await tickOption(driver, group, value);
+    for (const value of values) await clickChoice(driver, group, value);
   }
   await fillRepeatRows(driver, 'fees', FEES);
   // Line feeds typed through the driver do not reach a text area; paste the paragraphs instead.

@@ -169,22 +169,6 @@ export async function launchTessaline(display, { settings, settingsText, hash, p
 
 // What every form's end-to-end test does: find fields, read the form, generate, check the package.
 
-// A practice with one dentist, the default signer, as the form tests start with.
-export const PRACTICE_SETTINGS = {
-  practice: {
-    name: 'Maple Dental',
-    address_lines: ['12 King St W', 'Toronto ON M5H 1A1'],
-    phone: '416-555-0100',
-    fax: '',
-    email: '',
-    website: 'mapledental.example',
-    logo_b64: '',
-    logo_mime: '',
-  },
-  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456', rcdso_no: '', office_no: '' }],
-  default_dentist_id: 7,
-};
-
 // Opens a form through its navigation link and waits for its fields.
 export async function openFormFromNavigation(driver, linkText, formKey) {
   await driver.findElement(By.linkText(linkText)).click();
@@ -200,14 +184,7 @@ export async function openFormFromNavigation(driver, linkText, formKey) {
 
 // Date inputs take keys in the locale's own order; this sets a field as the picker would.
 export async function setFieldValue(driver, name, value) {
-  await driver.executeScript(
-    `const input = document.querySelector('#main-form [name="' + arguments[0] + '"]');
-     input.value = arguments[1];
-     input.dispatchEvent(new Event('input', { bubbles: true }));
-     input.dispatchEvent(new Event('change', { bubbles: true }));`,
-    name,
-    value,
-  );
+  await setValue(driver, `#main-form [name="${name}"]`, value);
 }
 
 // Clicks an option of a choice group by its caption, brought clear of the sticky header and
@@ -216,7 +193,7 @@ export async function clickChoice(driver, group, value) {
   const caption = await driver.executeScript(
     `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
        .find((input) => input.value === arguments[1]);
-     const caption = box.closest('label').querySelector('span');
+     const caption = box.closest('label')?.querySelector('span') ?? box;
      caption.scrollIntoView({ block: 'center' });
      return caption;`,
     group,
@@ -255,6 +232,9 @@ export function officeSettings(practice = {}) {
   };
 }
 
+// The practice the form tests start with.
+export const PRACTICE_SETTINGS = officeSettings({ email: '', website: 'mapledental.example' });
+
 // Sets a control found by a CSS selector as a picker would. Date inputs take keys in the locale's
 // own order, so typing cannot fill them.
 export async function setValue(driver, selector, value) {
@@ -266,21 +246,6 @@ export async function setValue(driver, selector, value) {
     selector,
     value,
   );
-}
-
-// Ticks a choice-group option by clicking its caption, brought clear of the sticky header and
-// submit bar, as a user would.
-export async function tickOption(driver, group, value) {
-  const caption = await driver.executeScript(
-    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
-       .find((input) => input.value === arguments[1]);
-     const caption = box.closest('label').querySelector('span');
-     caption.scrollIntoView({ block: 'center' });
-     return caption;`,
-    group,
-    value,
-  );
-  await caption.click();
 }
 
 // A field of the open form, by its name.

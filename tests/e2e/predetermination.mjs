@@ -49,18 +49,6 @@ export async function clickInView(driver, element) {
   await element.click();
 }
 
-// Clicks the caption of the option `value` of the choice group or box set `name`.
-export async function tickOption(driver, name, value) {
-  const caption = await driver.executeScript(
-    `const box = Array.from(document.querySelectorAll('#main-form input[name="' + arguments[0] + '"]'))
-       .find((input) => input.value === arguments[1]);
-     return box.closest('label').querySelector('span') ?? box;`,
-    name,
-    value,
-  );
-  await clickInView(driver, caption);
-}
-
 // The rows of the repeat table `name`, each as field name → value.
 export async function repeatRows(driver, name) {
   return driver.executeScript(

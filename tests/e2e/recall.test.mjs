@@ -18,7 +18,7 @@ import {
   officeSettings,
   repositoryRoot,
   setValue,
-  tickOption,
+  clickChoice,
 } from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/recall_letter.json'), 'utf8'));
 
@@ -71,7 +71,7 @@ async function fillRecall(driver) {
   const interval = await field(driver, 'recommended_recall_interval_months');
   await interval.clear();
   await interval.sendKeys('12');
-  for (const item of ITEMS) await tickOption(driver, 'next_visit_includes', item);
+  for (const item of ITEMS) await clickChoice(driver, 'next_visit_includes', item);
 }
 
 const session = programSession({ settings: SETTINGS });

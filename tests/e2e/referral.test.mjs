@@ -17,7 +17,7 @@ import {
   programSession,
   repositoryRoot,
   setValue,
-  tickOption,
+  clickChoice,
 } from './harness.mjs';
 const catalogue = JSON.parse(await readFile(join(repositoryRoot, 'forms/data/referral_letter.json'), 'utf8'));
 
@@ -102,7 +102,7 @@ async function fillReferral(driver) {
   // A closed selection list picks the option whose text is typed into it.
   for (const [name, text] of Object.entries(PICKED))
     await driver.findElement(By.css(selector('', name))).sendKeys(text);
-  for (const value of RECORDS) await tickOption(driver, 'attached_records', value);
+  for (const value of RECORDS) await clickChoice(driver, 'attached_records', value);
 }
 
 // Every field's value by section, as the form shows it now.
