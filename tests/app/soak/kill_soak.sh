@@ -10,7 +10,8 @@ trap 'rm -rf "$work"' EXIT
 data=$work/data
 patient=$data/submissions/consent_form_ada-lovelace_2024-03-05.json
 
-last_count() { grep "^$1 " "$work/out" | tail -n 1 | cut -d' ' -f2; }
+# The last count the driver printed for a store; nothing when a kill came before its first save.
+last_count() { { grep "^$1 " "$work/out" || true; } | tail -n 1 | cut -d' ' -f2; }
 stored_count() {
   python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(d[sys.argv[2]]["count"])' "$1" "$2"
 }
