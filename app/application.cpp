@@ -74,6 +74,10 @@ void Application::handle(const ApiRequest& request, ApiReply reply) {
     }
 }
 
+bool Application::answersOnMainLoop(const ApiRequest& request) const {
+    return state_->routes.threadOf(request.method, request.path) == RouteThread::mainLoop;
+}
+
 void Application::setResourceLookup(ResourceLookup lookup) { state_->context.embeddedResource = std::move(lookup); }
 
 void Application::recordPrinted(std::string html) {

@@ -25,6 +25,9 @@ public:
 
     // Answers one /api/ request; `reply` may be called later (dialogs).
     void handle(const ApiRequest& request, ApiReply reply);
+    // Whether `request` must be handled on the main loop; the host hands every other request to
+    // one worker, in order, so the stores still see one request at a time.
+    bool answersOnMainLoop(const ApiRequest& request) const;
 
     // Where templates come from: the program passes its embedded table (findResource).
     void setResourceLookup(ResourceLookup lookup);

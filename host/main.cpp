@@ -66,13 +66,15 @@ int main(int argc, char** argv) {
         host::SystemClock clock;
         app::Application application(app::defaultDataFolder(), dialogs, opener, clock, automation);
         application.setResourceLookup(app::findResource);
+        // Declared after the application: it finishes its running request before the application goes.
+        app::SerialWorker worker;
 
         host::Host state;
         state.context = createWebContext();
         state.application = &application;
         state.dialogs = &dialogs;
         state.automation = automation;
-        host::registerAppScheme(state.context, application);
+        host::registerAppScheme(state.context, application, worker);
 
         if (automation)
             host::allowAutomation(state);

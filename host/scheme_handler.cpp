@@ -1,5 +1,6 @@
 #include "host/scheme_handler.hpp"
 
+#include "app/platform/serial_worker.hpp"
 #include "app/resources.hpp"
 
 #include <libsoup/soup.h>
@@ -65,10 +66,16 @@ void serveResource(WebKitURISchemeRequest* request, const std::string& path) {
     finish(request, {200, std::move(resource->contentType), std::move(resource->bytes)});
 }
 
+// Where /api/ requests go: the Application, on the main loop or on its worker.
+struct ApiTarget {
+    app::Application& application;
+    app::SerialWorker& worker;
+};
+
 // One /api/ request while its body is read and until the Application replies.
 struct PendingCall {
     WebKitURISchemeRequest* request;
-    app::Application* application;
+    ApiTarget* target;
     app::ApiRequest call;
     GOutputStream* bodyBuffer = nullptr;
 
@@ -105,13 +112,37 @@ app::ApiReply replyFor(std::shared_ptr<PendingCall> pending) {
     };
 }
 
+void handleNow(const std::shared_ptr<PendingCall>& pending) {
+    try {
+        pending->target->application.handle(pending->call, replyFor(pending));
+    } catch (const std::exception& error) {
+        replyFor(pending)({500, "application/json", nlohmann::json{{"error", error.what()}}.dump()});
+    }
+}
+
+// The last reference goes on the main loop: finishing a request is the main loop's work.
+void releaseOnMainLoop(std::shared_ptr<PendingCall> pending) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            delete static_cast<std::shared_ptr<PendingCall>*>(data);
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<PendingCall>(std::move(pending)), nullptr);
+}
+
+// Dialogs and the opener answer on the main loop; the rest (parsing, generating, saving) runs on
+// the worker, one request at a time, so a long request never freezes the window.
 void dispatch(std::unique_ptr<PendingCall> owned) {
     std::shared_ptr<PendingCall> pending(std::move(owned));
-    try {
-        pending->application->handle(pending->call, replyFor(pending));
-    } catch (const std::exception& error) {
-        pending->answer(apiErrorReply(500, error.what()));
+    if (pending->target->application.answersOnMainLoop(pending->call)) {
+        handleNow(pending);
+        return;
     }
+    pending->target->worker.post([pending]() mutable {
+        handleNow(pending);
+        releaseOnMainLoop(std::move(pending));
+    });
 }
 
 void onBodyRead(GObject* source, GAsyncResult* result, gpointer data) {
@@ -128,11 +159,10 @@ void onBodyRead(GObject* source, GAsyncResult* result, gpointer data) {
     dispatch(std::move(pending));
 }
 
-void callApplication(WebKitURISchemeRequest* request, app::Application& application, std::string path,
-                     std::string query) {
+void callApplication(WebKitURISchemeRequest* request, ApiTarget& target, std::string path, std::string query) {
     auto pending = std::make_unique<PendingCall>();
     pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
-    pending->application = &application;
+    pending->target = &target;
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     pending->call.method = method ? method : "GET";
     pending->call.path = std::move(path);
@@ -145,15 +175,15 @@ void callApplication(WebKitURISchemeRequest* request, app::Application& applicat
     }
     // Bodies (logos, documents) are read without blocking the main loop.
     pending->bodyBuffer = g_memory_output_stream_new_resizable();
-    GOutputStream* target = pending->bodyBuffer;
+    GOutputStream* buffer = pending->bodyBuffer;
     const auto closeBoth = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                                                  G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
-    g_output_stream_splice_async(target, body, closeBoth, G_PRIORITY_DEFAULT, nullptr, onBodyRead, pending.release());
+    g_output_stream_splice_async(buffer, body, closeBoth, G_PRIORITY_DEFAULT, nullptr, onBodyRead, pending.release());
     g_object_unref(body);
 }
 
 void onRequest(WebKitURISchemeRequest* request, gpointer data) {
-    auto& application = *static_cast<app::Application*>(data);
+    auto& target = *static_cast<ApiTarget*>(data);
     GError* error = nullptr;
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, &error);
     if (!uri) {
@@ -171,15 +201,16 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
     if (!ours)
         finish(request, textReply(404, "Not found: " + path));
     else if (path.starts_with("/api/"))
-        callApplication(request, application, std::move(path), std::move(queryText));
+        callApplication(request, target, std::move(path), std::move(queryText));
     else
         serveResource(request, path);
 }
 
 }
 
-void registerAppScheme(WebKitWebContext* context, app::Application& application) {
-    webkit_web_context_register_uri_scheme(context, kAppScheme, onRequest, &application, nullptr);
+void registerAppScheme(WebKitWebContext* context, app::Application& application, app::SerialWorker& worker) {
+    webkit_web_context_register_uri_scheme(context, kAppScheme, onRequest, new ApiTarget{application, worker},
+                                           [](gpointer data) { delete static_cast<ApiTarget*>(data); });
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);

@@ -52,9 +52,9 @@ void printedRoute(RouteContext& context, const ApiRequest&, ApiReply reply) {
 }
 
 void addAutomationRoutes(RouteTable& routes) {
-    routes.add("POST", "/api/automation/dialog", dialogRoute);
-    routes.add("GET", "/api/automation/opened", openedRoute);
-    routes.add("GET", "/api/automation/printed", printedRoute);
+    routes.add("POST", "/api/automation/dialog", dialogRoute, RouteThread::mainLoop);
+    routes.add("GET", "/api/automation/opened", openedRoute, RouteThread::mainLoop);
+    routes.add("GET", "/api/automation/printed", printedRoute, RouteThread::mainLoop);
 }
 
 }

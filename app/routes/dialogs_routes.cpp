@@ -78,8 +78,8 @@ void saveRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
 }
 
 void addDialogRoutes(RouteTable& routes) {
-    routes.add("POST", "/api/dialog/open", openRoute);
-    routes.add("POST", "/api/dialog/save", saveRoute);
+    routes.add("POST", "/api/dialog/open", openRoute, RouteThread::mainLoop);
+    routes.add("POST", "/api/dialog/save", saveRoute, RouteThread::mainLoop);
 }
 
 }

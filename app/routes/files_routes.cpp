@@ -11,10 +11,7 @@ void readRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
 
 void writeRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto path = requireQueryParameter(request, "path");
-    auto written = context.files.writeBytes(path, request.body);
-    if (context.files.namedInSaveDialog(written)) {
-        context.savedDocuments.insert(written);
-    }
+    context.files.writeBytes(path, request.body);
     reply(jsonResponse(nlohmann::ordered_json::object()));
 }
 

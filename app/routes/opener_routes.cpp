@@ -7,7 +7,7 @@ namespace {
 void openRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto path = requireString(parseJsonBody(request), "path");
     auto resolved = context.files.resolveForReading(path);
-    if (!context.savedDocuments.contains(resolved)) {
+    if (!context.files.savedThisRun(resolved)) {
         throw ApiError(403, "Only a document saved during this session can be opened: " + path);
     }
     // Open what was checked: the text as typed could lead elsewhere by the time it is opened.
@@ -20,6 +20,6 @@ void openRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
 
 }
 
-void addOpenerRoutes(RouteTable& routes) { routes.add("POST", "/api/opener/open", openRoute); }
+void addOpenerRoutes(RouteTable& routes) { routes.add("POST", "/api/opener/open", openRoute, RouteThread::mainLoop); }
 
 }

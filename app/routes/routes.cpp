@@ -9,13 +9,18 @@ namespace tessaline::app {
 
 using Json = nlohmann::ordered_json;
 
-void RouteTable::add(std::string method, std::string path, RouteHandler handler) {
-    routes_[{std::move(method), std::move(path)}] = std::move(handler);
+void RouteTable::add(std::string method, std::string path, RouteHandler handler, RouteThread thread) {
+    routes_[{std::move(method), std::move(path)}] = {std::move(handler), thread};
 }
 
 const RouteHandler* RouteTable::find(const std::string& method, const std::string& path) const {
     auto found = routes_.find({method, path});
-    return found == routes_.end() ? nullptr : &found->second;
+    return found == routes_.end() ? nullptr : &found->second.handler;
+}
+
+RouteThread RouteTable::threadOf(const std::string& method, const std::string& path) const {
+    auto found = routes_.find({method, path});
+    return found == routes_.end() ? RouteThread::mainLoop : found->second.thread;
 }
 
 bool RouteTable::hasPath(const std::string& path) const {

@@ -30,8 +30,6 @@ struct RouteContext {
     Opener& opener;
     const Clock& clock;
     AutomationState* automation;  // null outside automation
-    // Resolved paths written through a save-dialog path this run: the only files the opener opens.
-    std::set<std::filesystem::path> savedDocuments;
     // The built-in resources ("/templates/crown_pred.ott"): the program's embedded table or a test's
     // fixtures; none until the owner sets it, so the library never needs the generated table.
     ResourceLookup embeddedResource;
@@ -42,15 +40,25 @@ struct RouteContext {
 // each as {"error": text}.
 using RouteHandler = std::function<void(RouteContext&, const ApiRequest&, ApiReply)>;
 
+// Where the host runs a route: native dialogs, the desktop opener and the scripts that stand in for
+// them belong to the main loop; everything else runs on the worker, so the window never waits on it.
+enum class RouteThread { worker, mainLoop };
+
 class RouteTable {
 public:
     // `path` is the full URL path, e.g. "/api/settings/load"; `method` "GET" or "POST".
-    void add(std::string method, std::string path, RouteHandler handler);
+    void add(std::string method, std::string path, RouteHandler handler, RouteThread thread = RouteThread::worker);
     const RouteHandler* find(const std::string& method, const std::string& path) const;
     bool hasPath(const std::string& path) const;
+    // Unknown routes are answered at once, on the main loop.
+    RouteThread threadOf(const std::string& method, const std::string& path) const;
 
 private:
-    std::map<std::pair<std::string, std::string>, RouteHandler> routes_;
+    struct Route {
+        RouteHandler handler;
+        RouteThread thread;
+    };
+    std::map<std::pair<std::string, std::string>, Route> routes_;
 };
 
 // The request body as a JSON object; ApiError 400 with a readable text otherwise.

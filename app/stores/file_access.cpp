@@ -34,13 +34,25 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 
 FileAccess::FileAccess(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-void FileAccess::allowReading(const std::filesystem::path& pickedFile) { readable_.insert(resolvedPath(pickedFile)); }
+void FileAccess::allowReading(const std::filesystem::path& pickedFile) {
+    auto resolved = resolvedPath(pickedFile);
+    std::lock_guard lock(grantsMutex_);
+    readable_.insert(std::move(resolved));
+}
 
 void FileAccess::allowWriting(const std::filesystem::path& namedFile) {
     auto resolved = resolvedPath(namedFile);
+    std::lock_guard lock(grantsMutex_);
     readable_.insert(resolved);
-    writable_.insert(resolved);
+    writable_.insert(std::move(resolved));
 }
+
+bool FileAccess::granted(const std::set<std::filesystem::path>& grants, const std::filesystem::path& resolved) const {
+    std::lock_guard lock(grantsMutex_);
+    return grants.contains(resolved);
+}
+
+bool FileAccess::savedThisRun(const std::filesystem::path& resolved) const { return granted(saved_, resolved); }
 
 std::filesystem::path FileAccess::resolve(std::string_view path) const {
     if (path.empty()) {
@@ -59,7 +71,7 @@ bool FileAccess::insideDataFolder(const std::filesystem::path& resolved) const {
 
 std::filesystem::path FileAccess::resolveForReading(std::string_view path) const {
     auto resolved = resolve(path);
-    if (!insideDataFolder(resolved) && !readable_.contains(resolved)) {
+    if (!insideDataFolder(resolved) && !granted(readable_, resolved)) {
         refuse(path, "it is outside the application data folder and was not picked in a dialog");
     }
     return resolved;
@@ -67,7 +79,7 @@ std::filesystem::path FileAccess::resolveForReading(std::string_view path) const
 
 std::filesystem::path FileAccess::resolveForWriting(std::string_view path) const {
     auto resolved = resolve(path);
-    if (!insideDataFolder(resolved) && !writable_.contains(resolved)) {
+    if (!insideDataFolder(resolved) && !granted(writable_, resolved)) {
         refuse(path, "it is outside the application data folder and was not named in a save dialog");
     }
     return resolved;
@@ -75,7 +87,7 @@ std::filesystem::path FileAccess::resolveForWriting(std::string_view path) const
 
 std::string FileAccess::readBytes(std::string_view path) const { return readFileBytes(resolveForReading(path)); }
 
-std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_view bytes) const {
+std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_view bytes) {
     auto resolved = resolveForWriting(path);
     if (insideDataFolder(resolved)) {
         std::error_code error;
@@ -86,6 +98,10 @@ std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_
         }
     }
     writeFileAtomically(resolved, bytes);
+    std::lock_guard lock(grantsMutex_);
+    if (writable_.contains(resolved)) {
+        saved_.insert(resolved);
+    }
     return resolved;
 }
 

@@ -113,6 +113,25 @@ TEST_F(NativeApplication, UnknownRouteAnswers404WithItsName) {
     EXPECT_EQ(answer.error(), "Unknown API route: POST /api/nothing/here");
 }
 
+// Native dialogs and the desktop opener must run on the main loop; anything that parses, generates
+// or saves must not, or a large request freezes the window.
+TEST_F(AutomatedApplication, OnlyDesktopRoutesAnswerOnTheMainLoop) {
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"POST", "/api/dialog/open", true},         {"POST", "/api/dialog/save", true},
+        {"POST", "/api/opener/open", true},         {"POST", "/api/automation/dialog", true},
+        {"GET", "/api/automation/opened", true},    {"GET", "/api/automation/printed", true},
+        {"POST", "/api/nothing/here", true},        {"POST", "/api/settings/load", false},
+        {"POST", "/api/settings/save", false},      {"POST", "/api/settings/identity", false},
+        {"POST", "/api/files/read", false},         {"POST", "/api/files/write", false},
+        {"POST", "/api/submissions/save", false},   {"POST", "/api/submissions/list", false},
+        {"POST", "/api/submissions/load", false},   {"POST", "/api/submissions/delete", false},
+        {"POST", "/api/documents/generate", false},
+    };
+    for (const auto& [method, path, mainLoop] : cases) {
+        EXPECT_EQ(application.answersOnMainLoop({method, path, "", ""}), mainLoop) << method << " " << path;
+    }
+}
+
 TEST_F(NativeApplication, KnownRouteWithTheWrongMethodIsRefused) {
     auto answer = call(application, "GET", "/api/settings/load");
     EXPECT_EQ(answer.response.status, 405);

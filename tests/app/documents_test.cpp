@@ -128,7 +128,6 @@ protected:
                          opener,
                          clock,
                          nullptr,
-                         {},
                          [this](std::string_view path) -> std::optional<Resource> {
                              lookedUp.emplace_back(path);
                              auto found = templates.find(path);
