@@ -4,8 +4,9 @@ namespace tessaline::cli {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"generate", "--form KEY --record FILE --out FILE.odt [--template FILE.ott] [--settings FILE] [--dentist ID]",
-         "fill a form's template with a record and write the document", runGenerate},
+        {"generate",
+         "--form KEY --record FILE --out FILE.odt|FILE.pdf [--template FILE.ott] [--settings FILE] [--dentist ID]",
+         "fill a form's template with a record and write the document (a .pdf through LibreOffice)", runGenerate},
         {"forms", "", "list the form keys that generate can fill, one per line", runForms},
         {"export-templates", "DIR", "write every built-in template to DIR as KEY.ott", runExportTemplates},
     };

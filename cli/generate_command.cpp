@@ -7,6 +7,7 @@
 #include "app/stores/settings_store.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
+#include "cli/pdf_conversion.hpp"
 #include "forms/dispatch.hpp"
 
 #include <charconv>
@@ -101,7 +102,7 @@ int runGenerate(const std::vector<std::string>& arguments) {
     const std::string document = forms::generateForm(input.formKey, input.record, identity,
                                                      templateBytes(options.find("template"), input.formKey));
     // The document appears whole or not at all; a failed run leaves an existing file as it was.
-    app::writeFileAtomically(out, document);
+    app::writeFileAtomically(out, namesPdf(out) ? convertToPdf(document) : document);
     return 0;
 }
 

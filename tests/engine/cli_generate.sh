@@ -4,6 +4,8 @@
 # "failures": refused generations leave no output and keep an existing file.
 # "document": the first form the CLI lists is generated from its exported template and checked;
 # exits 77 (skipped) while no form can be generated.
+# "pdf": an output named .pdf is rendered by LibreOffice; without it nothing is written
+# (exits 77 when LibreOffice or poppler-utils is not installed).
 set -u
 mode=$1 cli=$2 writer=$3 checker=$4
 work=$(mktemp -d)
@@ -58,6 +60,28 @@ sys.exit(0 if 'Maple &amp; Sons' in content and 'Dr. Ben Roy' in content and '{{
 PY
   if [ -n "$checker" ]; then "$checker" "$work/$key.odt" || fail "package check of $key"; fi
   echo "ok document $key"
+  ;;
+pdf)
+  if ! command -v soffice >/dev/null || ! command -v pdftotext >/dev/null; then
+    echo "skip: LibreOffice or poppler-utils is not installed"; exit 77
+  fi
+  echo '{"patient": {"name": "Zoë Tremblay"}, "subject": "Your Personalized Treatment Plan"}' > "$work/plan.json"
+  "$cli" generate --form treatment_plan --record "$work/plan.json" --out "$work/plan.pdf" 2> "$work/stderr" \
+    || fail "PDF generation failed: $(cat "$work/stderr")"
+  pdfinfo "$work/plan.pdf" | grep -q 'Page size: *612 x 792' || fail "not US Letter: $(pdfinfo "$work/plan.pdf")"
+  first_page=$(pdftotext -f 1 -l 1 "$work/plan.pdf" -)
+  grep -q "Your Personalized Treatment Plan" <<< "$first_page" || fail "page 1 lacks the title: $first_page"
+  grep -q "Zoë Tremblay" <<< "$first_page" || fail "page 1 lacks the patient: $first_page"
+
+  mkdir "$work/no-office"
+  echo "previous document" > "$work/existing.pdf"
+  PATH="$work/no-office" "$cli" generate --form treatment_plan --record "$work/plan.json" \
+    --out "$work/existing.pdf" 2> "$work/stderr" && fail "a PDF was reported written without LibreOffice"
+  grep -q "needs LibreOffice" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+  [ "$(cat "$work/existing.pdf")" = "previous document" ] || fail "a failed PDF changed an existing file"
+  leftovers=$(ls -A "$work" | grep -v -x -e record.json -e plan.json -e plan.pdf -e no-office -e existing.pdf -e stderr)
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+  echo "ok pdf"
   ;;
 *) fail "unknown mode $mode" ;;
 esac
