@@ -18,6 +18,7 @@ RouteTable buildRoutes(bool automation) {
     // Areas kept in their own files: patient files and document generation.
     addSubmissionRoutes(routes);
     addDocumentRoutes(routes);
+    addPrintRoutes(routes);
     if (automation) {
         addAutomationRoutes(routes);
     }
@@ -79,6 +80,8 @@ bool Application::answersOnMainLoop(const ApiRequest& request) const {
 }
 
 void Application::setResourceLookup(ResourceLookup lookup) { state_->context.embeddedResource = std::move(lookup); }
+
+void Application::setPdfPrinter(PdfPrinter& printer) { state_->context.pdfPrinter = &printer; }
 
 void Application::recordPrinted(std::string html) {
     // Outside automation the host prints for real and nothing is kept.

@@ -32,6 +32,9 @@ public:
     // Where templates come from: the program passes its embedded table (findResource).
     void setResourceLookup(ResourceLookup lookup);
 
+    // The host's PDF renderer for "Save PDF"; it must outlive the application's requests.
+    void setPdfPrinter(PdfPrinter& printer);
+
     // Under automation, the host hands each print document here instead of printing it.
     void recordPrinted(std::string html);
     bool automation() const;

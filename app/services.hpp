@@ -31,6 +31,15 @@ public:
     virtual std::string openFile(const std::string& absolutePath) = 0;
 };
 
+// Renders a print document (a whole HTML page) as US Letter PDF; `done` gets the PDF's bytes, or an
+// empty text and a readable error. It may answer later, on the main loop.
+using PdfCallback = std::function<void(std::string pdf, std::string error)>;
+class PdfPrinter {
+public:
+    virtual ~PdfPrinter() = default;
+    virtual void printToPdf(const std::string& html, PdfCallback done) = 0;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;

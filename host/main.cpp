@@ -8,6 +8,7 @@
 #include "host/gtk_dialogs.hpp"
 #include "host/host.hpp"
 #include "host/main_window.hpp"
+#include "host/pdf_printer.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/system_clock.hpp"
 #include "host/system_opener.hpp"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         state.dialogs = &dialogs;
         state.automation = automation;
         host::registerAppScheme(state.context, application, worker);
+        host::WebViewPdfPrinter pdfPrinter(state.context);
+        application.setPdfPrinter(pdfPrinter);
 
         if (automation)
             host::allowAutomation(state);

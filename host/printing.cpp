@@ -22,8 +22,14 @@ void onPrintMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, g
     g_free(html);
 }
 
-// US Letter portrait with the print view's margins: 0.75 in, and 1 in at the bottom for the footer.
 gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+    useLetterPageSetup(operation);
+    return FALSE;  // WebKit goes on to run its dialog with this operation
+}
+
+}
+
+void useLetterPageSetup(WebKitPrintOperation* operation) {
     GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size(setup, letter);
@@ -35,9 +41,6 @@ gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
     webkit_print_operation_set_page_setup(operation, setup);
     g_object_unref(setup);
     gtk_paper_size_free(letter);
-    return FALSE;  // WebKit goes on to run its dialog with this operation
-}
-
 }
 
 void usePrintPageSetup(WebKitWebView* view) { g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr); }

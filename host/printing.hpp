@@ -6,6 +6,9 @@
 
 namespace tessaline::host {
 
+// US Letter portrait with the print view's margins: 0.75 in, and 1 in at the bottom for the footer.
+void useLetterPageSetup(WebKitPrintOperation* operation);
+
 // In a normal run WebKit shows its GTK print dialog, which prints only the frame that asked; it
 // ignores the print document's @page margins, so the dialog starts from our page setup instead.
 void usePrintPageSetup(WebKitWebView* view);

@@ -33,6 +33,8 @@ struct RouteContext {
     // The built-in resources ("/templates/crown_pred.ott"): the program's embedded table or a test's
     // fixtures; none until the owner sets it, so the library never needs the generated table.
     ResourceLookup embeddedResource;
+    // Renders print documents to PDF: the window's web engine; none in tests that do not set one.
+    PdfPrinter* pdfPrinter = nullptr;
 };
 
 // A handler answers through `reply` exactly once, now or later. It may instead throw before
@@ -82,5 +84,6 @@ void addOpenerRoutes(RouteTable& routes);      // opener_routes.cpp
 void addAutomationRoutes(RouteTable& routes);  // automation_routes.cpp, only under automation
 void addSubmissionRoutes(RouteTable& routes);  // submissions_routes.cpp
 void addDocumentRoutes(RouteTable& routes);    // documents_routes.cpp
+void addPrintRoutes(RouteTable& routes);       // print_routes.cpp
 
 }

@@ -43,6 +43,18 @@ public:
     std::vector<std::string> opened;
 };
 
+// Answers every print at once with its preset PDF or error, keeping what it was asked to print.
+class PresetPdfPrinter : public PdfPrinter {
+public:
+    void printToPdf(const std::string& html, PdfCallback done) override {
+        printed.push_back(html);
+        done(error.empty() ? pdf : std::string(), error);
+    }
+    std::string pdf = "%PDF-1.5 test";
+    std::string error;
+    std::vector<std::string> printed;
+};
+
 class FixedClock : public Clock {
 public:
     int64_t nowMilliseconds() const override { return 1709640000000; }
@@ -118,14 +130,14 @@ TEST_F(NativeApplication, UnknownRouteAnswers404WithItsName) {
 TEST_F(AutomatedApplication, OnlyDesktopRoutesAnswerOnTheMainLoop) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
         {"POST", "/api/dialog/open", true},         {"POST", "/api/dialog/save", true},
-        {"POST", "/api/opener/open", true},         {"POST", "/api/automation/dialog", true},
-        {"GET", "/api/automation/opened", true},    {"GET", "/api/automation/printed", true},
-        {"POST", "/api/nothing/here", true},        {"POST", "/api/settings/load", false},
-        {"POST", "/api/settings/save", false},      {"POST", "/api/settings/identity", false},
-        {"POST", "/api/files/read", false},         {"POST", "/api/files/write", false},
-        {"POST", "/api/submissions/save", false},   {"POST", "/api/submissions/list", false},
-        {"POST", "/api/submissions/load", false},   {"POST", "/api/submissions/delete", false},
-        {"POST", "/api/documents/generate", false},
+        {"POST", "/api/opener/open", true},         {"POST", "/api/print/pdf", true},
+        {"POST", "/api/automation/dialog", true},   {"GET", "/api/automation/opened", true},
+        {"GET", "/api/automation/printed", true},   {"POST", "/api/nothing/here", true},
+        {"POST", "/api/settings/load", false},      {"POST", "/api/settings/save", false},
+        {"POST", "/api/settings/identity", false},  {"POST", "/api/files/read", false},
+        {"POST", "/api/files/write", false},        {"POST", "/api/submissions/save", false},
+        {"POST", "/api/submissions/list", false},   {"POST", "/api/submissions/load", false},
+        {"POST", "/api/submissions/delete", false}, {"POST", "/api/documents/generate", false},
     };
     for (const auto& [method, path, mainLoop] : cases) {
         EXPECT_EQ(application.answersOnMainLoop({method, path, "", ""}), mainLoop) << method << " " << path;
@@ -351,6 +363,34 @@ TEST_F(AutomatedApplication, OpenerOpensOnlyDocumentsWrittenThroughASaveDialog) 
     }
     EXPECT_EQ(call(application, "GET", "/api/automation/opened").json(), Json::array({target.string()}));
     EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(AutomatedApplication, SavedPdfIsWrittenWholeOnlyWhereASaveDialogNamedAndThenOpens) {
+    PresetPdfPrinter printer;
+    auto named = folder.path() / "Ann Lee.pdf";
+    auto unnamed = folder.path() / "elsewhere.pdf";
+    const Json request = {{"path", named.string()}, {"html", "<!DOCTYPE html><p>Ann</p>"}};
+
+    EXPECT_EQ(post(application, "/api/print/pdf", request).response.status, 501);
+    application.setPdfPrinter(printer);
+    auto refused = post(application, "/api/print/pdf", Json{{"path", unnamed.string()}, {"html", "<p></p>"}});
+    EXPECT_EQ(refused.response.status, 403) << refused.error();
+    EXPECT_TRUE(printer.printed.empty());
+
+    post(application, "/api/automation/dialog", Json{{"save", named.string()}});
+    post(application, "/api/dialog/save", Json::object());
+    printer.error = "no printer";
+    auto failed = post(application, "/api/print/pdf", request);
+    EXPECT_EQ(failed.response.status, 500);
+    EXPECT_EQ(failed.error(), "The PDF could not be made: no printer");
+    EXPECT_FALSE(fs::exists(named));
+
+    printer.error.clear();
+    EXPECT_EQ(post(application, "/api/print/pdf", request).json(), Json::object());
+    EXPECT_EQ(readText(named), "%PDF-1.5 test");
+    EXPECT_EQ(printer.printed.back(), "<!DOCTYPE html><p>Ann</p>");
+    EXPECT_EQ(post(application, "/api/opener/open", Json{{"path", named.string()}}).json(), Json::object());
+    EXPECT_EQ(post(application, "/api/print/pdf", Json{{"path", named.string()}}).response.status, 400);
 }
 
 TEST_F(AutomatedApplication, OpenerOpensTheFileItCheckedNotTheTextAsTyped) {

@@ -3,6 +3,7 @@ import { generateDocument } from './documents';
 import { showOpenDialog, showSaveDialog } from './dialogs';
 import { readFile, writeFile } from './files';
 import { openWithDefaultApplication } from './opener';
+import { savePrintAsPdf } from './print';
 import { loadSettings, readSettings, saveSettings, type Settings } from './settings';
 import { deleteSubmission, listSubmissions, loadSubmission, saveSubmission } from './submissions';
 
@@ -55,6 +56,13 @@ it.each([
     body: { default_name: 'crown_pred_ann_2024-03-05.odt', filters: pngFilter },
     reply: { path: null },
     result: null,
+  },
+  {
+    call: () => savePrintAsPdf('/home/u/a.pdf', '<!DOCTYPE html><p>x</p>'),
+    url: '/api/print/pdf',
+    body: { path: '/home/u/a.pdf', html: '<!DOCTYPE html><p>x</p>' },
+    reply: {},
+    result: undefined,
   },
   {
     call: () => openWithDefaultApplication('/home/u/a.odt'),

@@ -172,6 +172,7 @@ beforeEach(() => {
     'dialog/save': { path: documentPath },
     'files/write': {},
     'opener/open': {},
+    'print/pdf': {},
   };
   stubHost();
   prefillFailure = null;
@@ -209,6 +210,7 @@ describe('rendering', () => {
       ['status', 'status-msg', ''],
       ['', 'btn-secondary', 'Back'],
       ['print-btn', 'btn-secondary', 'Print / PDF'],
+      ['pdf-btn', 'btn-secondary', 'Save PDF'],
       ['submit-btn', 'btn-primary', 'Generate ODT'],
     ]);
     expect(bar.querySelector('a')!.getAttribute('href')).toBe('#/');
@@ -511,5 +513,78 @@ describe('print', () => {
     printed.mockRejectedValue(new Error('the print frame could not be opened'));
     await click('#print-btn', () => expect(status().kind).toBe('error'));
     expect(status().text).toBe(`Print failed: ${text}`);
+  });
+});
+
+describe('save PDF', () => {
+  const pdfPath = '/home/ann/Documents/Ann Lee.pdf';
+
+  async function savePdfNow(): Promise<void> {
+    element('#pdf-btn').click();
+    await vi.waitFor(() => expect(status().kind).not.toBe('working'));
+  }
+
+  it('saves the patient file, proposes its name and writes the print document there', async () => {
+    await renderPage();
+    fill('name', 'Ann Lee');
+    fill('reason', 'Check-up');
+    answers['dialog/save'] = { path: pdfPath };
+    calls = [];
+    await savePdfNow();
+
+    expect(routes()).toEqual(['submissions/save', 'dialog/save', 'settings/load', 'print/pdf']);
+    expect(bodyOf('dialog/save')).toEqual({
+      default_name: 'test_form_ann-lee_2024-03-06-2.pdf',
+      filters: [{ name: 'PDF document', extensions: ['pdf'] }],
+    });
+    const { path, html } = bodyOf('print/pdf') as { path: string; html: string };
+    expect(path).toBe(pdfPath);
+    expect(html).toContain('<title>Test &lt;Form&gt; — Ann Lee</title>');
+    expect(printed).not.toHaveBeenCalled();
+    expect(status()).toEqual({ kind: 'success', text: 'PDF ready.' });
+    expect(element('#result').classList.contains('active')).toBe(true);
+    expect(element('#result-title').textContent).toBe('PDF saved.');
+
+    calls = [];
+    await click('#open-odt-btn', () => expect(routes()).toEqual(['opener/open']));
+    expect(bodyOf('opener/open')).toEqual({ path: pdfPath });
+  });
+
+  it('does nothing while a required field is empty', async () => {
+    await renderPage();
+    calls = [];
+    element('#pdf-btn').click();
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(calls).toEqual([]);
+  });
+
+  it.each([
+    {
+      case: 'a cancelled save dialog',
+      change: { 'dialog/save': { path: null } },
+      routes: ['submissions/save', 'dialog/save'],
+      status: { kind: 'success', text: 'Data saved as test_form_ann-lee_2024-03-06-2.json (PDF not saved).' },
+    },
+    {
+      case: 'a PDF the host cannot make',
+      change: { 'dialog/save': { path: pdfPath }, 'print/pdf': failure('The PDF could not be made: no printer') },
+      routes: ['submissions/save', 'dialog/save', 'settings/load', 'print/pdf'],
+      status: { kind: 'error', text: 'PDF not saved: The PDF could not be made: no printer' },
+    },
+    {
+      case: 'a patient file that cannot be written',
+      change: { 'submissions/save': failure('No space left on device') },
+      routes: ['submissions/save'],
+      status: { kind: 'error', text: 'PDF not saved: No space left on device' },
+    },
+  ])('after $case shows its status and no result', async ({ change, routes: expected, status: shown }) => {
+    await renderPage();
+    fill('reason', 'Check-up');
+    Object.assign(answers, change);
+    calls = [];
+    await savePdfNow();
+    expect(routes()).toEqual(expected);
+    expect(status()).toEqual(shown);
+    expect(element('#result').classList.contains('active')).toBe(false);
   });
 });

@@ -6,7 +6,16 @@ import { escapeHtml } from '../base/escape-html';
 import { findForm } from '../toolkit/registry';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';
-import { errorText, type FormPage, generate, openDocument, pageElement, print, showStatus } from './form-page/actions';
+import {
+  errorText,
+  type FormPage,
+  generate,
+  openDocument,
+  pageElement,
+  print,
+  savePdf,
+  showStatus,
+} from './form-page/actions';
 import { formPageMarkup } from './form-page/markup';
 
 export async function renderFormPage(main: HTMLElement, formKey: string, loadName: string | null): Promise<void> {
@@ -75,6 +84,7 @@ function wireControls(page: FormPage): void {
   for (const id of ['print-btn', 'result-print-btn']) {
     pageElement(page.main, id).addEventListener('click', () => void print(page));
   }
+  pageElement(page.main, 'pdf-btn').addEventListener('click', () => void savePdf(page));
   pageElement(page.main, 'open-odt-btn').addEventListener('click', () => void openDocument(page));
   page.main.querySelector<HTMLSelectElement>('#load-existing')?.addEventListener('change', (event) => {
     const name = (event.currentTarget as HTMLSelectElement).value;

@@ -1,8 +1,9 @@
-// What the form page's buttons do: generate a document, print, open the document just written.
+// What the form page's buttons do: generate a document, print or save a PDF, open the file just written.
 import { showSaveDialog } from '../../api/dialogs';
 import { generateDocument } from '../../api/documents';
 import { writeFile } from '../../api/files';
 import { openWithDefaultApplication } from '../../api/opener';
+import { savePrintAsPdf } from '../../api/print';
 import { loadSettings } from '../../api/settings';
 import { saveSubmission } from '../../api/submissions';
 import type { FormRecord } from '../../base/coercions';
@@ -25,6 +26,7 @@ export interface FormPage {
 export type StatusKind = 'working' | 'success' | 'error';
 
 const odtFilters = [{ name: 'OpenDocument Text', extensions: ['odt'] }];
+const pdfFilters = [{ name: 'PDF document', extensions: ['pdf'] }];
 
 // Elements are looked up in this page's own main area: after a route change it is no longer in the document.
 export function pageElement<T extends HTMLElement>(main: HTMLElement, id: string): T {
@@ -81,11 +83,8 @@ export async function generate(page: FormPage): Promise<void> {
       return;
     }
     await writeFile(path, bytes);
-    page.lastDocumentPath = path;
-    pageElement(page.main, 'saved-name').textContent = savedName;
-    result.classList.add('active');
+    showResult(page, 'Document generated.', path, savedName);
     showStatus(page, 'success', 'Document ready.');
-    result.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
   } catch (error) {
     console.error('Document generation failed:', error);
     showStatus(page, 'error', `Failed: ${errorText(error)}`);
@@ -94,16 +93,57 @@ export async function generate(page: FormPage): Promise<void> {
   }
 }
 
+function showResult(page: FormPage, title: string, path: string, savedName: string): void {
+  const result = pageElement(page.main, 'result');
+  page.lastDocumentPath = path;
+  pageElement(page.main, 'result-title').textContent = title;
+  pageElement(page.main, 'saved-name').textContent = savedName;
+  result.classList.add('active');
+  result.scrollIntoView({ behavior: 'smooth', block: 'nearest' });
+}
+
+// The print document of `record` under the practice letterhead, as Print and Save PDF show it.
+async function printHtml(page: FormPage, record: FormRecord): Promise<string> {
+  const context = printContext(await loadSettings(), chosenDentistId(page));
+  const body = page.definition.print(record, context);
+  const title = `${page.definition.title} — ${recordPatientName(record) || 'Untitled'}`;
+  return buildPrintDocument(title, body, context, page.definition.printCss);
+}
+
 // Prints what the form holds now: no constraint check, no patient file.
 export async function print(page: FormPage): Promise<void> {
   try {
-    const record = collectRecord(page);
-    const context = printContext(await loadSettings(), chosenDentistId(page));
-    const body = page.definition.print(record, context);
-    const title = `${page.definition.title} — ${recordPatientName(record) || 'Untitled'}`;
-    await printDocument(buildPrintDocument(title, body, context, page.definition.printCss));
+    await printDocument(await printHtml(page, collectRecord(page)));
   } catch (error) {
     showStatus(page, 'error', `Print failed: ${errorText(error)}`);
+  }
+}
+
+// Like Generate, but the print document goes to a PDF file: the form's constraints hold and the
+// patient file is written first, so its name proposes the PDF's.
+export async function savePdf(page: FormPage): Promise<void> {
+  const button = pageElement<HTMLButtonElement>(page.main, 'pdf-btn');
+  if (button.disabled || !page.form.reportValidity()) return;
+  const result = pageElement(page.main, 'result');
+  showStatus(page, 'working', 'Saving PDF…');
+  result.classList.remove('active');
+  button.disabled = true;
+  try {
+    const record = collectRecord(page);
+    const savedName = await saveSubmission(page.definition.key, recordPatientName(record) || 'patient', record);
+    const path = await showSaveDialog(`${patientFileStem(savedName)}.pdf`, pdfFilters);
+    if (path === null) {
+      showStatus(page, 'success', `Data saved as ${savedName} (PDF not saved).`);
+      return;
+    }
+    await savePrintAsPdf(path, await printHtml(page, record));
+    showResult(page, 'PDF saved.', path, savedName);
+    showStatus(page, 'success', 'PDF ready.');
+  } catch (error) {
+    console.error('Saving the PDF failed:', error);
+    showStatus(page, 'error', `PDF not saved: ${errorText(error)}`);
+  } finally {
+    button.disabled = false;
   }
 }
 

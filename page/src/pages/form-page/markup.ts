@@ -58,12 +58,13 @@ const submitBar =
   '<span id="status" class="status-msg" role="status"></span>' +
   '<a href="#/" class="btn-secondary">Back</a>' +
   '<button type="button" id="print-btn" class="btn-secondary">Print / PDF</button>' +
+  '<button type="button" id="pdf-btn" class="btn-secondary">Save PDF</button>' +
   '<button type="submit" id="submit-btn" class="btn-primary">Generate ODT</button>' +
   '</div>';
 
 const resultPanel =
   '<div id="result" class="result-panel">' +
-  '<p><strong>Document generated.</strong></p>' +
+  '<p><strong id="result-title">Document generated.</strong></p>' +
   '<div class="result-actions">' +
   '<button type="button" id="open-odt-btn" class="btn-primary">Open document</button>' +
   '<button type="button" id="result-print-btn" class="btn-secondary">Print / PDF</button>' +
