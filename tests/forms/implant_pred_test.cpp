@@ -100,28 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"missing_teeth", {"36", "46"}}},
                     ticked,
                     {{"cb1", "cb21", "cb32"}}},
-        ImplantCase{"MissingTeethAsNumbersTickTheSameBoxes",
-                    {{"missing_teeth", {36, 46}}},
-                    ticked,
-                    {{"cb1", "cb21", "cb32"}}},
+        ImplantCase{
+            "MissingTeethAsNumbersTickTheSameBoxes", {{"missing_teeth", {36, 46}}}, ticked, {{"cb1", "cb21", "cb32"}}},
         ImplantCase{"PlannedSitesStayOffTheChart",
                     {{"implant_sites", {{{"tooth", "36"}}, {{"tooth", "46"}}}}},
                     ticked,
                     {{"cb1"}}},
         ImplantCase{"NoMarkTextIsWrittenOnTheChart", {{"missing_teeth", {"36"}}}, chartMarks, {}},
-        ImplantCase{"TwoSitesMakeTwoRowsWithEmptyMissingValues",
-                    {{"implant_sites",
-                      {{{"tooth", "36"}, {"diameter", 4.1}, {"length", 10}, {"bone_quality", "D2"}, {"notes", nullptr}},
-                       {{"tooth", "46"}, {"ridge_w", 7.5}, {"ridge_h", 11}, {"notes", "Near canal"}}}}},
-                    sites,
-                    {SITE_HEADER, {"36", "4.1", "10", "", "", "D2", ""}, {"46", "", "", "7.5", "11", "", "Near canal"}}},
+        ImplantCase{
+            "TwoSitesMakeTwoRowsWithEmptyMissingValues",
+            {{"implant_sites",
+              {{{"tooth", "36"}, {"diameter", 4.1}, {"length", 10}, {"bone_quality", "D2"}, {"notes", nullptr}},
+               {{"tooth", "46"}, {"ridge_w", 7.5}, {"ridge_h", 11}, {"notes", "Near canal"}}}}},
+            sites,
+            {SITE_HEADER, {"36", "4.1", "10", "", "", "D2", ""}, {"46", "", "", "7.5", "11", "", "Near canal"}}},
         ImplantCase{"NoSitesLeaveTheHeaderOnly", {{"implant_sites", Json::array()}}, sites, {SITE_HEADER}},
         ImplantCase{"MissingSitesLeaveTheHeaderOnly", Json::object(), sites, {SITE_HEADER}},
-        ImplantCase{"ApplicablePhaseTicksApplyAndItsStatusAndWritesTheDate",
-                    {{"timeline",
-                      {{"5", {{"applicable", true}, {"planned_date", "2025-01-15"}, {"status", "In progress"}}}}}},
-                    ticked,
-                    {{"cb1", "cb91", "cb93"}}},
+        ImplantCase{
+            "ApplicablePhaseTicksApplyAndItsStatusAndWritesTheDate",
+            {{"timeline", {{"5", {{"applicable", true}, {"planned_date", "2025-01-15"}, {"status", "In progress"}}}}}},
+            ticked,
+            {{"cb1", "cb91", "cb93"}}},
         ImplantCase{"ApplicablePhaseDates",
                     {{"timeline",
                       {{"5",
@@ -155,11 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"loading_protocol", "Early loading"},
                      {"cbct_findings", {"Mental foramen proximity"}},
                      {"adjunctive_procedures", {"Alveoloplasty"}},
-                     {"supporting_documents", {"Surgical guide plan", "Other supporting doc"}}}},
+                     {"supporting_documents", {"Surgical guide plan", "Other supporting doc"}}},
                     ticked,
-                    {
-    { "cb1", "cb45", "cb51", "cb56", "cb72", "cb134", "cb135" }}
-},
+                    {{"cb1", "cb45", "cb51", "cb56", "cb72", "cb134", "cb135"}}},
         ImplantCase{"CaseDetailsWithTheDurationTrimmed",
                     {{"number_of_implants", 2},
                      {"implant_system", "Straumann BLT"},
@@ -173,22 +170,19 @@ INSTANTIATE_TEST_SUITE_P(
                        {"estimated_completion", nullptr},
                        {"total_duration", "8 months"},
                        {"number_of_visits", 6}}}},
-                    [](xmlDoc* document) {
-    return testing::tableTexts(document, "TimelineSummary"); },
+                    [](xmlDoc* document) { return testing::tableTexts(document, "TimelineSummary"); },
                     {{"Treatment Start Date", "January 6, 2025", "Estimated Completion", ""},
                      {"Total Case Duration", "8 months", "Number of Visits", "6"}}},
         ImplantCase{"FeesWithTheirTotals",
                     {{"fees",
                       {{{"tooth", "36"}, {"code", "79701"}, {"description", "Implant"}, {"fee", 2350}, {"units", 1}},
                        {{"tooth", ""}, {"code", "66211"}, {"fee", 1300}, {"lab_fee", 470.5}, {"units", 2}}}}},
-                    [](xmlDoc* document) {
-    return testing::tableTexts(document, "ProcedureCodes"); },
+                    [](xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); },
                     {{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"},
                      {"36", "79701", "Implant", "$2,350.00", "", "1"},
                      {"", "66211", "", "$1,300.00", "$470.50", "2"},
                      {"TOTAL ESTIMATED FEE", "$3,650.00", "$470.50", ""}}}),
-    [](const auto& info) {
-    return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(ImplantFill, WritesTheNarrativeAndTheDentistNumbers) {
     engine::XmlDocument content = implantTemplate();

@@ -85,12 +85,10 @@ TEST_F(ImplantLayout, Holds137BoxesWhoseNameIdAndXmlIdAgree) {
     ASSERT_EQ(forms.size(), 1u);
     EXPECT_EQ(engine::attribute(forms[0], "form", "name"), "ImplantPredForm");
     std::set<std::string> names;
-    for (xmlNode* box : engine::xpathAll(content(), "//form:checkbox")) {
-        const std::string name = engine::attribute(box, "form", "name");
-        EXPECT_EQ(engine::attribute(box, "form", "id"), name);
-        EXPECT_EQ(engine::attribute(box, "xml", "id"), name);
-        names.insert(name);
-    }
+    for (xmlNode* box : engine::xpathAll(content(), "//form:checkbox"))
+        names.insert(engine::attribute(box, "form", "name"));
+    EXPECT_EQ(engine::xpathAll(content(), "//form:checkbox[@form:id = @form:name and @xml:id = @form:name]").size(),
+              137u);
     const Texts expected = numbered(1, 137);
     EXPECT_EQ(names, std::set<std::string>(expected.begin(), expected.end()));
     std::set<std::string> anchors;
