@@ -24,6 +24,7 @@ import { feeEditor } from '../toolkit/fee-editor';
 import type { FormDefinition } from '../toolkit/form-definition';
 import {
   choiceGroup,
+  type ColumnHeader,
   field,
   fieldGrid,
   fieldNote,
@@ -81,7 +82,16 @@ function optionalChoices(options: readonly string[]): SelectOption[] {
   return [{ value: '', text: '—' }, ...options];
 }
 
-const SITE_HEADERS = ['Tooth', 'Dia (mm)', 'Length (mm)', 'Ridge W', 'Ridge H', 'Bone', 'Notes'];
+// The bone select needs room for its longest option beside the arrow.
+const SITE_HEADERS: readonly ColumnHeader[] = [
+  'Tooth',
+  'Dia (mm)',
+  'Length (mm)',
+  'Ridge W',
+  'Ridge H',
+  { text: 'Bone', width: '72px' },
+  'Notes',
+];
 const MEASUREMENTS = ['diameter', 'length', 'ridge_w', 'ridge_h'] as const;
 
 function sitesEditor(): string {
