@@ -35,18 +35,41 @@ void requireOnlyElements(xmlNode* parent) {
             throw std::runtime_error(whereIs(parent) + ": text where only elements belong");
 }
 
-xmlNode* gridCell(xmlNode* row, xmlNode* source, int& columns) {
+// The styles a grid is written with: the predetermination layout's, or with `look="P"` the
+// table, column, row and cell styles PTbl, PColLbl, PColVal, PRow, PCellLbl and PCellVal and the
+// letter family's label and value paragraphs.
+struct GridStyles {
+    std::string table = "GridTable";
+    std::string labelColumn = "GridLabelColumn";
+    std::string valueColumn = "GridValueColumn";
+    std::string row = "GridRow";
+    std::string labelCell = "GridLabelCell";
+    std::string valueCell = "GridValueCell";
+    std::string label = "GridLabel";
+    std::string value = "FieldValue";
+};
+
+GridStyles gridStylesOf(const xmlNode* grid) {
+    if (!hasPlainAttribute(grid, "look")) return {};
+    const std::string look = plainAttribute(grid, "look");
+    return {look + "Tbl",     look + "ColLbl",  look + "ColVal", look + "Row",
+            look + "CellLbl", look + "CellVal", "FieldLabel",    "FieldValue"};
+}
+
+xmlNode* gridCell(xmlNode* row, xmlNode* source, const GridStyles& styles, int& columns) {
     const bool label = isSourceElement(source, "label");
     if (!label && !isSourceElement(source, "value"))
         throw std::runtime_error(whereIs(source) + ": a grid row holds only t:label and t:value");
     const int span = hasPlainAttribute(source, "span") ? std::stoi(plainAttribute(source, "span")) : 1;
     if (span < 1) throw std::runtime_error(whereIs(source) + ": span must be at least 1");
     xmlNode* cell = appendElement(row, "table", "table-cell");
-    setAttribute(cell, "table", "style-name", label ? "GridLabelCell" : "GridValueCell");
+    setAttribute(cell, "table", "style-name", label ? styles.labelCell : styles.valueCell);
     if (span > 1) setAttribute(cell, "table", "number-columns-spanned", std::to_string(span));
     setAttribute(cell, "office", "value-type", "string");
     xmlNode* paragraph = appendElement(cell, "text", "p");
-    setAttribute(paragraph, "text", "style-name", label ? "GridLabel" : "FieldValue");
+    const std::string paragraphStyle = label ? styles.label : styles.value;
+    setAttribute(paragraph, "text", "style-name",
+                 hasPlainAttribute(source, "style") ? plainAttribute(source, "style") : paragraphStyle);
     moveChildren(source, paragraph);
     for (int covered = 1; covered < span; ++covered) appendElement(row, "table", "covered-table-cell");
     columns += span;
@@ -57,20 +80,21 @@ void expandGrid(xmlNode* grid) {
     const std::string name = plainAttribute(grid, "name");
     if (name.empty()) throw std::runtime_error(whereIs(grid) + ": t:grid needs a name");
     requireOnlyElements(grid);
+    const GridStyles styles = gridStylesOf(grid);
     xmlNode* table = newElement(grid->doc, "table", "table");
     setAttribute(table, "table", "name", name);
-    setAttribute(table, "table", "style-name", "GridTable");
-    for (std::string_view column : {"GridLabelColumn", "GridValueColumn", "GridLabelColumn", "GridValueColumn"})
+    setAttribute(table, "table", "style-name", styles.table);
+    for (const std::string& column : {styles.labelColumn, styles.valueColumn, styles.labelColumn, styles.valueColumn})
         setAttribute(appendElement(table, "table", "table-column"), "table", "style-name", column);
     for (xmlNode* source = grid->children; source; source = source->next) {
         if (source->type != XML_ELEMENT_NODE) continue;
         if (!isSourceElement(source, "row")) throw std::runtime_error(whereIs(source) + ": a grid holds only t:row");
         requireOnlyElements(source);
         xmlNode* row = appendElement(table, "table", "table-row");
-        setAttribute(row, "table", "style-name", "GridRow");
+        setAttribute(row, "table", "style-name", styles.row);
         int columns = 0;
         for (xmlNode* cell = source->children; cell; cell = cell->next)
-            if (cell->type == XML_ELEMENT_NODE) gridCell(row, cell, columns);
+            if (cell->type == XML_ELEMENT_NODE) gridCell(row, cell, styles, columns);
         if (columns != gridColumns)
             throw std::runtime_error(whereIs(source) + ": a grid row spans " + std::to_string(gridColumns) +
                                      " columns, this one " + std::to_string(columns));

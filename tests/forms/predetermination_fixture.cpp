@@ -23,6 +23,14 @@ xmlNode* cellAt(xmlDoc* document, std::string_view table, std::size_t row, std::
     return cell < cells.size() ? cells[cell] : nullptr;
 }
 
+// One form attribute of every ticked checkbox, in document order.
+std::vector<std::string> tickedAttribute(xmlDoc* document, std::string_view localName) {
+    std::vector<std::string> values;
+    for (xmlNode* box : engine::xpathAll(document, "//form:checkbox[@form:current-state='checked']"))
+        values.push_back(engine::attribute(box, "form", localName));
+    return values;
+}
+
 }
 
 Rows tableTexts(xmlDoc* document, std::string_view name) {
@@ -63,12 +71,9 @@ Rows chartMarks(xmlDoc* document) {
     return marks;
 }
 
-std::vector<std::string> tickedLabels(xmlDoc* document) {
-    std::vector<std::string> labels;
-    for (xmlNode* box : engine::xpathAll(document, "//form:checkbox[@form:current-state='checked']"))
-        labels.push_back(engine::attribute(box, "form", "label"));
-    return labels;
-}
+std::vector<std::string> tickedLabels(xmlDoc* document) { return tickedAttribute(document, "label"); }
+
+std::vector<std::string> tickedNames(xmlDoc* document) { return tickedAttribute(document, "name"); }
 
 std::size_t boxesIn(xmlDoc* document, std::string_view table, std::size_t row, std::size_t cell) {
     return TemplateFiller::controlsIn(cellAt(document, table, row, cell)).size();

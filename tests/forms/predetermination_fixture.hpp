@@ -20,6 +20,8 @@ std::vector<std::string> narrativeParagraphs(xmlDoc* document);
 Rows chartMarks(xmlDoc* document);
 // The labels of the ticked checkboxes, in document order.
 std::vector<std::string> tickedLabels(xmlDoc* document);
+// The form:name of the ticked checkboxes, in document order.
+std::vector<std::string> tickedNames(xmlDoc* document);
 // The number of checkbox controls shown in the cell at `row`, `cell` of the named table.
 std::size_t boxesIn(xmlDoc* document, std::string_view table, std::size_t row, std::size_t cell);
 // The texts of the bold spans in the cell at `row`, `cell` of the named table.

@@ -4,6 +4,7 @@
 #include "engine/template_filler.hpp"
 #include "tests/engine/odf_fixture.hpp"
 #include "tests/forms/letter_fixture.hpp"
+#include "tests/forms/predetermination_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,6 @@ Rows cellStyles(xmlNode* table) {
                                   engine::attribute(TemplateFiller::firstParagraph(cell), "text", "style-name"));
     }
     return rows;
-}
-
-Texts tickedBoxes(xmlDoc* document) {
-    Texts names;
-    for (xmlNode* box : engine::xpathAll(document, "//form:checkbox[@form:current-state='checked']"))
-        names.push_back(engine::attribute(box, "form", "name"));
-    return names;
 }
 
 std::string paragraphAfter(xmlDoc* document, const std::string& style, std::size_t index = 0) {
@@ -266,7 +260,7 @@ TEST(TreatmentPlanTicks, EveryShippedOptionTicksOnlyItsOwnBox) {
     for (const auto& [record, box] : cases) {
         const engine::XmlDocument document = filledPlan(record);
         SKIP_WITHOUT_TEMPLATE(document);
-        EXPECT_EQ(tickedBoxes(document.get()), Texts{box}) << record.dump();
+        EXPECT_EQ(testing::tickedNames(document.get()), Texts{box}) << record.dump();
     }
 }
 
@@ -274,7 +268,7 @@ TEST(TreatmentPlanTicks, ApproachAndMethodsTickTogether) {
     const engine::XmlDocument document =
         filledPlan({{"approach", "Phased over multiple appointments"}, {"payment_methods", {"Debit", "Cheque"}}});
     SKIP_WITHOUT_TEMPLATE(document);
-    EXPECT_EQ(tickedBoxes(document.get()), (Texts{"cb2", "cb6", "cb9"}));
+    EXPECT_EQ(testing::tickedNames(document.get()), (Texts{"cb2", "cb6", "cb9"}));
     xmlNode* ticked = engine::xpathFirst(document.get(), "//form:checkbox[@form:name='cb2']");
     EXPECT_EQ(engine::attribute(ticked, "form", "state"), "checked");
 }
@@ -305,7 +299,7 @@ TEST(TreatmentPlanTicks, MatchRule) {
 TEST(TreatmentPlanTicks, EmptyOptionsTickNothing) {
     const engine::XmlDocument document = filledPlan({{"approach", ""}, {"payment_methods", {"", nullptr}}});
     SKIP_WITHOUT_TEMPLATE(document);
-    EXPECT_EQ(tickedBoxes(document.get()), Texts{});
+    EXPECT_EQ(testing::tickedNames(document.get()), Texts{});
 }
 
 TEST(TreatmentPlanFill, MissingTablesAreNamed) {

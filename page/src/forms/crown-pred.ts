@@ -8,11 +8,11 @@ import { escapeHtml } from '../base/escape-html';
 import {
   printChoiceList,
   printChoiceRow,
+  printDeclaration,
   printField,
   printNarrative,
   printPatientInsurance,
   printProvider,
-  printSignature,
 } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
@@ -187,9 +187,7 @@ function print(record: FormRecord, context: PrintContext): string {
     printNarrative(record.narrative),
     heading('Supporting Documentation Attached'),
     printChoiceList('', SUPPORTING_DOCUMENTS, record.supporting_documents),
-    heading('Dentist Declaration'),
-    `<p>${escapeHtml(DECLARATION)}</p>`,
-    printSignature(context.dentist),
+    printDeclaration(DECLARATION, context.dentist),
   ].join('');
 }
 

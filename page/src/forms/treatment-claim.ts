@@ -8,11 +8,11 @@ import { escapeHtml } from '../base/escape-html';
 import {
   BULLET_SEPARATOR,
   printChoiceList,
+  printDeclaration,
   printField,
   printNarrative,
   printPatientInsurance,
   printProvider,
-  printSignature,
   printSignatureBlock,
 } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
@@ -244,9 +244,7 @@ function print(record: FormRecord, context: PrintContext): string {
     heading('Patient Authorization'),
     `<p>${escapeHtml(PATIENT_AUTHORIZATION)}</p>`,
     printSignatureBlock(`${patientName} — Patient (or Authorized Representative)${BULLET_SEPARATOR}Date (YYYY-MM-DD)`),
-    heading('Dentist Declaration'),
-    `<p>${escapeHtml(DENTIST_DECLARATION)}</p>`,
-    printSignature(context.dentist),
+    printDeclaration(DENTIST_DECLARATION, context.dentist),
   ].join('');
 }
 

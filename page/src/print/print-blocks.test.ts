@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   printChoiceList,
   printChoiceRow,
+  printDeclaration,
   printField,
   printNarrative,
   printPatientInsurance,
@@ -32,6 +33,7 @@ describe('every builder escapes what it is given', () => {
     ['printProvider', () => printProvider({ id: 1, name: HOSTILE, office_no: HOSTILE }, HOSTILE)],
     ['printSignature', () => printSignature({ id: 1, name: HOSTILE }, HOSTILE)],
     ['printNarrative', () => printNarrative(HOSTILE)],
+    ['printDeclaration', () => printDeclaration(HOSTILE, { id: 1, name: HOSTILE })],
   ])('%s', (_case, build) => {
     const html = build();
     expect(html).toContain(ESCAPED);

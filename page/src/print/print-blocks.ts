@@ -101,6 +101,11 @@ export function printSignature(dentist: Dentist | null | undefined, suffix = 'â€
   return printSignatureBlock(`${textOf(dentist?.name)} ${suffix} ${BULLET_SEPARATOR} Date (YYYY-MM-DD)`);
 }
 
+/** The dentist's declaration under its heading, with the dentist's signature line. */
+export function printDeclaration(declaration: string, dentist: Dentist | null | undefined): string {
+  return `<h2>Dentist Declaration</h2><p>${escapeHtml(declaration)}</p>${printSignature(dentist)}`;
+}
+
 /** A boxed free text whose line breaks print as they were typed. */
 export function printNarrative(text: unknown): string {
   return `<div class="narrative-box">${escapeHtml(text)}</div>`;
