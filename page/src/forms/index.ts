@@ -6,17 +6,29 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { endoPred } from './endo-pred';
+import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
+import { scalingPred } from './scaling-pred';
 import { treatmentClaim } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [treatmentPlan, crownPred, treatmentClaim, consentForm, postOpInstructions, recallLetter, referralLetter].map(
-    (definition) => [definition.key, definition],
-  ),
+  [
+    treatmentPlan,
+    crownPred,
+    endoPred,
+    scalingPred,
+    perioPred,
+    treatmentClaim,
+    consentForm,
+    postOpInstructions,
+    recallLetter,
+    referralLetter,
+  ].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.
