@@ -2,12 +2,15 @@
 
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
+#include "forms/endo_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
+#include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
 #include "forms/referral_letter.hpp"
+#include "forms/scaling_pred.hpp"
 #include "forms/treatment_claim.hpp"
 #include "forms/treatment_plan.hpp"
 
@@ -31,6 +34,9 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
+        {"endo_pred", endo_pred::fillEndo, nullptr},
+        {"scaling_pred", scaling_pred::fillScaling, nullptr},
+        {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

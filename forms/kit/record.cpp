@@ -19,6 +19,13 @@ std::vector<std::string> texts(const Json& value) {
     return items;
 }
 
+std::vector<std::string> givenTexts(const Json& value) {
+    std::vector<std::string> items;
+    for (const std::string& item : texts(value))
+        if (std::string trimmed = engine::trimWhitespace(item); !trimmed.empty()) items.push_back(std::move(trimmed));
+    return items;
+}
+
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string text;
     for (size_t index = 0; index < items.size(); ++index) {

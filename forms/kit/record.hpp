@@ -22,6 +22,10 @@ std::string given(const Json& record, std::string_view name);
 // The texts of a list value; a lone value counts as a list of one, null as an empty list.
 std::vector<std::string> texts(const Json& value);
 
+// The texts of a list value with surrounding white space removed, blank ones dropped: the options
+// a user really chose.
+std::vector<std::string> givenTexts(const Json& value);
+
 // The items with `separator` between them.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);
 

@@ -4,7 +4,7 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
-import { By } from './harness.mjs';
+import { By, eventually, formState } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -120,4 +120,16 @@ export function chartMarks(tables) {
     });
   }
   return marks;
+}
+
+// Opens the form afresh, picks the patient file from "Load existing:" and answers the form's state
+// once the patient's name is back in it.
+export async function reopenPatientFile(app, formKey, fileName, patientName) {
+  await app.goTo('#/');
+  await app.goTo(`#/form/${formKey}`);
+  await app.driver.findElement(By.css(`#load-existing option[value="${fileName}"]`)).click();
+  return eventually(
+    () => formState(app.driver).catch(() => null),
+    (current) => current?.values.name === patientName,
+  );
 }

@@ -57,6 +57,26 @@ const std::vector<PredeterminationLayout>& layouts() {
          {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart",
           "Tooth to Be Crowned & Clinical Findings", "Proposed Treatment & Fees", "Treatment Plan & Clinical Narrative",
           "Supporting Documentation Attached", "Dentist Declaration"}},
+        {"endo_pred",
+         "ROOT CANAL (ENDODONTIC) PREDETERMINATION REQUEST",
+         "Endodontic treatment — pulpal / periapical diagnosis and canal count",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Tooth & Endodontic Findings",
+          "Proposed Endodontic Fees", "Clinical Narrative & Justification", "Supporting Documentation Attached",
+          "Dentist Declaration"}},
+        {"scaling_pred",
+         "ADDITIONAL SCALING & ROOT PLANING — CDCP PREAUTHORIZATION",
+         "Additional scaling / root planing units beyond the CDCP standard limit — Canadian Dental Care Plan",
+         {"CDCP Client Information", "Treating Dentist", "Missing Teeth Chart",
+          "Additional Scaling & Root Planing Request", "Proposed Scaling & Root Planing Fees",
+          "Periodontal Diagnosis & Clinical Rationale", "Supporting Documentation Attached", "Dentist Declaration"},
+         true,
+         "Client Name"},
+        {"perio_pred",
+         "PERIODONTAL SURGERY PREDETERMINATION REQUEST",
+         "Surgical periodontal therapy — flap, osseous, grafts, crown lengthening",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart",
+          "Periodontal Diagnosis (AAP 2018 Classification)", "Surgical Procedures & Fees", "Clinical Justification",
+          "Supporting Documentation Attached", "Dentist Declaration"}},
         {"treatment_claim",
          "STANDARD DENTAL CLAIM (POST-TREATMENT)",
          "Post-treatment claim — procedures rendered and payment summary",
@@ -173,7 +193,8 @@ TEST_P(Predetermination, PatientAndProviderGridsHoldTheirLabels) {
 
 // fillGrid reads a label from the cell text; it must stand alone, tinted, in its cell.
 TEST_P(Predetermination, LabelCellsHoldOnlyTheirLabelOnATint) {
-    for (const char* name : {"PatientInfo", "ProviderInfo", "ClinicalFindings", "ClinicalFindings2"}) {
+    for (const char* name :
+         {"PatientInfo", "ProviderInfo", "ClinicalFindings", "ClinicalFindings2", "ScalingDetails", "PerioDiagnosis"}) {
         xmlNode* grid = findTable(content(), name);
         if (!grid) continue;
         for (xmlNode* row : TemplateFiller::rowsOf(grid)) {
@@ -299,6 +320,34 @@ TEST_F(ClaimTemplate, SummaryGridsHoldTheLabelsTheClaimFills) {
               (Rows{{"Total Charges", "", "Patient Payment Received", ""},
                     {"Insurance Payment Received", "", "Outstanding Balance", ""},
                     {"", "", "", ""}}));
+}
+
+TEST(EndoTemplate, FindingsGridHoldsTheLabelsTheFillWrites) {
+    const OpenTemplate opened = openTemplate("endo_pred");
+    EXPECT_EQ(tableTexts(findTable(opened.content.get(), "ClinicalFindings")),
+              (Rows{{"Tooth Number (FDI)", "", "Canals", ""},
+                    {"Procedure Type", "", "Restorability", ""},
+                    {"Pulpal Diagnosis", "", "Periapical Diagnosis", ""}}));
+}
+
+TEST(ScalingTemplate, DetailsGridHoldsTheLabelsTheFillWrites) {
+    const OpenTemplate opened = openTemplate("scaling_pred");
+    EXPECT_EQ(tableTexts(findTable(opened.content.get(), "ScalingDetails")),
+              (Rows{{"Scaling units used (12 mo)", "", "Additional units requested", ""},
+                    {"Last SRP date", "", "Perio stage / grade", ""}}));
+}
+
+TEST(PerioTemplate, DiagnosisGridFollowsTheChartWithTheLabelsTheFillWrites) {
+    const OpenTemplate opened = openTemplate("perio_pred");
+    xmlNode* diagnosis = findTable(opened.content.get(), "PerioDiagnosis");
+    ASSERT_NE(diagnosis, nullptr);
+    EXPECT_EQ(tableTexts(diagnosis), (Rows{{"Stage", "", "Grade", ""},
+                                           {"Extent", "", "Bleeding on Probing", ""},
+                                           {"Max Pocket Depth", "", "Max Recession", ""},
+                                           {"Furcation Grade", "", "Mobility Grade", ""},
+                                           {"Affected Teeth", "", "", ""}}));
+    EXPECT_EQ(characterData(diagnosis->prev), "Periodontal Diagnosis (AAP 2018 Classification)");
+    EXPECT_EQ(engine::attribute(diagnosis->prev->prev, "table", "name"), "LowerArch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),

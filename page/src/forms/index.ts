@@ -6,10 +6,13 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
+import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
+import { scalingPred } from './scaling-pred';
 import { treatmentClaim } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
@@ -19,6 +22,9 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     treatmentPlan,
     crownPred,
     implantPred,
+    endoPred,
+    scalingPred,
+    perioPred,
     treatmentClaim,
     consentForm,
     postOpInstructions,

@@ -84,3 +84,34 @@ export function afterHeading(root: ParentNode, heading: string): Element | null 
   const found = Array.from(root.querySelectorAll('h2')).find((element) => element.textContent === heading);
   return found?.nextElementSibling ?? null;
 }
+
+/** Patient and insurance records with every field filled. */
+export const FULL_PATIENT_INSURANCE: FormRecord = {
+  patient: {
+    name: 'Ada Lovelace',
+    chart_number: 'A-1001',
+    date_of_birth: '1985-12-10',
+    phone: '416-555-0199',
+    address: ['1 Main St', 'Toronto ON'],
+  },
+  insurance: {
+    carrier: 'Acme Life',
+    carrier_id: '000123',
+    policy_number: 'P-77',
+    certificate: 'C-9',
+    subscriber: 'Ada Lovelace',
+    relationship: 'Self',
+    subscriber_dob: '1985-12-10',
+    secondary: false,
+  },
+};
+
+/** Each captioned value of the print body's grids, caption → value. */
+export function printedFields(definition: FormDefinition, record: FormRecord): Record<string, string> {
+  return Object.fromEntries(
+    Array.from(printedBody(definition, record).querySelectorAll('.kv-grid .field'), (item) => [
+      item.querySelector('.label')!.textContent!,
+      item.querySelector('.value')!.textContent!,
+    ]),
+  );
+}
