@@ -14,6 +14,7 @@ mkdir -p "$work/pdf"
 common=$'{{PRACTICE_NAME_HEADING}}\n{{PRACTICE_ADDRESS}}\n{{PRACTICE_CONTACT}}\n{{PRACTICE_FOOTER}}\nPage 1 of'
 declare -A own=(
   [crown_pred]=$'CROWN PREDETERMINATION REQUEST\nPATIENT & INSURANCE INFORMATION\nSecondary Coverage?\nUPPER RIGHT — Q1\n18 17 16 15 14 13 12 11 21 22 23 24 25 26 27 28\nTOOTH TO BE CROWNED & CLINICAL FINDINGS\nTable 1: e.g., 27211 – Crown, porcelain/ceramic\nTOTAL ESTIMATED FEE\nStudy model / digital scan\nDentist Signature\nPage 2 of 2'
+  [cdcp_pred]=$'CDCP PREAUTHORIZATION REQUEST\nClient Name\nCDCP Client Number\nDENTAL CHART\nPROPOSED FEES — SCALING AND/OR CROWN\nCLINICAL RATIONALE\nTOTAL ESTIMATED FEE\nDentist Signature'
   [treatment_claim]=$'STANDARD DENTAL CLAIM (POST-TREATMENT)\nCLAIM SUMMARY\nTotal Treatment Visits\nPAYMENT SUMMARY\nOutstanding Balance\nPROCEDURES RENDERED\nTOTAL ESTIMATED FEE\nOriginal predetermination response\nDentist Signature'
   [addressed_letter]=$'RE: [[SUBJECT]]\nDear [Patient Name],\n[City, Province, Postal Code]\n[[BODY]]\nSincerely,\nPatient Signature\n{{DENTIST_NAME}} — Dentist'
   [treatment_plan]=$'RE: Your Personalized Treatment Plan\nDear [Patient Name],\nSUMMARY OF FINDINGS\nRECOMMENDED TREATMENT\ne.g., Recall exam – 01202\nTOTAL\nPhased over multiple appointments (see schedule below)\nEstimated number of appointments:\nLess: Estimated Insurance Coverage\nCredit card (Visa / Mastercard / Amex)\nInsurance estimates are not guarantees.\nPATIENT ACKNOWLEDGMENT\nI authorize {{PRACTICE_NAME}} to proceed\n{{DENTIST_NAME}} — Dentist'
