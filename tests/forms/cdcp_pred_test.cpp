@@ -27,9 +27,10 @@ engine::XmlDocument filledCdcp(const Json& record) {
     return content;
 }
 
-Json scaling(Json fields) {
+// Four units received and two more asked for, with the given fields.
+Json scaling(const Json& fields) {
     Json record = {{"units_already_received", 4}, {"additional_units_requested", 2}};
-    record.update(fields);
+    if (fields.is_object()) record.update(fields);
     return record;
 }
 
