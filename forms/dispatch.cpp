@@ -1,5 +1,6 @@
 #include "forms/dispatch.hpp"
 
+#include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
 #include "forms/endo_pred.hpp"
@@ -34,6 +35,7 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
+        {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
         {"endo_pred", endo_pred::fillEndo, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},

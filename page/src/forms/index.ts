@@ -4,6 +4,7 @@
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
+import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
 import { endoPred } from './endo-pred';
@@ -22,6 +23,7 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     treatmentPlan,
     crownPred,
     implantPred,
+    cdcpPred,
     endoPred,
     scalingPred,
     perioPred,

@@ -7,12 +7,13 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';
 
-/** The definition's form, wired, then prefilled from the record or given its empty rows. */
+/** The definition's form, wired and initialised, then prefilled from the record or given its empty rows. */
 export function openDefinition(definition: FormDefinition, record: FormRecord | null = null): HTMLFormElement {
   const form = document.createElement('form');
   form.innerHTML = definition.html;
   wireRepeatButtons(form);
   wireToothCharts(form);
+  definition.init?.(form);
   if (record !== null) definition.prefill(form, record);
   else for (const table of definition.emptyRows ?? []) addRepeatRow(form, table);
   return form;

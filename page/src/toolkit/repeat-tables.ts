@@ -9,13 +9,6 @@ export function repeatTableBody(form: ParentNode, tableName: string): HTMLTableS
   return form.querySelector<HTMLTableSectionElement>(`${attributeEquals('data-repeat', tableName)} tbody`);
 }
 
-function templateRow(form: ParentNode, tableName: string): HTMLTableRowElement | null {
-  const template = findByAttribute(form, 'id', `${tableName}-row-tmpl`);
-  if (template === null) return null;
-  const source: ParentNode = template instanceof HTMLTemplateElement ? template.content : template;
-  return source.querySelector('tr');
-}
-
 /** Appends a row cloned from the table's template, filled from `values`; null
  *  and missing entries keep the template's defaults. Returns the new row, or
  *  null when the table or its template is missing. */
@@ -25,8 +18,27 @@ export function addRepeatRow(
   values: FormRecord | null = null,
 ): HTMLTableRowElement | null {
   const body = repeatTableBody(form, tableName);
-  const template = templateRow(form, tableName);
+  const template = templateRow(form, `${tableName}-row-tmpl`);
   if (body === null || template === null) return null;
+  return appendTemplateRow(body, template, values);
+}
+
+/** The first row of the template element with that id, or null. */
+export function templateRow(form: ParentNode, templateId: string): HTMLTableRowElement | null {
+  const template = findByAttribute(form, 'id', templateId);
+  if (template === null) return null;
+  const source: ParentNode = template instanceof HTMLTemplateElement ? template.content : template;
+  return source.querySelector('tr');
+}
+
+/** Appends a copy of the row to the body, filled from `values` (null and
+ *  missing entries keep the copy's defaults); its delete button removes it
+ *  and renumbers the body. */
+export function appendTemplateRow(
+  body: HTMLTableSectionElement,
+  template: HTMLTableRowElement,
+  values: FormRecord | null = null,
+): HTMLTableRowElement {
   const row = body.ownerDocument.importNode(template, true);
   for (const [key, value] of Object.entries(values ?? {})) {
     if (value === null || value === undefined) continue;
@@ -55,7 +67,11 @@ export function renumberRows(body: Element): void {
  *  inputs as numbers or null, empty text kept as empty text. */
 export function collectRepeatRows(form: ParentNode, tableName: string): FormRecord[] {
   const body = repeatTableBody(form, tableName);
-  if (body === null) return [];
+  return body === null ? [] : readRows(body);
+}
+
+/** The rows of a table body read as `collectRepeatRows` reads them. */
+export function readRows(body: Element): FormRecord[] {
   return Array.from(body.children).map((row) => {
     const record: FormRecord = {};
     for (const field of row.querySelectorAll<HTMLInputElement | HTMLSelectElement>('input[name], select[name]')) {
