@@ -1,5 +1,6 @@
 #include "forms/dispatch.hpp"
 
+#include "forms/bridge_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
@@ -29,6 +30,7 @@ const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
+        {"bridge_pred", fillGenericPred, bridge_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

@@ -3,6 +3,7 @@
 
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
+import { bridgePred } from './bridge-pred';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
@@ -14,9 +15,16 @@ import { treatmentPlan } from './treatment-plan';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [treatmentPlan, crownPred, treatmentClaim, consentForm, postOpInstructions, recallLetter, referralLetter].map(
-    (definition) => [definition.key, definition],
-  ),
+  [
+    treatmentPlan,
+    crownPred,
+    bridgePred,
+    treatmentClaim,
+    consentForm,
+    postOpInstructions,
+    recallLetter,
+    referralLetter,
+  ].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.
