@@ -3,6 +3,7 @@
 #include "forms/bridge_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
+#include "forms/denture_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
 #include "forms/post_op_instructions.hpp"
@@ -31,6 +32,7 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
         {"bridge_pred", fillGenericPred, bridge_pred::toEngineData},
+        {"denture_pred", fillGenericPred, denture_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

@@ -3,6 +3,8 @@
 #include "engine/formats.hpp"
 #include "engine/unicode_text.hpp"
 
+#include <algorithm>
+
 namespace tessaline::forms {
 
 std::string given(const Json& record, std::string_view name) {
@@ -16,6 +18,24 @@ std::vector<std::string> texts(const Json& value) {
     } else if (!value.is_null()) {
         items.push_back(engine::valueText(value));
     }
+    return items;
+}
+
+std::vector<std::string> commaList(const Json& value) {
+    std::vector<std::string> pieces;
+    if (value.is_array()) {
+        pieces = texts(value);
+    } else if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t comma = std::min(text.find(',', start), text.size());
+            pieces.push_back(text.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
+    std::vector<std::string> items;
+    for (const std::string& piece : pieces)
+        if (std::string item = engine::trimWhitespace(piece); !item.empty()) items.push_back(std::move(item));
     return items;
 }
 

@@ -22,6 +22,10 @@ std::string given(const Json& record, std::string_view name);
 // The texts of a list value; a lone value counts as a list of one, null as an empty list.
 std::vector<std::string> texts(const Json& value);
 
+// A comma list as the page keeps it: a list's items, or a text split at commas; each item trimmed,
+// empty ones dropped.
+std::vector<std::string> commaList(const Json& value);
+
 // The items with `separator` between them.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);
 

@@ -46,6 +46,16 @@ const std::vector<std::string> bridgeDocuments = {"Periapical radiographs of abu
                                                   "Implant consultation report (if alternative considered)",
                                                   "Other supporting doc"};
 
+// The denture lists what it sends, so that every option of the form ticks a box of its label.
+const std::vector<std::string> dentureDocuments = {"Periapical radiographs of remaining teeth",
+                                                   "Panoramic radiograph",
+                                                   "Diagnostic study models",
+                                                   "Intraoral photographs",
+                                                   "Periodontal charting (for partial denture cases)",
+                                                   "Treatment plan with sequencing",
+                                                   "Pre-prosthetic surgery report (if applicable)",
+                                                   "Other supporting doc"};
+
 struct PredeterminationLayout {
     std::string key;
     std::string title;
@@ -87,6 +97,16 @@ const std::vector<PredeterminationLayout>& layouts() {
          "Patient Name",
          "Carrier ID / EDI",
          bridgeDocuments},
+        {"denture_pred",
+         "DENTURE PREDETERMINATION REQUEST",
+         "Complete or partial denture — type, material, and classification",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Case Summary",
+          "Proposed Denture Fees", "Clinical Justification", "Supporting Documentation Attached",
+          "Dentist Declaration"},
+         true,
+         "Patient Name",
+         "Carrier ID / EDI",
+         dentureDocuments},
     };
     return cases;
 }
@@ -343,6 +363,10 @@ TEST(CaseSummaryTemplates, HoldTheLabelsTheirFormsFill) {
          {{"Bridge Type", "", "Material", ""},
           {"Arch", "", "Primary Reason", ""},
           {"Edentulous Duration", "", "Implant Alternative Discussed?", ""}}},
+        {"denture_pred",
+         {{"Denture Type", "", "Material", ""},
+          {"Immediate Insertion?", "", "Kennedy Classification", ""},
+          {"Prior Denture Status", "", "Prior Denture Age", ""}}},
     };
     for (const auto& [key, rows] : cases) {
         const OpenTemplate opened = openTemplate(key);

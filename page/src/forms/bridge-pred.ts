@@ -7,20 +7,10 @@ import { type FormRecord, recordOf, recordsOf, textOf } from '../base/coercions'
 import { escapeHtml } from '../base/escape-html';
 import type { PrintContext } from '../print/print-context';
 import { printToothChart } from '../print/print-tooth-chart';
-import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
+import { collectChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
 import type { FormDefinition } from '../toolkit/form-definition';
-import {
-  choiceGroup,
-  field,
-  fieldGrid,
-  fieldNote,
-  input,
-  optionalSelect,
-  rowEditor,
-  section,
-  textArea,
-} from '../toolkit/markup';
+import { field, fieldGrid, fieldNote, input, optionalSelect, rowEditor, section, textArea } from '../toolkit/markup';
 import {
   collectPatientInsurance,
   patientInsuranceSections,
@@ -33,9 +23,12 @@ import { catalogueCard } from './catalogue';
 import {
   dashIfEmpty,
   documentSection,
+  documentsSection,
   heading,
+  indicationSections,
   justificationSection,
   missingTeethSection,
+  prefillChoices,
   printCaseSummary,
   printClosing,
   printOpening,
@@ -142,17 +135,10 @@ function markup(): string {
     missingTeethSection() +
     abutmentTable() +
     ponticTable() +
-    section('Clinical Indications', choiceGroup('indications', 'checkbox', catalogue.indications, true)) +
-    section(
-      'Adjunctive Procedures Planned',
-      choiceGroup('adjunctive_procedures', 'checkbox', catalogue.adjunctive_procedures, true),
-    ) +
+    indicationSections(catalogue) +
     feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE, sized: true }) +
     justificationSection() +
-    section(
-      'Supporting Documentation Attached',
-      choiceGroup('supporting_documents', 'checkbox', catalogue.supporting_documents),
-    )
+    documentsSection(catalogue)
   );
 }
 
@@ -184,11 +170,7 @@ function prefill(form: HTMLElement, record: FormRecord): void {
   prefillToothChart(form, record.missing_teeth ?? []);
   for (const table of ['abutments', 'pontics', 'fees'])
     for (const row of recordsOf(record[table])) addRepeatRow(form, table, row);
-  prefillChoiceGroups(form, {
-    indications: record.indications ?? [],
-    adjunctive_procedures: record.adjunctive_procedures ?? [],
-    supporting_documents: record.supporting_documents ?? [],
-  });
+  prefillChoices(form, record);
 }
 
 function abutmentRows(record: FormRecord): string {
@@ -248,17 +230,7 @@ function print(record: FormRecord, context: PrintContext): string {
     abutmentRows(record),
     heading('Pontics (Replacement Teeth)'),
     ponticRows(record),
-    printClosing(
-      {
-        indications: catalogue.indications,
-        procedures: catalogue.adjunctive_procedures,
-        feeNote: PRINT_FEE_NOTE,
-        documents: catalogue.supporting_documents,
-        declaration: DECLARATION,
-      },
-      record,
-      context,
-    ),
+    printClosing(catalogue, { feeNote: PRINT_FEE_NOTE, declaration: DECLARATION }, record, context),
   ].join('');
 }
 

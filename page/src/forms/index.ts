@@ -7,6 +7,7 @@ import { bridgePred } from './bridge-pred';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { denturePred } from './denture-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
@@ -19,6 +20,7 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     treatmentPlan,
     crownPred,
     bridgePred,
+    denturePred,
     treatmentClaim,
     consentForm,
     postOpInstructions,

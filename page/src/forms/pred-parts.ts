@@ -14,7 +14,8 @@ import {
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { printFeeTable } from '../print/print-fee-table';
-import { field, fieldGrid, input, section, textArea } from '../toolkit/markup';
+import { prefillChoiceGroups } from '../toolkit/choice-groups';
+import { choiceGroup, field, fieldGrid, input, section, textArea } from '../toolkit/markup';
 import { toothChartEditor } from '../toolkit/tooth-chart';
 
 export function heading(text: string): string {
@@ -87,30 +88,63 @@ export function printCaseSummary(fields: readonly [string, unknown][], summary: 
   return heading('Case Summary') + `<div class="kv-grid two">${cells}</div>` + box;
 }
 
-export interface PrintClosing {
+/** The three checkbox groups every such form offers, by group name. */
+export interface ChoiceLists {
   indications: readonly string[];
-  procedures: readonly string[];
-  feeNote: string;
-  documents: readonly string[];
-  declaration: string;
+  adjunctive_procedures: readonly string[];
+  supporting_documents: readonly string[];
 }
 
-/** Indications, adjunctive procedures, fees, narrative, documents and the dentist's declaration. */
-export function printClosing(lists: PrintClosing, record: FormRecord, context: PrintContext): string {
+/** The "Clinical Indications" and "Adjunctive Procedures Planned" blocks. */
+export function indicationSections(lists: ChoiceLists): string {
+  return (
+    section('Clinical Indications', choiceGroup('indications', 'checkbox', lists.indications, true)) +
+    section(
+      'Adjunctive Procedures Planned',
+      choiceGroup('adjunctive_procedures', 'checkbox', lists.adjunctive_procedures, true),
+    )
+  );
+}
+
+/** The "Supporting Documentation Attached" block. */
+export function documentsSection(lists: ChoiceLists): string {
+  return section(
+    'Supporting Documentation Attached',
+    choiceGroup('supporting_documents', 'checkbox', lists.supporting_documents),
+  );
+}
+
+/** Ticks the three groups from a stored record; an absent list ticks nothing. */
+export function prefillChoices(form: HTMLElement, record: FormRecord): void {
+  prefillChoiceGroups(form, {
+    indications: record.indications ?? [],
+    adjunctive_procedures: record.adjunctive_procedures ?? [],
+    supporting_documents: record.supporting_documents ?? [],
+  });
+}
+
+/** Indications, adjunctive procedures, fees with the code hints, narrative, documents and the
+ *  dentist's declaration. */
+export function printClosing(
+  lists: ChoiceLists,
+  texts: { feeNote: string; declaration: string },
+  record: FormRecord,
+  context: PrintContext,
+): string {
   return [
     heading('Clinical Indications'),
     printChoiceList('', lists.indications, record.indications),
     heading('Adjunctive Procedures Planned'),
-    printChoiceList('', lists.procedures, record.adjunctive_procedures),
+    printChoiceList('', lists.adjunctive_procedures, record.adjunctive_procedures),
     heading('Proposed Treatment & Fees'),
-    `<p class="muted">${escapeHtml(lists.feeNote)}</p>`,
+    `<p class="muted">${escapeHtml(texts.feeNote)}</p>`,
     printFeeTable(record.fees),
     heading('Clinical Justification'),
     printNarrative(record.narrative),
     heading('Supporting Documentation Attached'),
-    printChoiceList('', lists.documents, record.supporting_documents),
+    printChoiceList('', lists.supporting_documents, record.supporting_documents),
     heading('Dentist Declaration'),
-    `<p>${escapeHtml(lists.declaration)}</p>`,
+    `<p>${escapeHtml(texts.declaration)}</p>`,
     printSignature(context.dentist),
   ].join('');
 }
