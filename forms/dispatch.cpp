@@ -1,8 +1,10 @@
 #include "forms/dispatch.hpp"
 
+#include "forms/bridge_pred.hpp"
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
+#include "forms/denture_pred.hpp"
 #include "forms/endo_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
@@ -39,6 +41,8 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"endo_pred", endo_pred::fillEndo, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
+        {"bridge_pred", fillGenericPred, bridge_pred::toEngineData},
+        {"denture_pred", fillGenericPred, denture_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

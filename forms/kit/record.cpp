@@ -3,6 +3,8 @@
 #include "engine/formats.hpp"
 #include "engine/unicode_text.hpp"
 
+#include <algorithm>
+
 namespace tessaline::forms {
 
 std::string given(const Json& record, std::string_view name) {
@@ -23,6 +25,19 @@ std::vector<std::string> givenTexts(const Json& value) {
     std::vector<std::string> items;
     for (const std::string& item : texts(value))
         if (std::string trimmed = engine::trimWhitespace(item); !trimmed.empty()) items.push_back(std::move(trimmed));
+    return items;
+}
+
+std::vector<std::string> commaList(const Json& value) {
+    if (!value.is_string()) return givenTexts(value);
+    const std::string text = value.get<std::string>();
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return givenTexts(pieces);
     return items;
 }
 

@@ -26,6 +26,10 @@ std::vector<std::string> texts(const Json& value);
 // a user really chose.
 std::vector<std::string> givenTexts(const Json& value);
 
+// A comma list as the page keeps it: a list's items, or a text split at commas; each item trimmed,
+// empty ones dropped.
+std::vector<std::string> commaList(const Json& value);
+
 // The items with `separator` between them.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);
 

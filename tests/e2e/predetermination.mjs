@@ -49,11 +49,11 @@ export async function clickInView(driver, element) {
   await element.click();
 }
 
-// The rows of the repeat table `name`, each as field name → value.
+// The rows of the repeat table `name`, each as field name → value (inputs and selects).
 export async function repeatRows(driver, name) {
   return driver.executeScript(
     `return Array.from(document.querySelectorAll('#main-form [data-repeat="' + arguments[0] + '"] tbody tr'), (row) =>
-       Object.fromEntries(Array.from(row.querySelectorAll('input[name]'), (input) => [input.name, input.value])));`,
+       Object.fromEntries(Array.from(row.querySelectorAll('input[name], select[name]'), (input) => [input.name, input.value])));`,
     name,
   );
 }

@@ -35,6 +35,27 @@ const std::vector<std::string> claimDocuments = {"Pre-operative radiographs",
                                                  "Original predetermination response",
                                                  "Other supporting doc"};
 
+// The bridge lists what it sends, so that every option of the form ticks a box of its label.
+const std::vector<std::string> bridgeDocuments = {"Periapical radiographs of abutments",
+                                                  "Bitewing radiographs",
+                                                  "Panoramic radiograph",
+                                                  "Diagnostic study models / digital scan",
+                                                  "Intraoral photographs",
+                                                  "Periodontal charting",
+                                                  "Crown-to-root ratio assessment",
+                                                  "Implant consultation report (if alternative considered)",
+                                                  "Other supporting doc"};
+
+// The denture lists what it sends, so that every option of the form ticks a box of its label.
+const std::vector<std::string> dentureDocuments = {"Periapical radiographs of remaining teeth",
+                                                   "Panoramic radiograph",
+                                                   "Diagnostic study models",
+                                                   "Intraoral photographs",
+                                                   "Periodontal charting (for partial denture cases)",
+                                                   "Treatment plan with sequencing",
+                                                   "Pre-prosthetic surgery report (if applicable)",
+                                                   "Other supporting doc"};
+
 struct PredeterminationLayout {
     std::string key;
     std::string title;
@@ -95,6 +116,25 @@ const std::vector<PredeterminationLayout>& layouts() {
          "Patient Name",
          "Carrier ID / EDI",
          claimDocuments},
+        {"bridge_pred",
+         "FIXED BRIDGE PREDETERMINATION REQUEST",
+         "Fixed partial denture (bridge) — abutments, pontics, and span",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Case Summary",
+          "Proposed Bridge Fees", "Clinical Justification", "Supporting Documentation Attached", "Dentist Declaration"},
+         true,
+         "Patient Name",
+         "Carrier ID / EDI",
+         bridgeDocuments},
+        {"denture_pred",
+         "DENTURE PREDETERMINATION REQUEST",
+         "Complete or partial denture — type, material, and classification",
+         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Case Summary",
+          "Proposed Denture Fees", "Clinical Justification", "Supporting Documentation Attached",
+          "Dentist Declaration"},
+         true,
+         "Patient Name",
+         "Carrier ID / EDI",
+         dentureDocuments},
     };
     return cases;
 }
@@ -370,6 +410,25 @@ TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
         const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
         ASSERT_NE(entry, nullptr) << row.key;
         EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;
+    }
+}
+
+// The case summary grid of each form whose findings are one grid of labels the fill matches.
+TEST(CaseSummaryTemplates, HoldTheLabelsTheirFormsFill) {
+    const std::vector<std::pair<std::string, Rows>> cases = {
+        {"bridge_pred",
+         {{"Bridge Type", "", "Material", ""},
+          {"Arch", "", "Primary Reason", ""},
+          {"Edentulous Duration", "", "Implant Alternative Discussed?", ""}}},
+        {"denture_pred",
+         {{"Denture Type", "", "Material", ""},
+          {"Immediate Insertion?", "", "Kennedy Classification", ""},
+          {"Prior Denture Status", "", "Prior Denture Age", ""}}},
+    };
+    for (const auto& [key, rows] : cases) {
+        const OpenTemplate opened = openTemplate(key);
+        EXPECT_EQ(tableTexts(findTable(opened.content.get(), "ClinicalFindings")), rows) << key;
+        EXPECT_EQ(findTable(opened.content.get(), "ClinicalFindings2"), nullptr) << key;
     }
 }
 

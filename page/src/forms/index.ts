@@ -3,10 +3,12 @@
 
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
+import { bridgePred } from './bridge-pred';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { denturePred } from './denture-pred';
 import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
 import { perioPred } from './perio-pred';
@@ -27,6 +29,8 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
+    bridgePred,
+    denturePred,
     treatmentClaim,
     consentForm,
     postOpInstructions,

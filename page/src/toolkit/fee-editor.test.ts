@@ -37,6 +37,12 @@ describe('feeEditor', () => {
     expect(root.querySelector('.field-note')).toBeNull();
   });
 
+  it('sizes every column but the description when asked', () => {
+    const root = parse(feeEditor({ sized: true }));
+    const widths = Array.from(root.querySelectorAll<HTMLElement>('[data-repeat="fees"] th'), (th) => th.style.width);
+    expect(widths).toEqual(['', '90px', '80px', '', '60px', '90px', '90px', '']);
+  });
+
   it('puts the code hints in a note above the table', () => {
     const root = parse(feeEditor({ note: 'Crown codes: 27201 <porcelain>' }));
     const note = root.querySelector('.field-note')!;

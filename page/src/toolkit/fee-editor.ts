@@ -12,15 +12,28 @@ export interface FeeEditorOptions {
   toothDefault?: string;
   /** The form's code hints, shown above the table. */
   note?: string;
+  /** Fixed widths for every column but the description, as the later insurance forms size them. */
+  sized?: boolean;
 }
+
+const COLUMN_WIDTHS = ['90px', '80px', '', '60px', '90px', '90px'];
 
 /** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
 export function feeEditor(options: FeeEditorOptions = {}): string {
-  const { toothCaption = 'Tooth', procedureCaption = 'Procedure Description', toothDefault = '', note } = options;
+  const {
+    toothCaption = 'Tooth',
+    procedureCaption = 'Procedure Description',
+    toothDefault = '',
+    note,
+    sized,
+  } = options;
   const hint = note ? fieldNote(note) : '';
+  const captions = [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'];
   const table = rowEditor({
     table: 'fees',
-    headers: [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'],
+    headers: captions.map((text, index) =>
+      sized && COLUMN_WIDTHS[index] ? { text, width: COLUMN_WIDTHS[index] } : text,
+    ),
     cells: [
       input('text', 'tooth', { value: toothDefault || null }),
       input('text', 'code'),

@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { attributesMarkup, choiceGroup, field, input, rowEditor, section, select, textArea } from './markup';
+import {
+  attributesMarkup,
+  choiceGroup,
+  field,
+  input,
+  optionalSelect,
+  rowEditor,
+  section,
+  select,
+  textArea,
+} from './markup';
 
 const HOSTILE = '"><script>x</script>&';
 
@@ -17,6 +27,18 @@ describe('attributesMarkup', () => {
     [{ placeholder: 'a "b" & <c>' }, ' placeholder="a &quot;b&quot; &amp; &lt;c&gt;"'],
   ])('%j gives %j', (attributes, expected) => {
     expect(attributesMarkup(attributes)).toBe(expected);
+  });
+});
+
+describe('optionalSelect', () => {
+  it('starts with the empty value shown "—", so nothing is chosen yet', () => {
+    const list = parse(optionalSelect('arch', ['Maxillary', 'Mandibular'])).querySelector('select')!;
+    expect(Array.from(list.options, (option) => [option.value, option.textContent])).toEqual([
+      ['', '—'],
+      ['Maxillary', 'Maxillary'],
+      ['Mandibular', 'Mandibular'],
+    ]);
+    expect(list.value).toBe('');
   });
 });
 

@@ -56,6 +56,11 @@ export function select(name: string, options: readonly SelectOption[], attribute
   return `<select${attributesMarkup({ name, ...attributes })}>${items}</select>`;
 }
 
+/** A select list whose first option is the empty value shown "—", so that nothing is chosen yet. */
+export function optionalSelect(name: string, options: readonly string[], attributes: Attributes = {}): string {
+  return select(name, [{ value: '', text: '—' }, ...options], attributes);
+}
+
 /** A `field-note` help line. */
 export function fieldNote(text: string): string {
   return `<p class="field-note">${escapeHtml(text)}</p>`;
