@@ -2,8 +2,11 @@
 
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
+#include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
+#include "forms/nightguard_pred.hpp"
+#include "forms/ortho_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
 #include "forms/referral_letter.hpp"
@@ -29,6 +32,9 @@ const std::vector<FormDispatch>& dispatchTable() {
     static const std::vector<FormDispatch> table = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
+        {"extraction_pred", fillGenericPred, extraction_pred::toEngineData},
+        {"nightguard_pred", fillGenericPred, nightguard_pred::toEngineData},
+        {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

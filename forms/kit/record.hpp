@@ -22,10 +22,19 @@ std::string given(const Json& record, std::string_view name);
 // The texts of a list value; a lone value counts as a list of one, null as an empty list.
 std::vector<std::string> texts(const Json& value);
 
+// The texts of a list value without its empty ones.
+std::vector<std::string> nonEmptyTexts(const Json& value);
+
 // The items with `separator` between them.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);
 
 // True only for the boolean true: a stored "false" or "yes" is not a yes.
 bool isTrue(const Json& value);
+
+// The value when it is a record, else an empty record.
+Json recordOrEmpty(const Json& value);
+
+// The value when it is a list, else an empty list.
+Json listOrEmpty(const Json& value);
 
 }

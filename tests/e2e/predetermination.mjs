@@ -2,9 +2,11 @@
 // options as a user clicks them, and reading a generated document back table by table.
 
 import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { after, before, describe } from 'node:test';
 import { promisify } from 'node:util';
 
-import { By } from './harness.mjs';
+import { By, eventually, formState, generateDocument, launchTessaline, startDisplay } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -53,7 +55,7 @@ export async function clickInView(driver, element) {
 export async function repeatRows(driver, name) {
   return driver.executeScript(
     `return Array.from(document.querySelectorAll('#main-form [data-repeat="' + arguments[0] + '"] tbody tr'), (row) =>
-       Object.fromEntries(Array.from(row.querySelectorAll('input[name]'), (input) => [input.name, input.value])));`,
+       Object.fromEntries(Array.from(row.querySelectorAll('input[name], select[name]'), (input) => [input.name, input.value])));`,
     name,
   );
 }
@@ -120,4 +122,49 @@ export function chartMarks(tables) {
     });
   }
   return marks;
+}
+
+// The settings of an office whose one dentist, Dr. Jane Roe (id 7), has every provider number.
+export const SIGNING_DENTIST_SETTINGS = {
+  practice: PRACTICE,
+  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456789', rcdso_no: '54321', office_no: '042A' }],
+  default_dentist_id: 7,
+};
+
+// Opens the form afresh, picks the patient file under "Load existing:" and answers the form's state
+// once the patient's name is back.
+export async function reopenPatientFile(app, formKey, fileName, patientName) {
+  await app.goTo('#/');
+  await app.goTo(`#/form/${formKey}`);
+  await app.driver.findElement(By.css(`#load-existing option[value="${fileName}"]`)).click();
+  return eventually(
+    () => formState(app.driver).catch(() => null),
+    (current) => current?.values.name === patientName,
+  );
+}
+
+// The tests of one form, run against one program started under a display of its own with the
+// signing dentist's settings; `defineTests` gets a getter for the running program.
+export function describeOnProgram(title, defineTests) {
+  describe(title, () => {
+    let display;
+    let app;
+    before(async () => {
+      display = await startDisplay();
+      app = await launchTessaline(display, { settings: SIGNING_DENTIST_SETTINGS });
+    });
+    after(async () => {
+      await app?.close();
+      await display?.stop();
+    });
+    defineTests(() => app);
+  });
+}
+
+// Generates the open form's document into the scratch folder as `fileName`, checks it and the
+// patient file it names, and reads the document back.
+export async function generateAndRead(app, fileName, patientFile) {
+  const documentPath = join(app.scratch, fileName);
+  await generateDocument(app, documentPath, patientFile);
+  return readDocument(app.driver, documentPath);
 }

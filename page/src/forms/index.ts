@@ -6,6 +6,9 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES } from './catalogue';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
+import { extractionPred } from './extraction-pred';
+import { nightguardPred } from './nightguard-pred';
+import { orthoPred } from './ortho-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
@@ -14,9 +17,18 @@ import { treatmentPlan } from './treatment-plan';
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [treatmentPlan, crownPred, treatmentClaim, consentForm, postOpInstructions, recallLetter, referralLetter].map(
-    (definition) => [definition.key, definition],
-  ),
+  [
+    treatmentPlan,
+    crownPred,
+    extractionPred,
+    nightguardPred,
+    orthoPred,
+    treatmentClaim,
+    consentForm,
+    postOpInstructions,
+    recallLetter,
+    referralLetter,
+  ].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -1,7 +1,7 @@
 // The standard "Proposed Treatment & Fees" editor. Forms differ only in two
 // captions, the tooth default and their code hints.
 
-import { fieldNote, input, rowEditor, section } from './markup';
+import { type ColumnHeader, fieldNote, input, rowEditor, section } from './markup';
 
 export interface FeeEditorOptions {
   /** Caption of the tooth column: "Tooth" or "Tooth / Site". */
@@ -12,15 +12,31 @@ export interface FeeEditorOptions {
   toothDefault?: string;
   /** The form's code hints, shown above the table. */
   note?: string;
+  /** Fixed widths for the short columns, leaving the rest to the procedure. */
+  fixedWidths?: boolean;
 }
+
+// Widths of the tooth, code, units, fee and lab-fee columns when they are fixed.
+const FIXED_WIDTHS = ['90px', '80px', null, '60px', '90px', '90px'];
 
 /** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
 export function feeEditor(options: FeeEditorOptions = {}): string {
-  const { toothCaption = 'Tooth', procedureCaption = 'Procedure Description', toothDefault = '', note } = options;
+  const {
+    toothCaption = 'Tooth',
+    procedureCaption = 'Procedure Description',
+    toothDefault = '',
+    note,
+    fixedWidths = false,
+  } = options;
   const hint = note ? fieldNote(note) : '';
+  const captions = [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'];
+  const headers: ColumnHeader[] = captions.map((text, index) => {
+    const width = FIXED_WIDTHS[index];
+    return fixedWidths && width !== null ? { text, width } : text;
+  });
   const table = rowEditor({
     table: 'fees',
-    headers: [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'],
+    headers,
     cells: [
       input('text', 'tooth', { value: toothDefault || null }),
       input('text', 'code'),

@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { attributesMarkup, choiceGroup, field, input, rowEditor, section, select, textArea } from './markup';
+import {
+  attributesMarkup,
+  choiceGroup,
+  field,
+  input,
+  narrativeSection,
+  rowEditor,
+  section,
+  select,
+  textArea,
+} from './markup';
 
 const HOSTILE = '"><script>x</script>&';
 
@@ -133,5 +143,15 @@ describe('rowEditor', () => {
       'Units',
       'Procedure code',
     ]);
+  });
+});
+
+describe('narrativeSection', () => {
+  it('holds one wide Narrative text area under the legend', () => {
+    const holder = parse(narrativeSection('Clinical <Justification>', 6, 'Patient presents with "pain"'));
+    expect(holder.querySelector('legend')!.textContent).toBe('Clinical <Justification>');
+    expect(holder.querySelector('label.field.wide .lbl')!.textContent).toBe('Narrative');
+    const area = holder.querySelector('textarea')!;
+    expect([area.name, area.rows, area.placeholder]).toEqual(['narrative', 6, 'Patient presents with "pain"']);
   });
 });
