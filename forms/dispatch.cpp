@@ -6,9 +6,12 @@
 #include "forms/crown_pred.hpp"
 #include "forms/denture_pred.hpp"
 #include "forms/endo_pred.hpp"
+#include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
+#include "forms/nightguard_pred.hpp"
+#include "forms/ortho_pred.hpp"
 #include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
@@ -43,6 +46,9 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
         {"bridge_pred", fillGenericPred, bridge_pred::toEngineData},
         {"denture_pred", fillGenericPred, denture_pred::toEngineData},
+        {"extraction_pred", fillGenericPred, extraction_pred::toEngineData},
+        {"nightguard_pred", fillGenericPred, nightguard_pred::toEngineData},
+        {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", fillLetter, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

@@ -44,8 +44,6 @@ Json feeRow(const Json& row) {
             {"units", units.is_null() ? Json(1) : units}};
 }
 
-Json recordOrEmpty(const Json& value) { return value.is_object() ? value : Json::object(); }
-
 }
 
 const Json& catalogue() {
@@ -81,7 +79,6 @@ Json toEngineData(const Json& record) {
     if (const Json& rows = member(record, "procedures_rendered"); rows.is_array())
         for (const Json& row : rows) fees.push_back(feeRow(row));
 
-    const Json& documents = member(record, "supporting_documents");
     Json engineData = Json::object();
     engineData["date"] = member(record, "date");
     engineData["patient"] = recordOrEmpty(member(record, "patient"));
@@ -97,7 +94,7 @@ Json toEngineData(const Json& record) {
                            {"Outstanding Balance", centsText(totals.outstanding)}};
     engineData["narrative"] = joined(narrative, "\n");
     engineData["fees"] = std::move(fees);
-    engineData["supporting_documents"] = documents.is_array() ? documents : Json::array();
+    engineData["supporting_documents"] = listOrEmpty(member(record, "supporting_documents"));
     return engineData;
 }
 

@@ -12,11 +12,6 @@ namespace tessaline::forms {
 
 namespace {
 
-std::vector<std::string> nonEmpty(std::vector<std::string> items) {
-    std::erase_if(items, [](const std::string& item) { return item.empty(); });
-    return items;
-}
-
 bool contains(const std::vector<std::string>& items, const std::string& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
@@ -25,7 +20,7 @@ bool contains(const std::vector<std::string>& items, const std::string& item) {
 std::string narrativeText(const Json& engineData) {
     std::vector<std::string> parts;
     if (std::string narrative = given(engineData, "narrative"); !narrative.empty()) parts.push_back(narrative);
-    const std::vector<std::string> indications = nonEmpty(texts(member(engineData, "indications")));
+    const std::vector<std::string> indications = nonEmptyTexts(member(engineData, "indications"));
     if (!indications.empty()) parts.push_back("Clinical indications: " + joined(indications, "; ") + ".");
     return joined(parts, "\n");
 }

@@ -41,6 +41,12 @@ std::vector<std::string> commaList(const Json& value) {
     return items;
 }
 
+std::vector<std::string> nonEmptyTexts(const Json& value) {
+    std::vector<std::string> items = texts(value);
+    std::erase_if(items, [](const std::string& item) { return item.empty(); });
+    return items;
+}
+
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string text;
     for (size_t index = 0; index < items.size(); ++index) {
@@ -51,5 +57,9 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 }
 
 bool isTrue(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+
+Json recordOrEmpty(const Json& value) { return value.is_object() ? value : Json::object(); }
+
+Json listOrEmpty(const Json& value) { return value.is_array() ? value : Json::array(); }
 
 }

@@ -30,10 +30,19 @@ std::vector<std::string> givenTexts(const Json& value);
 // empty ones dropped.
 std::vector<std::string> commaList(const Json& value);
 
+// The texts of a list value without its empty ones.
+std::vector<std::string> nonEmptyTexts(const Json& value);
+
 // The items with `separator` between them.
 std::string joined(const std::vector<std::string>& items, std::string_view separator);
 
 // True only for the boolean true: a stored "false" or "yes" is not a yes.
 bool isTrue(const Json& value);
+
+// The value when it is a record, else an empty record.
+Json recordOrEmpty(const Json& value);
+
+// The value when it is a list, else an empty list.
+Json listOrEmpty(const Json& value);
 
 }

@@ -2,9 +2,11 @@
 // options as a user clicks them, and reading a generated document back table by table.
 
 import { execFile } from 'node:child_process';
+import { join } from 'node:path';
+import { after, before, describe } from 'node:test';
 import { promisify } from 'node:util';
 
-import { By, eventually, formState } from './harness.mjs';
+import { By, eventually, formState, generateDocument, launchTessaline, startDisplay } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -122,8 +124,15 @@ export function chartMarks(tables) {
   return marks;
 }
 
-// Opens the form afresh, picks the patient file from "Load existing:" and answers the form's state
-// once the patient's name is back in it.
+// The settings of an office whose one dentist, Dr. Jane Roe (id 7), has every provider number.
+export const SIGNING_DENTIST_SETTINGS = {
+  practice: PRACTICE,
+  dentists: [{ id: 7, name: 'Dr. Jane Roe', cda_provider_no: '123456789', rcdso_no: '54321', office_no: '042A' }],
+  default_dentist_id: 7,
+};
+
+// Opens the form afresh, picks the patient file under "Load existing:" and answers the form's state
+// once the patient's name is back.
 export async function reopenPatientFile(app, formKey, fileName, patientName) {
   await app.goTo('#/');
   await app.goTo(`#/form/${formKey}`);
@@ -132,4 +141,30 @@ export async function reopenPatientFile(app, formKey, fileName, patientName) {
     () => formState(app.driver).catch(() => null),
     (current) => current?.values.name === patientName,
   );
+}
+
+// The tests of one form, run against one program started under a display of its own with the
+// signing dentist's settings; `defineTests` gets a getter for the running program.
+export function describeOnProgram(title, defineTests) {
+  describe(title, () => {
+    let display;
+    let app;
+    before(async () => {
+      display = await startDisplay();
+      app = await launchTessaline(display, { settings: SIGNING_DENTIST_SETTINGS });
+    });
+    after(async () => {
+      await app?.close();
+      await display?.stop();
+    });
+    defineTests(() => app);
+  });
+}
+
+// Generates the open form's document into the scratch folder as `fileName`, checks it and the
+// patient file it names, and reads the document back.
+export async function generateAndRead(app, fileName, patientFile) {
+  const documentPath = join(app.scratch, fileName);
+  await generateDocument(app, documentPath, patientFile);
+  return readDocument(app.driver, documentPath);
 }

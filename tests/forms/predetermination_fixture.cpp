@@ -1,6 +1,8 @@
 #include "tests/forms/predetermination_fixture.hpp"
 
 #include "engine/template_filler.hpp"
+#include "forms/dispatch.hpp"
+#include "tests/forms/letter_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,15 @@ void removeTable(xmlDoc* document, std::string_view name) {
     ASSERT_NE(table, nullptr) << name;
     xmlUnlinkNode(table);
     xmlFreeNode(table);
+}
+
+engine::XmlDocument generatedContent(const std::string& formKey, const nlohmann::ordered_json& record) {
+    const std::string templateBytes = shippedTemplate(formKey);
+    if (templateBytes.empty()) return engine::XmlDocument(nullptr);
+    engine::DocumentIdentity identity;
+    identity.dentist = "Dr. Jane Roe";
+    identity.providerNumbers = {"123456789", "54321", "042A"};
+    return packageContent(generateForm(formKey, record, identity, templateBytes));
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "engine/xml.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +31,9 @@ std::vector<std::string> boldIn(xmlDoc* document, std::string_view table, std::s
 
 // Takes the named table out of the document.
 void removeTable(xmlDoc* document, std::string_view name);
+
+// content.xml of the form's document generated from `record` on its shipped template, signed by
+// Dr. Jane Roe (123456789, 54321, 042A); null when this build made no such template.
+engine::XmlDocument generatedContent(const std::string& formKey, const nlohmann::ordered_json& record);
 
 }

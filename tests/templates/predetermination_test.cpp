@@ -4,8 +4,11 @@
 #include "engine/template_filler.hpp"
 #include "forms/catalogue.hpp"
 #include "forms/dispatch.hpp"
+#include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
+#include "forms/nightguard_pred.hpp"
+#include "forms/ortho_pred.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,12 @@ const std::vector<std::string> dentureDocuments = {"Periapical radiographs of re
                                                    "Treatment plan with sequencing",
                                                    "Pre-prosthetic surgery report (if applicable)",
                                                    "Other supporting doc"};
+// A form that lists its own documents: a box for each, then the "Other" box.
+std::vector<std::string> ownDocuments(const Json& options) {
+    std::vector<std::string> labels = options.get<std::vector<std::string>>();
+    labels.push_back("Other supporting doc");
+    return labels;
+}
 
 struct PredeterminationLayout {
     std::string key;
@@ -125,17 +134,48 @@ const std::vector<PredeterminationLayout>& layouts() {
          "Patient Name",
          "Carrier ID / EDI",
          bridgeDocuments},
-        {"denture_pred",
-         "DENTURE PREDETERMINATION REQUEST",
-         "Complete or partial denture — type, material, and classification",
-         {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Case Summary",
-          "Proposed Denture Fees", "Clinical Justification", "Supporting Documentation Attached",
-          "Dentist Declaration"},
-         true,
-         "Patient Name",
-         "Carrier ID / EDI",
-         dentureDocuments},
-    };
+        {
+            "denture_pred",
+            "DENTURE PREDETERMINATION REQUEST",
+            "Complete or partial denture — type, material, and classification",
+            {"Patient & Insurance Information",
+             "Treating Dentist",
+             "Missing Teeth Chart",
+             "Case Summary",
+             "Proposed Denture Fees",
+             "Clinical Justification",
+             "Supporting Documentation Attached",
+             {"extraction_pred",
+              "EXTRACTION PREDETERMINATION REQUEST",
+              "Surgical / simple extractions — teeth, indications, and adjuncts",
+              {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Case Overview",
+               "Proposed Extraction Fees", "Clinical Justification", "Supporting Documentation Attached",
+               "Dentist Declaration"},
+              true,
+              "Patient Name",
+              "Carrier ID / EDI",
+              dentureDocuments},
+             ownDocuments(forms::extraction_pred::catalogue()["supporting_documents"])},
+            {"nightguard_pred",
+             "OCCLUSAL APPLIANCE / NIGHT GUARD PREDETERMINATION",
+             "Occlusal appliance — type, indication, and bruxism severity",
+             {"Patient & Insurance Information", "Treating Dentist", "Appliance Summary", "Proposed Appliance Fees",
+              "Clinical Justification", "Supporting Documentation Attached", "Dentist Declaration"},
+             false,
+             "Patient Name",
+             "Carrier ID / EDI",
+             ownDocuments(forms::nightguard_pred::catalogue()["supporting_documents"])},
+            {"ortho_pred",
+             "ORTHODONTIC PREDETERMINATION REQUEST",
+             "Orthodontic treatment — classification, measurements, and plan",
+             {"Patient & Insurance Information", "Treating Dentist / Orthodontist", "Orthodontic Classification",
+              "Cephalometric & Clinical Measurements", "Proposed Orthodontic Fees",
+              "Treatment Plan Narrative & Justification", "Supporting Documentation Attached", "Dentist Declaration"},
+             false,
+             "Patient Name",
+             "Carrier ID / EDI",
+             ownDocuments(forms::ortho_pred::catalogue()["records_attached"])},
+        };
     return cases;
 }
 
@@ -397,6 +437,43 @@ TEST(PerioTemplate, DiagnosisGridFollowsTheChartWithTheLabelsTheFillWrites) {
     EXPECT_EQ(characterData(diagnosis->prev), "Periodontal Diagnosis (AAP 2018 Classification)");
     EXPECT_EQ(engine::attribute(diagnosis->prev->prev, "table", "name"), "LowerArch");
 }
+// The grids the generic fill writes each form's case into: every key its engine data gives.
+struct FindingsGrids {
+    std::string key;
+    Rows findings;
+    Rows findings2;
+};
+
+void PrintTo(const FindingsGrids& grids, std::ostream* out) { *out << grids.key; }
+
+class GenericFindings : public ::testing::TestWithParam<FindingsGrids> {};
+
+TEST_P(GenericFindings, HoldTheLabelsOfTheFormsCase) {
+    OpenTemplate opened = openTemplate(GetParam().key);
+    EXPECT_EQ(tableTexts(findTable(opened.content.get(), "ClinicalFindings")), GetParam().findings);
+    xmlNode* second = findTable(opened.content.get(), "ClinicalFindings2");
+    EXPECT_EQ(second ? tableTexts(second) : Rows{}, GetParam().findings2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GenericFindings,
+                         ::testing::Values(FindingsGrids{"extraction_pred",
+                                                         {{"Number of Teeth to Extract", "", "Primary Reason", ""},
+                                                          {"Anesthesia", "", "Sedation Planned", ""},
+                                                          {"Socket Preservation?", "", "Bone Graft Planned?", ""}},
+                                                         {}},
+                                           FindingsGrids{"nightguard_pred",
+                                                         {{"Appliance Type", "", "Arch", ""},
+                                                          {"Primary Indication", "", "Bruxism Severity", ""},
+                                                          {"Fabrication Method", "", "Patient Wear Schedule", ""}},
+                                                         {}},
+                                           FindingsGrids{"ortho_pred",
+                                                         {{"Angle Classification", "", "Skeletal Pattern", ""},
+                                                          {"Treatment Phase", "", "Appliance / Treatment Type", ""},
+                                                          {"Estimated Duration", "", "", ""}},
+                                                         {{"Overjet", "", "Overbite", ""},
+                                                          {"Midline Deviation", "", "Crowding / Spacing", ""},
+                                                          {"Arch Length Discrepancy", "", "", ""}}}),
+                         [](const auto& info) { return info.param.key; });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });

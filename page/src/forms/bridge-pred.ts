@@ -136,7 +136,7 @@ function markup(): string {
     abutmentTable() +
     ponticTable() +
     indicationSections(catalogue) +
-    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE, sized: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE, fixedWidths: true }) +
     justificationSection() +
     documentsSection(catalogue)
   );

@@ -121,7 +121,7 @@ function markup(): string {
     ) +
     claspTable() +
     indicationSections(catalogue) +
-    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE, sized: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE, fixedWidths: true }) +
     justificationSection() +
     documentsSection(catalogue)
   );

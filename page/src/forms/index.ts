@@ -10,7 +10,10 @@ import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
 import { denturePred } from './denture-pred';
 import { endoPred } from './endo-pred';
+import { extractionPred } from './extraction-pred';
 import { implantPred } from './implant-pred';
+import { nightguardPred } from './nightguard-pred';
+import { orthoPred } from './ortho-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
@@ -31,6 +34,9 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     perioPred,
     bridgePred,
     denturePred,
+    extractionPred,
+    nightguardPred,
+    orthoPred,
     treatmentClaim,
     consentForm,
     postOpInstructions,

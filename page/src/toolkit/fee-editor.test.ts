@@ -37,10 +37,11 @@ describe('feeEditor', () => {
     expect(root.querySelector('.field-note')).toBeNull();
   });
 
-  it('sizes every column but the description when asked', () => {
-    const root = parse(feeEditor({ sized: true }));
+  it('fixes the widths of the short columns on request', () => {
+    const root = parse(feeEditor({ toothCaption: 'Tooth / Site', fixedWidths: true }));
     const widths = Array.from(root.querySelectorAll<HTMLElement>('[data-repeat="fees"] th'), (th) => th.style.width);
     expect(widths).toEqual(['', '90px', '80px', '', '60px', '90px', '90px', '']);
+    expect(parse(feeEditor()).querySelector('th[style]')).toBeNull();
   });
 
   it('puts the code hints in a note above the table', () => {

@@ -1,7 +1,7 @@
 // The standard "Proposed Treatment & Fees" editor. Forms differ only in two
 // captions, the tooth default and their code hints.
 
-import { fieldNote, input, rowEditor, section } from './markup';
+import { type ColumnHeader, fieldNote, input, rowEditor, section } from './markup';
 
 export interface FeeEditorOptions {
   /** Caption of the tooth column: "Tooth" or "Tooth / Site". */
@@ -12,11 +12,12 @@ export interface FeeEditorOptions {
   toothDefault?: string;
   /** The form's code hints, shown above the table. */
   note?: string;
-  /** Fixed widths for every column but the description, as the later insurance forms size them. */
-  sized?: boolean;
+  /** Fixed widths for the short columns, leaving the rest to the procedure. */
+  fixedWidths?: boolean;
 }
 
-const COLUMN_WIDTHS = ['90px', '80px', '', '60px', '90px', '90px'];
+// Widths of the tooth, code, units, fee and lab-fee columns when they are fixed.
+const FIXED_WIDTHS = ['90px', '80px', null, '60px', '90px', '90px'];
 
 /** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
 export function feeEditor(options: FeeEditorOptions = {}): string {
@@ -25,15 +26,17 @@ export function feeEditor(options: FeeEditorOptions = {}): string {
     procedureCaption = 'Procedure Description',
     toothDefault = '',
     note,
-    sized,
+    fixedWidths = false,
   } = options;
   const hint = note ? fieldNote(note) : '';
   const captions = [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'];
+  const headers: ColumnHeader[] = captions.map((text, index) => {
+    const width = FIXED_WIDTHS[index];
+    return fixedWidths && width !== null ? { text, width } : text;
+  });
   const table = rowEditor({
     table: 'fees',
-    headers: captions.map((text, index) =>
-      sized && COLUMN_WIDTHS[index] ? { text, width: COLUMN_WIDTHS[index] } : text,
-    ),
+    headers,
     cells: [
       input('text', 'tooth', { value: toothDefault || null }),
       input('text', 'code'),

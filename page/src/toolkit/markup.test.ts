@@ -4,6 +4,7 @@ import {
   choiceGroup,
   field,
   input,
+  narrativeSection,
   optionalSelect,
   rowEditor,
   section,
@@ -155,5 +156,15 @@ describe('rowEditor', () => {
       'Units',
       'Procedure code',
     ]);
+  });
+});
+
+describe('narrativeSection', () => {
+  it('holds one wide Narrative text area under the legend', () => {
+    const holder = parse(narrativeSection('Clinical <Justification>', 6, 'Patient presents with "pain"'));
+    expect(holder.querySelector('legend')!.textContent).toBe('Clinical <Justification>');
+    expect(holder.querySelector('label.field.wide .lbl')!.textContent).toBe('Narrative');
+    const area = holder.querySelector('textarea')!;
+    expect([area.name, area.rows, area.placeholder]).toEqual(['narrative', 6, 'Patient presents with "pain"']);
   });
 });

@@ -135,3 +135,8 @@ export function rowEditor(options: {
     `<td class="row-del"><button type="button" class="btn-del" aria-label="Remove">×</button></td></tr></template>`
   );
 }
+
+/** A section holding the form's one wide "Narrative" text area, `narrative`. */
+export function narrativeSection(legend: string, rows: number, placeholder: string): string {
+  return section(legend, fieldGrid(field('Narrative', textArea('narrative', { rows, placeholder }), true)));
+}
