@@ -10,10 +10,6 @@ namespace tessaline::forms {
 
 namespace {
 
-Json recordOrEmpty(const Json& value) { return value.is_object() ? value : Json::object(); }
-
-Json listOrEmpty(const Json& value) { return value.is_array() ? value : Json::array(); }
-
 std::vector<std::string> nonEmpty(std::vector<std::string> items) {
     std::erase_if(items, [](const std::string& item) { return engine::trimWhitespace(item).empty(); });
     return items;

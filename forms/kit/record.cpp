@@ -38,7 +38,6 @@ std::vector<std::string> commaList(const Json& value) {
         start = comma + 1;
     }
     return givenTexts(pieces);
-    return items;
 }
 
 std::vector<std::string> nonEmptyTexts(const Json& value) {
