@@ -1,6 +1,7 @@
 #include "cli/pdf_conversion.hpp"
 
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/scratch_folder.hpp"
 #include "cli/commands.hpp"
 
 #include <cctype>
@@ -20,27 +21,6 @@
 namespace tessaline::cli {
 
 namespace {
-
-// A private folder for one conversion, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessaline-pdf-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw CommandError(std::string("cannot create a temporary folder: ") + std::strerror(errno));
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Exit status 127 from the child means soffice could not be started.
 constexpr int kNotStarted = 127;
@@ -97,7 +77,7 @@ bool namesPdf(std::string_view path) {
 }
 
 std::string convertToPdf(std::string_view document, int timeoutSeconds) {
-    const ScratchFolder scratch;
+    const app::ScratchFolder scratch("tessaline-pdf");
     const auto source = scratch.path() / "document.odt";
     app::writeFileAtomically(source, document);
     const auto log = scratch.path() / "soffice.log";

@@ -1,13 +1,11 @@
 #include "host/pdf_printer.hpp"
 
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/scratch_folder.hpp"
 #include "host/printing.hpp"
 
 #include <gtk/gtk.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -19,10 +17,10 @@ namespace {
 struct PdfJob {
     app::PdfCallback done;
     GtkWidget* window = nullptr;
-    std::filesystem::path folder;
+    app::ScratchFolder folder{"tessaline-pdf"};
     bool answered = false;
 
-    std::filesystem::path file() const { return folder / "print.pdf"; }
+    std::filesystem::path file() const { return folder.path() / "print.pdf"; }
 
     void answer(std::string pdf, std::string error) {
         if (answered) return;
@@ -33,8 +31,6 @@ struct PdfJob {
     ~PdfJob() {
         answer({}, "the page was closed before the PDF was made");
         if (window) gtk_widget_destroy(window);
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -94,14 +90,14 @@ void onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoint
 }
 
 void WebViewPdfPrinter::printToPdf(const std::string& html, app::PdfCallback done) {
-    auto job = std::make_unique<PdfJob>();
-    job->done = std::move(done);
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessaline-pdf-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        job->answer({}, std::string("cannot create a temporary folder: ") + std::strerror(errno));
+    std::unique_ptr<PdfJob> job;
+    try {
+        job = std::make_unique<PdfJob>();
+    } catch (const std::exception& error) {
+        done({}, error.what());
         return;
     }
-    job->folder = pattern;
+    job->done = std::move(done);
 
     // Laid out at the page's width in a window that is never shown on screen.
     GtkWidget* view = webkit_web_view_new_with_context(context_);
