@@ -62,35 +62,56 @@ export function collectRecord(page: FormPage): FormRecord {
   return dentistId === null ? record : { ...record, dentist_id: dentistId };
 }
 
-// The patient file is written first, so the data survives whatever fails after it. The document's
-// proposed name follows the patient file's, which the store keeps apart for patients sharing a slug.
-export async function generate(page: FormPage): Promise<void> {
-  const button = pageElement<HTMLButtonElement>(page.main, 'submit-btn');
+// What Generate and Save PDF share: one run at a time per button, the result panel hidden while it
+// runs, and a failure reported once with its text.
+interface ExportSteps {
+  buttonId: string;
+  working: string;
+  failure: string;
+  run: () => Promise<void>;
+}
+
+async function runExport(page: FormPage, steps: ExportSteps): Promise<void> {
+  const button = pageElement<HTMLButtonElement>(page.main, steps.buttonId);
   if (button.disabled) return;
-  const result = pageElement(page.main, 'result');
-  showStatus(page, 'working', 'Generating document…');
-  result.classList.remove('active');
+  showStatus(page, 'working', steps.working);
+  pageElement(page.main, 'result').classList.remove('active');
   button.disabled = true;
   try {
-    const key = page.definition.key;
-    const record = collectRecord(page);
-    const patientName = recordPatientName(record) || 'patient';
-    const savedName = await saveSubmission(key, patientName, record);
-    const bytes = await generateDocument(key, record, chosenDentistId(page));
-    const path = await showSaveDialog(`${patientFileStem(savedName)}.odt`, odtFilters);
-    if (path === null) {
-      showStatus(page, 'success', `Data saved as ${savedName} (document not exported).`);
-      return;
-    }
-    await writeFile(path, bytes);
-    showResult(page, 'Document generated.', path, savedName);
-    showStatus(page, 'success', 'Document ready.');
+    await steps.run();
   } catch (error) {
-    console.error('Document generation failed:', error);
-    showStatus(page, 'error', `Failed: ${errorText(error)}`);
+    console.error(steps.failure, error);
+    showStatus(page, 'error', `${steps.failure}: ${errorText(error)}`);
   } finally {
     button.disabled = false;
   }
+}
+
+// The patient file is written first, so the data survives whatever fails after it; the export's
+// proposed name follows the patient file's, which the store keeps apart for patients sharing a slug.
+async function savePatientFile(page: FormPage, record: FormRecord): Promise<string> {
+  return saveSubmission(page.definition.key, recordPatientName(record) || 'patient', record);
+}
+
+export async function generate(page: FormPage): Promise<void> {
+  await runExport(page, {
+    buttonId: 'submit-btn',
+    working: 'Generating document…',
+    failure: 'Failed',
+    run: async () => {
+      const record = collectRecord(page);
+      const savedName = await savePatientFile(page, record);
+      const bytes = await generateDocument(page.definition.key, record, chosenDentistId(page));
+      const path = await showSaveDialog(`${patientFileStem(savedName)}.odt`, odtFilters);
+      if (path === null) {
+        showStatus(page, 'success', `Data saved as ${savedName} (document not exported).`);
+        return;
+      }
+      await writeFile(path, bytes);
+      showResult(page, 'Document generated.', path, savedName);
+      showStatus(page, 'success', 'Document ready.');
+    },
+  });
 }
 
 function showResult(page: FormPage, title: string, path: string, savedName: string): void {
@@ -119,32 +140,26 @@ export async function print(page: FormPage): Promise<void> {
   }
 }
 
-// Like Generate, but the print document goes to a PDF file: the form's constraints hold and the
-// patient file is written first, so its name proposes the PDF's.
+// Like Generate, but the print document goes to a PDF file; the form's constraints hold here too.
 export async function savePdf(page: FormPage): Promise<void> {
-  const button = pageElement<HTMLButtonElement>(page.main, 'pdf-btn');
-  if (button.disabled || !page.form.reportValidity()) return;
-  const result = pageElement(page.main, 'result');
-  showStatus(page, 'working', 'Saving PDF…');
-  result.classList.remove('active');
-  button.disabled = true;
-  try {
-    const record = collectRecord(page);
-    const savedName = await saveSubmission(page.definition.key, recordPatientName(record) || 'patient', record);
-    const path = await showSaveDialog(`${patientFileStem(savedName)}.pdf`, pdfFilters);
-    if (path === null) {
-      showStatus(page, 'success', `Data saved as ${savedName} (PDF not saved).`);
-      return;
-    }
-    await savePrintAsPdf(path, await printHtml(page, record));
-    showResult(page, 'PDF saved.', path, savedName);
-    showStatus(page, 'success', 'PDF ready.');
-  } catch (error) {
-    console.error('Saving the PDF failed:', error);
-    showStatus(page, 'error', `PDF not saved: ${errorText(error)}`);
-  } finally {
-    button.disabled = false;
-  }
+  if (!page.form.reportValidity()) return;
+  await runExport(page, {
+    buttonId: 'pdf-btn',
+    working: 'Saving PDF…',
+    failure: 'PDF not saved',
+    run: async () => {
+      const record = collectRecord(page);
+      const savedName = await savePatientFile(page, record);
+      const path = await showSaveDialog(`${patientFileStem(savedName)}.pdf`, pdfFilters);
+      if (path === null) {
+        showStatus(page, 'success', `Data saved as ${savedName} (PDF not saved).`);
+        return;
+      }
+      await savePrintAsPdf(path, await printHtml(page, record));
+      showResult(page, 'PDF saved.', path, savedName);
+      showStatus(page, 'success', 'PDF ready.');
+    },
+  });
 }
 
 export async function openDocument(page: FormPage): Promise<void> {
