@@ -6,6 +6,13 @@ import catalogue from '../../../forms/data/bridge_pred.json';
 import { type FormRecord, recordOf, recordsOf, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import type { PrintContext } from '../print/print-context';
+import {
+  dashIfEmpty,
+  printCaseSummary,
+  printHeading,
+  printRequestOpening,
+  printRowTable,
+} from '../print/print-request';
 import { printToothChart } from '../print/print-tooth-chart';
 import { collectChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
@@ -21,21 +28,16 @@ import { collectLooseFields, collectSection, prefillSection, setLooseField, setT
 import { collectMissingTeeth, prefillToothChart } from '../toolkit/tooth-chart';
 import { catalogueCard } from './catalogue';
 import {
-  dashIfEmpty,
   documentSection,
   documentsSection,
-  heading,
   indicationSections,
   justificationSection,
   missingTeethSection,
   prefillChoices,
-  printCaseSummary,
   printClosing,
-  printOpening,
-  printRowTable,
   rowTeeth,
   withUnit,
-} from './pred-parts';
+} from './predetermination-parts';
 
 export const BRIDGE_OPTIONS = catalogue;
 
@@ -206,7 +208,7 @@ function ponticRows(record: FormRecord): string {
 function print(record: FormRecord, context: PrintContext): string {
   const bridgeCase = recordOf(record.case);
   return [
-    printOpening(
+    printRequestOpening(
       'Fixed Bridge Predetermination Request',
       'Please review the proposed fixed prosthesis and provide predetermination of benefits.',
       record,
@@ -223,12 +225,12 @@ function print(record: FormRecord, context: PrintContext): string {
       ],
       bridgeCase.span_summary,
     ),
-    heading('Bridge Span Diagram'),
+    printHeading('Bridge Span Diagram'),
     '<p class="muted">Missing teeth are struck through. Planned pontic sites are highlighted.</p>',
     printToothChart(record.missing_teeth ?? [], rowTeeth(record.pontics)),
-    heading('Abutment Teeth'),
+    printHeading('Abutment Teeth'),
     abutmentRows(record),
-    heading('Pontics (Replacement Teeth)'),
+    printHeading('Pontics (Replacement Teeth)'),
     ponticRows(record),
     printClosing(catalogue, { feeNote: PRINT_FEE_NOTE, declaration: DECLARATION }, record, context),
   ].join('');

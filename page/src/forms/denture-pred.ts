@@ -6,6 +6,13 @@ import catalogue from '../../../forms/data/denture_pred.json';
 import { type FormRecord, recordOf, recordsOf, textOf, toStringList } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import type { PrintContext } from '../print/print-context';
+import {
+  dashIfEmpty,
+  printCaseSummary,
+  printHeading,
+  printRequestOpening,
+  printRowTable,
+} from '../print/print-request';
 import { printToothChart } from '../print/print-tooth-chart';
 import { collectChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
@@ -21,20 +28,15 @@ import { collectLooseFields, collectSection, prefillSection, setLooseField, setT
 import { collectMissingTeeth, prefillToothChart } from '../toolkit/tooth-chart';
 import { catalogueCard } from './catalogue';
 import {
-  dashIfEmpty,
   documentSection,
   documentsSection,
-  heading,
   indicationSections,
   justificationSection,
   missingTeethSection,
   prefillChoices,
-  printCaseSummary,
   printClosing,
-  printOpening,
-  printRowTable,
   withUnit,
-} from './pred-parts';
+} from './predetermination-parts';
 
 export const DENTURE_OPTIONS = catalogue;
 
@@ -171,7 +173,7 @@ function extractionBlock(record: FormRecord): string {
   const teeth = toStringList(record.extractions_at_fitting);
   if (teeth.length === 0) return '';
   return (
-    heading('Teeth to Be Extracted at Time of Fitting (Immediate Denture)') +
+    printHeading('Teeth to Be Extracted at Time of Fitting (Immediate Denture)') +
     `<p class="muted">${escapeHtml(teeth.join(', '))}</p>`
   );
 }
@@ -180,7 +182,7 @@ function claspBlock(record: FormRecord): string {
   const rows = recordsOf(record.clasps);
   if (rows.length === 0) return '';
   return (
-    heading('Clasps & Attachments (Partial Denture)') +
+    printHeading('Clasps & Attachments (Partial Denture)') +
     printRowTable(
       ['Tooth', 'Clasp / Attachment Type', 'Rest Seat', 'Notes'],
       rows.map((row) => [
@@ -196,7 +198,7 @@ function claspBlock(record: FormRecord): string {
 function print(record: FormRecord, context: PrintContext): string {
   const dentureCase = recordOf(record.case);
   return [
-    printOpening(
+    printRequestOpening(
       'Denture Predetermination Request',
       'Please review the proposed removable prosthesis and provide predetermination of benefits.',
       record,
@@ -213,7 +215,7 @@ function print(record: FormRecord, context: PrintContext): string {
       ],
       dentureCase.edentulous_arch_summary,
     ),
-    heading('Edentulous Areas'),
+    printHeading('Edentulous Areas'),
     '<p class="muted">Missing teeth are struck through. Retained natural teeth (for partials) are highlighted.</p>',
     printToothChart(record.missing_teeth ?? [], toStringList(record.retained_teeth)),
     extractionBlock(record),

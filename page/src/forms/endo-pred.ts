@@ -8,6 +8,7 @@ import { printChoiceList, printChoiceRow, printField } from '../print/print-bloc
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { printFeeTable } from '../print/print-fee-table';
+import { printHeading, printNote, printRequestClosing, printRequestOpening } from '../print/print-request';
 import { printToothChart } from '../print/print-tooth-chart';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
@@ -22,16 +23,7 @@ import { collectRepeatRows } from '../toolkit/repeat-tables';
 import { collectLooseFields, collectSection, prefillSection } from '../toolkit/sections';
 import { collectMissingTeeth, toothChartEditor } from '../toolkit/tooth-chart';
 import { catalogueCard } from './catalogue';
-import {
-  optionCaption,
-  printHeading,
-  printNote,
-  printParties,
-  prefillRequestFields,
-  printRequestClosing,
-  printRequestTitle,
-  selectWithDash,
-} from './predetermination-parts';
+import { optionCaption, prefillRequestFields, selectWithDash } from './predetermination-parts';
 
 export const PROCEDURE_TYPES: readonly string[] = catalogue.procedure_type;
 export const PULPAL_DIAGNOSES: readonly string[] = catalogue.pulpal_dx;
@@ -144,8 +136,7 @@ function print(record: FormRecord, context: PrintContext): string {
   const tooth = recordOf(record.tooth);
   const number = textOf(tooth.number);
   return [
-    printRequestTitle('Root Canal (Endodontic) Predetermination Request', LEDE, record.date),
-    printParties(record, context),
+    printRequestOpening('Root Canal (Endodontic) Predetermination Request', LEDE, record, context),
     printHeading('Missing Teeth Chart'),
     printNote(CHART_NOTE),
     printToothChart(record.missing_teeth ?? [], number === '' ? [] : [number]),

@@ -8,6 +8,7 @@ import { type FormRecord, recordOf, textOf } from '../base/coercions';
 import { printChoiceList, printField } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printFeeTable } from '../print/print-fee-table';
+import { printHeading, printNote, printRequestClosing, printRequestOpening } from '../print/print-request';
 import { printToothChart } from '../print/print-tooth-chart';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
@@ -23,15 +24,7 @@ import { collectLooseFields, collectSection, prefillSection } from '../toolkit/s
 import { collectMissingTeeth, toothChartEditor } from '../toolkit/tooth-chart';
 import { catalogueCard } from './catalogue';
 import { diagnosisFields, printMeasures, printSextantSummary } from './periodontal-diagnosis';
-import {
-  printHeading,
-  printNote,
-  printParties,
-  prefillRequestFields,
-  printRequestClosing,
-  printRequestTitle,
-  selectWithDash,
-} from './predetermination-parts';
+import { prefillRequestFields, selectWithDash } from './predetermination-parts';
 
 export const FURCATION_GRADES: readonly string[] = catalogue.furcation_grade;
 export const MOBILITY_GRADES: readonly string[] = catalogue.mobility_grade;
@@ -124,8 +117,7 @@ function prefill(form: HTMLElement, record: FormRecord): void {
 function print(record: FormRecord, context: PrintContext): string {
   const periodontal = recordOf(record.periodontal);
   return [
-    printRequestTitle('Periodontal Surgery Predetermination', LEDE, record.date),
-    printParties(record, context),
+    printRequestOpening('Periodontal Surgery Predetermination', LEDE, record, context),
     printHeading('Periodontal Diagnosis (AAP 2018 Classification)'),
     '<div class="kv-grid three">' +
       printField('Stage', textOf(periodontal.stage)) +

@@ -1,22 +1,18 @@
 // What the insurance forms' pages share beyond the toolkit: a select without a choice, the caption
-// over an option group, the fields every request prefills alike, and the blocks every
-// predetermination print body opens and closes with.
+// over an option group, the blocks of their markup, the fields every request prefills alike, and
+// the closing of the requests on the program's generic predetermination fill.
 
-import { type FormRecord, recordsOf } from '../base/coercions';
+import { type FormRecord, recordsOf, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import {
-  printChoiceList,
-  printNarrative,
-  printPatientInsurance,
-  printProvider,
-  printSignature,
-} from '../print/print-blocks';
+import { printChoiceList, printNarrative } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
-import { printDate } from '../print/print-date';
-import { type SelectOption, select } from '../toolkit/markup';
+import { printFeeTable } from '../print/print-fee-table';
+import { printDeclaration, printNote, printSections } from '../print/print-request';
+import { prefillChoiceGroups } from '../toolkit/choice-groups';
+import { type SelectOption, choiceGroup, field, fieldGrid, input, section, select, textArea } from '../toolkit/markup';
 import { addRepeatRow } from '../toolkit/repeat-tables';
 import { setLooseField, setTextArea } from '../toolkit/sections';
-import { prefillToothChart } from '../toolkit/tooth-chart';
+import { prefillToothChart, toothChartEditor } from '../toolkit/tooth-chart';
 
 /** A select whose first choice, empty, shows as a dash. */
 export function selectWithDash(name: string, options: readonly SelectOption[]): string {
@@ -28,6 +24,24 @@ export function optionCaption(text: string): string {
   return `<div class="lbl">${escapeHtml(text)}</div>`;
 }
 
+/** The "Document" block with its date. */
+export function documentSection(): string {
+  return section('Document', fieldGrid(field('Date prepared', input('date', 'date'))));
+}
+
+/** The missing-teeth chart editor in its own block. */
+export function missingTeethSection(): string {
+  return section('Missing Teeth (mark all currently absent)', toothChartEditor(), '_tooth_chart');
+}
+
+/** The "Clinical Justification" block with the narrative. */
+export function justificationSection(): string {
+  return section(
+    'Clinical Justification',
+    fieldGrid(field('Narrative', textArea('narrative', { rows: 8, placeholder: 'Patient presents with...' }), true)),
+  );
+}
+
 /** Writes the date prepared, the narrative, the missing teeth where the form has a chart, and one
  *  fee row per stored row. */
 export function prefillRequestFields(form: HTMLElement, record: FormRecord): void {
@@ -37,52 +51,73 @@ export function prefillRequestFields(form: HTMLElement, record: FormRecord): voi
   for (const row of recordsOf(record.fees)) addRepeatRow(form, 'fees', row);
 }
 
-/** A level-2 heading of a print body. */
-export function printHeading(text: string): string {
-  return `<h2>${escapeHtml(text)}</h2>`;
+/** The trimmed, non-empty `tooth` of each row, in row order. */
+export function rowTeeth(rows: unknown): string[] {
+  return recordsOf(rows)
+    .map((row) => textOf(row.tooth).trim())
+    .filter((tooth) => tooth !== '');
 }
 
-/** A muted note of a print body. */
-export function printNote(text: string): string {
-  return `<p class="muted">${escapeHtml(text)}</p>`;
+/** A number with its unit ("0 months"); empty when no number is given. */
+export function withUnit(value: unknown, unit: string): string {
+  const text = textOf(value).trim();
+  const isNumber = typeof value === 'number' || (typeof value === 'string' && text !== '');
+  return isNumber && Number.isFinite(Number(text)) ? `${text} ${unit}` : '';
 }
 
-/** The title, the lede and the long date the request was prepared. */
-export function printRequestTitle(title: string, lede: string, date: unknown): string {
+/** The three checkbox groups every request on the generic fill offers, by group name. */
+export interface ChoiceLists {
+  indications: readonly string[];
+  adjunctive_procedures: readonly string[];
+  supporting_documents: readonly string[];
+}
+
+/** The "Clinical Indications" and "Adjunctive Procedures Planned" blocks. */
+export function indicationSections(lists: ChoiceLists): string {
   return (
-    `<h1 class="form-title">${escapeHtml(title)}</h1>` +
-    `<p class="form-lede">${escapeHtml(lede)}</p>` +
-    `<p class="date-line">Date prepared: <strong>${escapeHtml(printDate(date))}</strong></p>`
+    section('Clinical Indications', choiceGroup('indications', 'checkbox', lists.indications, true)) +
+    section(
+      'Adjunctive Procedures Planned',
+      choiceGroup('adjunctive_procedures', 'checkbox', lists.adjunctive_procedures, true),
+    )
   );
 }
 
-/** The patient and insurance grid, then the treating dentist under `providerHeading`. */
-export function printParties(record: FormRecord, context: PrintContext, providerHeading = 'Treating Dentist'): string {
-  return (
-    printHeading('Patient & Insurance Information') +
-    printPatientInsurance(record.patient, record.insurance) +
-    printHeading(providerHeading) +
-    printProvider(context.dentist)
+/** The "Supporting Documentation Attached" block. */
+export function documentsSection(lists: ChoiceLists): string {
+  return section(
+    'Supporting Documentation Attached',
+    choiceGroup('supporting_documents', 'checkbox', lists.supporting_documents),
   );
 }
 
-/** How a request closes: its narrative heading, its list of documents, its declaration. */
-export interface RequestClosing {
-  narrativeHeading: string;
-  documents: readonly string[];
-  declarationHeading: string;
-  declaration: string;
+/** Ticks the three groups from a stored record; an absent list ticks nothing. */
+export function prefillChoices(form: HTMLElement, record: FormRecord): void {
+  prefillChoiceGroups(form, {
+    indications: record.indications ?? [],
+    adjunctive_procedures: record.adjunctive_procedures ?? [],
+    supporting_documents: record.supporting_documents ?? [],
+  });
 }
 
-/** The narrative, the documents attached and the declaration with the dentist's signature line. */
-export function printRequestClosing(record: FormRecord, context: PrintContext, closing: RequestClosing): string {
+/** Indications, adjunctive procedures, fees with the code hints, narrative, documents and the
+ *  dentist's declaration. */
+export function printClosing(
+  lists: ChoiceLists,
+  texts: { feeNote: string; declaration: string },
+  record: FormRecord,
+  context: PrintContext,
+): string {
   return (
-    printHeading(closing.narrativeHeading) +
-    printNarrative(record.narrative) +
-    printHeading('Supporting Documentation Attached') +
-    printChoiceList('', closing.documents, record.supporting_documents) +
-    printHeading(closing.declarationHeading) +
-    `<p>${escapeHtml(closing.declaration)}</p>` +
-    printSignature(context.dentist)
+    printSections([
+      ['Clinical Indications', printChoiceList('', lists.indications, record.indications)],
+      ['Adjunctive Procedures Planned', printChoiceList('', lists.adjunctive_procedures, record.adjunctive_procedures)],
+      ['Proposed Treatment & Fees', printNote(texts.feeNote) + printFeeTable(record.fees)],
+      ['Clinical Justification', printNarrative(record.narrative)],
+      [
+        'Supporting Documentation Attached',
+        printChoiceList('', lists.supporting_documents, record.supporting_documents),
+      ],
+    ]) + printDeclaration(texts.declaration, context)
   );
 }

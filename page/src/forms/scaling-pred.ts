@@ -10,6 +10,7 @@ import { printChoiceList, printField } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
 import { printDate } from '../print/print-date';
 import { printFeeTable } from '../print/print-fee-table';
+import { printHeading, printNote, printRequestClosing, printRequestOpening } from '../print/print-request';
 import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
 import { feeEditor } from '../toolkit/fee-editor';
 import type { FormDefinition } from '../toolkit/form-definition';
@@ -23,14 +24,7 @@ import { collectRepeatRows } from '../toolkit/repeat-tables';
 import { collectLooseFields, collectSection, prefillSection } from '../toolkit/sections';
 import { catalogueCard } from './catalogue';
 import { diagnosisFields, printMeasures, printSextantSummary } from './periodontal-diagnosis';
-import {
-  prefillRequestFields,
-  printHeading,
-  printNote,
-  printParties,
-  printRequestClosing,
-  printRequestTitle,
-} from './predetermination-parts';
+import { prefillRequestFields } from './predetermination-parts';
 
 export const INDICATIONS: readonly string[] = catalogue.indications;
 export const SUPPORTING_DOCUMENTS: readonly string[] = catalogue.supporting_documents;
@@ -147,8 +141,13 @@ function print(record: FormRecord, context: PrintContext): string {
   const periodontal = recordOf(record.periodontal);
   const units = recordOf(record.units);
   return [
-    printRequestTitle('Additional Scaling Units Predetermination', LEDE, record.date),
-    printParties(record, context, 'Treating Dentist / Hygienist'),
+    printRequestOpening(
+      'Additional Scaling Units Predetermination',
+      LEDE,
+      record,
+      context,
+      'Treating Dentist / Hygienist',
+    ),
     printHeading('Periodontal Diagnosis'),
     '<div class="kv-grid three">' +
       printField('Stage (AAP 2018)', textOf(periodontal.stage)) +

@@ -1,18 +1,35 @@
 // The parts every insurance request prints the same way: its opening under the letterhead, its
-// headed sections and the dentist's declaration.
+// headed sections, its row tables and the dentist's declaration.
 
-import type { FormRecord } from '../base/coercions';
+import { type FormRecord, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import { printPatientInsurance, printProvider, printSignature } from './print-blocks';
+import {
+  printChoiceList,
+  printField,
+  printNarrative,
+  printPatientInsurance,
+  printProvider,
+  printSignature,
+} from './print-blocks';
 import type { PrintContext } from './print-context';
 import { printDate } from './print-date';
+
+/** A level-2 heading of a print body. */
+export function printHeading(text: string): string {
+  return `<h2>${escapeHtml(text)}</h2>`;
+}
+
+/** A muted note of a print body. */
+export function printNote(text: string): string {
+  return `<p class="muted">${escapeHtml(text)}</p>`;
+}
 
 /** A section of a print body: its level-2 heading and the markup under it. */
 export type PrintSection = readonly [heading: string, content: string];
 
 /** Each section's heading followed by its content, in order. */
 export function printSections(sections: readonly PrintSection[]): string {
-  return sections.map(([heading, content]) => `<h2>${escapeHtml(heading)}</h2>${content}`).join('');
+  return sections.map(([heading, content]) => printHeading(heading) + content).join('');
 }
 
 /** The title, the lede, the date prepared, the patient and insurance grid and the treating dentist. */
@@ -37,4 +54,43 @@ export function printRequestOpening(
 /** The declaration under its heading, then the signing dentist's line. */
 export function printDeclaration(text: string, context: PrintContext, heading = 'Dentist Declaration'): string {
   return printSections([[heading, `<p>${escapeHtml(text)}</p>${printSignature(context.dentist)}`]]);
+}
+
+/** How a request closes: its narrative heading, its list of documents, its declaration. */
+export interface RequestClosing {
+  narrativeHeading: string;
+  documents: readonly string[];
+  declarationHeading: string;
+  declaration: string;
+}
+
+/** The narrative, the documents attached and the declaration with the dentist's signature line. */
+export function printRequestClosing(record: FormRecord, context: PrintContext, closing: RequestClosing): string {
+  return (
+    printSections([
+      [closing.narrativeHeading, printNarrative(record.narrative)],
+      ['Supporting Documentation Attached', printChoiceList('', closing.documents, record.supporting_documents)],
+    ]) + printDeclaration(closing.declaration, context, closing.declarationHeading)
+  );
+}
+
+/** The value escaped, or "—" when it is empty. */
+export function dashIfEmpty(value: unknown): string {
+  const text = textOf(value);
+  return text === '' ? '—' : escapeHtml(text);
+}
+
+/** A `pred-fees` table of the given header cells over rows of ready markup cells. */
+export function printRowTable(headers: readonly string[], rows: readonly string[][]): string {
+  const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
+  const body = rows.map((cells) => `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`).join('');
+  return `<table class="pred-fees"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+}
+
+/** The "Case Summary" grid of label and value pairs, and the summary text below it when there is one. */
+export function printCaseSummary(fields: readonly [string, unknown][], summary: unknown): string {
+  const cells = fields.map(([label, value]) => printField(label, value)).join('');
+  const text = textOf(summary);
+  const box = text === '' ? '' : `<div class="narrative-box" style="margin-top:4pt">${escapeHtml(text)}</div>`;
+  return printHeading('Case Summary') + `<div class="kv-grid two">${cells}</div>` + box;
 }
