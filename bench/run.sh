@@ -32,19 +32,27 @@ fi
 if [ -f "$results/engine_bench.json" ]; then
   python3 - "$results/engine_bench.json" "$peer" <<'PY'
 import json, os, sys
-medians = {b['run_name']: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']
-           if b.get('aggregate_name') == 'median'}
-generate, floor = medians['generateDocument'], medians['zlibFloor']
-print(f"generateDocument median {generate:.2f} ms, zlib floor median {floor:.2f} ms, ratio {generate / floor:.2f}x")
-filled, first = medians['generateFilledDocument'], medians['generateFirstDocument']
-print(f"filled document (grid, 50 fee rows, narrative) median {filled:.2f} ms; first of its template {first:.2f} ms")
+# A shared machine stretches wall time; the processor time each took is printed beside it.
+wall, cpu = {}, {}
+for b in json.load(open(sys.argv[1]))['benchmarks']:
+    if b.get('aggregate_name') == 'median':
+        wall[b['run_name']], cpu[b['run_name']] = b['real_time'], b['cpu_time']
+def both(name, scale=1.0, unit='ms'):
+    return f"{wall[name] * scale:.2f} {unit} (cpu {cpu[name] * scale:.2f} {unit})"
+generate, floor = wall['generateDocument'], wall['zlibFloor']
+print(f"generateDocument median {both('generateDocument')}, zlib floor median {both('zlibFloor')}, "
+      f"ratio {generate / floor:.2f}x (cpu {cpu['generateDocument'] / cpu['zlibFloor']:.2f}x)")
+filled, first = wall['generateFilledDocument'], wall['generateFirstDocument']
+print(f"filled document (grid, 50 fee rows, narrative) median {both('generateFilledDocument')}; "
+      f"first of its template {both('generateFirstDocument')}")
 if os.path.exists(sys.argv[2]):
     peer = json.load(open(sys.argv[2]))
     print(f"peer engine on the same document median {peer['median']:.2f} ms (p90 {peer['p90']:.2f} ms): "
           f"engine {peer['median'] / filled:.1f}x faster, first document {peer['median'] / first:.1f}x faster")
-print(f"1,000 documents of one template in one process: {medians['thousandDocuments'] / 1000:.2f} s")
-parse, copy = medians['parseContent'], medians['copyParsedContent']
-print(f"parsing the content {parse:.2f} ms, copying the parsed content {copy:.2f} ms ({parse / copy:.1f}x)")
+print(f"1,000 documents of one template in one process: {both('thousandDocuments', 0.001, 's')}")
+parse, copy = wall['parseContent'], wall['copyParsedContent']
+print(f"parsing the content {both('parseContent')}, copying the parsed content {both('copyParsedContent')} "
+      f"(copy {parse / copy:.1f}x faster; cpu {cpu['parseContent'] / cpu['copyParsedContent']:.1f}x)")
 print(f"machine load (1, 5, 15 min): {' '.join(open('/proc/loadavg').read().split()[:3])} on {os.cpu_count()} cores")
 PY
 fi
