@@ -1,40 +1,82 @@
 // generateDocument on the size of the largest template (content.xml about 134 KB, a fee table of
 // 50 rows) with a logo, next to its floor: zlib alone inflating the template's entries and
-// deflating the output's entries at level 6.
+// deflating the output's entries at level 6. Then the same size filled for real (grid, 50 fee rows
+// from one, narrative), the first document of a template, 1,000 documents in one process, parsing
+// against copying the parsed content. `engine_bench --peer_template=DIR` writes the peer engine's
+// template of the filled document and its data into DIR instead (bench/peer/render.mjs renders it).
 #include "engine/package.hpp"
 #include "engine/pipeline.hpp"
+#include "engine/prepared_template.hpp"
+#include "engine/template_filler.hpp"
+#include "engine/xml.hpp"
 #include "tests/engine/odf_fixture.hpp"
 #include "tests/engine/zip_fixture.hpp"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace tessaline::engine;
 using Json = nlohmann::ordered_json;
 
-std::string feeTable(int rows) {
-    std::string table = R"(<table:table table:name="FeeTable" table:style-name="FeeTable">)"
-                        R"(<table:table-column table:number-columns-repeated="6"/>)";
-    const auto cell = [](const std::string& text) {
-        return R"(<table:table-cell table:style-name="FeeTable.A1" office:value-type="string">)"
-               R"(<text:p text:style-name="FieldValue">)" +
-               text + "</text:p></table:table-cell>";
-    };
-    table += "<table:table-row>" + cell("Tooth") + cell("Code") + cell("Description") + cell("Fee") + cell("Lab fee") +
-             cell("Units") + "</table:table-row>";
-    for (int row = 0; row < rows; ++row)
-        table += "<table:table-row>" + cell(std::to_string(11 + row % 38)) + cell(std::to_string(27211 + row)) +
-                 cell("Porcelain fused to metal crown, including temporary coverage") + cell("$1,234.50") +
-                 cell("$300.00") + cell("1") + "</table:table-row>";
-    table += "<table:table-row>" + cell("TOTAL") + cell("") + cell("") + cell("$") + cell("$") + cell("") +
-             "</table:table-row></table:table>";
-    return table;
+const std::string description = "Porcelain fused to metal crown, including temporary coverage";
+
+std::string cell(const std::string& text) {
+    return R"(<table:table-cell table:style-name="FeeTable.A1" office:value-type="string">)"
+           R"(<text:p text:style-name="FieldValue">)" +
+           text + "</text:p></table:table-cell>";
 }
+
+std::string tableOf(const std::string& name, int columns, const std::string& rows) {
+    return R"(<table:table table:name=")" + name + R"(" table:style-name="FeeTable">)" +
+           R"(<table:table-column table:number-columns-repeated=")" + std::to_string(columns) + R"("/>)" + rows +
+           "</table:table>";
+}
+
+std::string row(const std::vector<std::string>& texts) {
+    std::string markup = "<table:table-row>";
+    for (const std::string& text : texts) markup += cell(text);
+    return markup + "</table:table-row>";
+}
+
+// The header, `rows` written rows (or the given body rows) and the total row.
+std::string feeTable(int rows, const std::string& bodyRows = {}, const std::string& total = "$") {
+    std::string body = bodyRows;
+    for (int index = 0; index < rows; ++index)
+        body += row(
+            {std::to_string(11 + index % 38), std::to_string(27211 + index), description, "$1,234.50", "$300.00", "1"});
+    return tableOf("FeeTable", 6,
+                   row({"Tooth", "Code", "Description", "Fee", "Lab fee", "Units"}) + body +
+                       row({"TOTAL", "", "", total, "$", ""}));
+}
+
+const std::vector<std::pair<std::string, std::string>> patientGrid = {
+    {"Patient Name", "Ana Silva"}, {"Date of Birth", "July 4, 1980"},   {"Patient Address", "12 Main St"},
+    {"Phone", "416-555-0100"},     {"Insurance Company", "Maple Life"}, {"Policy Number", "PL-448812"},
+    {"Subscriber", "Joao Silva"},  {"Subscriber DOB", "May 2, 1978"},
+};
+const std::string narrative =
+    "Tooth 36 has a fractured mesial-lingual cusp under a large amalgam restoration; a full-coverage "
+    "crown is needed to protect the remaining structure from further fracture.";
+
+// The grid with its values' cells holding `value(index)`: empty for the engine, markers for the peer.
+template <typename Value>
+std::string gridTable(const Value& value) {
+    std::string rows;
+    for (std::size_t index = 0; index < patientGrid.size(); index += 2)
+        rows += row({patientGrid[index].first, value(index), patientGrid[index + 1].first, value(index + 1)});
+    return tableOf("PatientInfo", 4, rows);
+}
+
+std::string narrativeTable(const std::string& text) { return tableOf("Narrative", 1, row({text})); }
 
 // Paragraphs of varied instructions with spans and spacing, as the letter templates hold them.
 std::string letterText(std::size_t targetSize, std::string body) {
@@ -91,6 +133,102 @@ const Fixture& fixture() {
 
 void unchangedFill(TemplateFiller&, const Json&) {}
 
+// The filled document: the same content size once its 50 fee rows are written from one.
+struct FilledFixture {
+    testing::TemplateParts parts;
+    std::string templateBytes;
+    Json engineData;
+};
+
+std::string filledBody(const std::string& body) {
+    const std::size_t writtenRows = feeTable(50).size() - feeTable(1).size();
+    return letterText(133000 - writtenRows, body);
+}
+
+const FilledFixture& filledFixture() {
+    static const FilledFixture built = [] {
+        FilledFixture result;
+        result.parts = testing::standardTemplate();
+        result.parts.content = testing::contentDocument(
+            filledBody(testing::standardBody() + gridTable([](std::size_t) { return std::string(); }) + feeTable(1) +
+                       narrativeTable("")));
+        result.templateBytes = testing::buildTemplate(result.parts);
+        Json grid = Json::object();
+        for (const auto& [label, value] : patientGrid) grid[label] = value;
+        Json fees = Json::array();
+        for (int index = 0; index < 50; ++index)
+            fees.push_back({{"tooth", std::to_string(11 + index % 38)},
+                            {"code", std::to_string(27211 + index)},
+                            {"description", description},
+                            {"fee", 1234.5},
+                            {"lab_fee", 300},
+                            {"units", "1"}});
+        result.engineData = {{"patient", grid}, {"fees", fees}, {"narrative", narrative}};
+        return result;
+    }();
+    return built;
+}
+
+void fillPredetermination(TemplateFiller& filler, const Json& data) {
+    static const ColumnMap columns = {{0, {"tooth", ColumnKind::Text}},       {1, {"code", ColumnKind::Text}},
+                                      {2, {"description", ColumnKind::Text}}, {3, {"fee", ColumnKind::Money}},
+                                      {4, {"lab_fee", ColumnKind::Money}},    {5, {"units", ColumnKind::Text}}};
+    filler.fillGrid(filler.table("PatientInfo"), data["patient"]);
+    filler.fillFeeTable(filler.table("FeeTable"), data["fees"], columns, {3, 4});
+    filler.fillNarrative(filler.table("Narrative"), data["narrative"].get<std::string>());
+}
+
+std::string generateFilled() {
+    const FilledFixture& input = filledFixture();
+    return generateDocument(input.templateBytes, "bench", input.engineData, fixture().identity, fillPredetermination);
+}
+
+// The same document in the peer engine's template language, with the data it reads.
+void writePeerTemplate(const std::filesystem::path& folder) {
+    testing::TemplateParts parts = filledFixture().parts;
+    const auto marker = [](std::size_t index) { return "{d.patient.v" + std::to_string(index) + "}"; };
+    const auto feeRow = [](const std::string& item) {
+        return row({"{d.fees[" + item + "].tooth}", "{d.fees[" + item + "].code}", "{d.fees[" + item + "].description}",
+                    "{d.fees[" + item + "].fee}", "{d.fees[" + item + "].lab_fee}", "{d.fees[" + item + "].units}"});
+    };
+    std::string body = testing::standardBody() + gridTable(marker) +
+                       feeTable(0, feeRow("i") + feeRow("i+1"), "{d.total}") + narrativeTable("{d.narrative}");
+    parts.content = testing::contentDocument(filledBody(body));
+    const std::vector<std::pair<std::string, std::string>> placeholders = {
+        {"{{PRACTICE_NAME_HEADING}}", "{d.practice.name}"}, {"{{PRACTICE_NAME}}", "{d.practice.name}"},
+        {"{{PRACTICE_ADDRESS}}", "{d.practice.address}"},   {"{{PRACTICE_CONTACT}}", "{d.practice.contact}"},
+        {"{{DENTIST_NAME}}", "{d.practice.dentist}"},       {"{{PRACTICE_FOOTER}}", "{d.practice.footer}"}};
+    for (std::string* part : {&parts.content, &parts.styles})
+        for (const auto& [placeholder, peerMarker] : placeholders)
+            for (std::size_t found = part->find(placeholder); found != std::string::npos;
+                 found = part->find(placeholder))
+                part->replace(found, placeholder.size(), peerMarker);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "template.odt", std::ios::binary) << testing::buildTemplate(parts);
+
+    const DocumentIdentity& identity = fixture().identity;
+    Json data = {{"practice",
+                  {{"name", identity.name},
+                   {"address", identity.address},
+                   {"contact", identity.contact},
+                   {"dentist", identity.dentist},
+                   {"footer", identity.footer}}},
+                 {"patient", Json::object()},
+                 {"fees", Json::array()},
+                 {"total", "$61,725.00"},
+                 {"narrative", narrative}};
+    for (std::size_t index = 0; index < patientGrid.size(); ++index)
+        data["patient"]["v" + std::to_string(index)] = patientGrid[index].second;
+    for (const Json& fee : filledFixture().engineData["fees"])
+        data["fees"].push_back({{"tooth", fee["tooth"]},
+                                {"code", fee["code"]},
+                                {"description", fee["description"]},
+                                {"fee", "$1,234.50"},
+                                {"lab_fee", "$300.00"},
+                                {"units", fee["units"]}});
+    std::ofstream(folder / "data.json") << data.dump();
+}
+
 void generateDocumentBenchmark(benchmark::State& state) {
     const Fixture& input = fixture();
     for (auto _ : state)
@@ -100,6 +238,44 @@ void generateDocumentBenchmark(benchmark::State& state) {
     state.counters["template_kb"] = static_cast<double>(input.templateBytes.size()) / 1000;
 }
 BENCHMARK(generateDocumentBenchmark)->Name("generateDocument")->Unit(benchmark::kMillisecond);
+
+void generateFilledBenchmark(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(generateFilled());
+    state.counters["document_kb"] = static_cast<double>(generateFilled().size()) / 1000;
+}
+BENCHMARK(generateFilledBenchmark)->Name("generateFilledDocument")->Unit(benchmark::kMillisecond);
+
+// The first document of a template: read, checked, parsed and packed before it is filled.
+void generateFirstBenchmark(benchmark::State& state) {
+    for (auto _ : state) {
+        forgetPreparedTemplates();
+        benchmark::DoNotOptimize(generateFilled());
+    }
+}
+BENCHMARK(generateFirstBenchmark)->Name("generateFirstDocument")->Unit(benchmark::kMillisecond);
+
+void thousandDocumentsBenchmark(benchmark::State& state) {
+    for (auto _ : state)
+        for (int document = 0; document < 1000; ++document) benchmark::DoNotOptimize(generateFilled());
+}
+BENCHMARK(thousandDocumentsBenchmark)
+    ->Name("thousandDocuments")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// Whether keeping the parsed content and copying it beats parsing its text again.
+void parseContentBenchmark(benchmark::State& state) {
+    const std::string& content = filledFixture().parts.content;
+    for (auto _ : state) benchmark::DoNotOptimize(parseXml(content));
+}
+BENCHMARK(parseContentBenchmark)->Name("parseContent")->Unit(benchmark::kMillisecond);
+
+void copyContentBenchmark(benchmark::State& state) {
+    const XmlDocument parsed = parseXml(filledFixture().parts.content);
+    for (auto _ : state) benchmark::DoNotOptimize(copyXml(parsed));
+}
+BENCHMARK(copyContentBenchmark)->Name("copyParsedContent")->Unit(benchmark::kMillisecond);
 
 // What any implementation must do with the same package: inflate what it reads, then checksum and
 // deflate what it writes (the template's entries and the logo), with zlib streams reused throughout.
@@ -162,4 +338,18 @@ BENCHMARK(zlibFloorBenchmark)->Name("zlibFloor")->Unit(benchmark::kMillisecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr std::string_view peerFlag = "--peer_template=";
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument.starts_with(peerFlag)) {
+            writePeerTemplate(std::filesystem::path(argument.substr(peerFlag.size())));
+            return 0;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a built tree: every C++ *_bench executable (median of 10 repetitions), the
-# engine's ratio to its zlib floor, then the page and start-up measurements where they can run.
+# peer engine on the same filled document (installed from its lockfile into bench/peer only), the
+# engine's ratios to its zlib floor and to the peer, then the page and start-up measurements where
+# they can run.
 # Usage: bench/run.sh [BUILD_FOLDER]   (default: $BUILD or build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,13 +20,40 @@ while IFS= read -r program; do
 done < <(find "$build/bench" -maxdepth 1 -type f -name '*_bench' -perm -u+x 2>/dev/null | sort)
 [ "$found" = 1 ] || { echo "no benchmarks in $build/bench (configure with -DTESSALINE_BENCH=ON)" >&2; exit 1; }
 
+peer="$results/peer.json"
+if [ -x "$build/bench/engine_bench" ] && command -v npm >/dev/null; then
+  echo "== peer engine"
+  [ -d bench/peer/node_modules ] && [ bench/peer/node_modules/.package-lock.json -nt bench/peer/package-lock.json ] ||
+    npm ci --prefix bench/peer --no-audit --no-fund --loglevel=error
+  "$build/bench/engine_bench" --peer_template="$results/peer"
+  node bench/peer/render.mjs "$results/peer/template.odt" "$results/peer/data.json" | tee "$peer"
+fi
+
 if [ -f "$results/engine_bench.json" ]; then
-  python3 - "$results/engine_bench.json" <<'PY'
-import json, sys
-medians = {b['run_name']: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']
-           if b.get('aggregate_name') == 'median'}
-generate, floor = medians['generateDocument'], medians['zlibFloor']
-print(f"generateDocument median {generate:.2f} ms, zlib floor median {floor:.2f} ms, ratio {generate / floor:.2f}x")
+  python3 - "$results/engine_bench.json" "$peer" <<'PY'
+import json, os, sys
+# A shared machine stretches wall time; the processor time each took is printed beside it.
+wall, cpu = {}, {}
+for b in json.load(open(sys.argv[1]))['benchmarks']:
+    if b.get('aggregate_name') == 'median':
+        wall[b['run_name']], cpu[b['run_name']] = b['real_time'], b['cpu_time']
+def both(name, scale=1.0, unit='ms'):
+    return f"{wall[name] * scale:.2f} {unit} (cpu {cpu[name] * scale:.2f} {unit})"
+generate, floor = wall['generateDocument'], wall['zlibFloor']
+print(f"generateDocument median {both('generateDocument')}, zlib floor median {both('zlibFloor')}, "
+      f"ratio {generate / floor:.2f}x (cpu {cpu['generateDocument'] / cpu['zlibFloor']:.2f}x)")
+filled, first = wall['generateFilledDocument'], wall['generateFirstDocument']
+print(f"filled document (grid, 50 fee rows, narrative) median {both('generateFilledDocument')}; "
+      f"first of its template {both('generateFirstDocument')}")
+if os.path.exists(sys.argv[2]):
+    peer = json.load(open(sys.argv[2]))
+    print(f"peer engine on the same document median {peer['median']:.2f} ms (p90 {peer['p90']:.2f} ms): "
+          f"engine {peer['median'] / filled:.1f}x faster, first document {peer['median'] / first:.1f}x faster")
+print(f"1,000 documents of one template in one process: {both('thousandDocuments', 0.001, 's')}")
+parse, copy = wall['parseContent'], wall['copyParsedContent']
+print(f"parsing the content {both('parseContent')}, copying the parsed content {both('copyParsedContent')} "
+      f"(copy {parse / copy:.1f}x faster; cpu {cpu['parseContent'] / cpu['copyParsedContent']:.1f}x)")
+print(f"machine load (1, 5, 15 min): {' '.join(open('/proc/loadavg').read().split()[:3])} on {os.cpu_count()} cores")
 PY
 fi
 

@@ -52,6 +52,56 @@ void removeNode(xmlNode* node) {
     xmlFreeNode(node);
 }
 
+// Direct walks instead of XPath: generation looks for three elements in every document.
+bool isNamed(const xmlNode* node, const std::string& namespaceUri, std::string_view localName) {
+    return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
+           localName == reinterpret_cast<const char*>(node->name) &&
+           namespaceUri == reinterpret_cast<const char*>(node->ns->href);
+}
+
+// The first element below `node` in document order that `matches`, or null.
+template <typename Match>
+xmlNode* firstElementBelow(xmlNode* node, const Match& matches) {
+    for (xmlNode* child = node->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (matches(child)) return child;
+        if (xmlNode* found = firstElementBelow(child, matches)) return found;
+    }
+    return nullptr;
+}
+
+void appendCharacterData(const xmlNode* node, std::string& text) {
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
+            text += reinterpret_cast<const char*>(child->content);
+        else if (child->type == XML_ELEMENT_NODE)
+            appendCharacterData(child, text);
+    }
+}
+
+xmlNode* logoFrame(xmlDoc* document) {
+    static const std::string draw = odfNamespace("draw");
+    return firstElementBelow(reinterpret_cast<xmlNode*>(document), [](const xmlNode* node) {
+        return isNamed(node, draw, "frame") && attribute(node, "draw", "name") == "Logo";
+    });
+}
+
+xmlNode* firstImageBelow(xmlNode* frame) {
+    static const std::string draw = odfNamespace("draw");
+    return firstElementBelow(frame, [](const xmlNode* node) { return isNamed(node, draw, "image"); });
+}
+
+xmlNode* nameHeadingParagraph(xmlDoc* document) {
+    static const std::string text = odfNamespace("text");
+    std::string content;
+    return firstElementBelow(reinterpret_cast<xmlNode*>(document), [&](const xmlNode* node) {
+        if (!isNamed(node, text, "p")) return false;
+        content.clear();
+        appendCharacterData(node, content);
+        return content.find(nameHeadingPlaceholder) != std::string::npos;
+    });
+}
+
 }
 
 std::optional<ImageSize> imageSize(std::string_view bytes) {
@@ -62,7 +112,7 @@ std::optional<ImageSize> imageSize(std::string_view bytes) {
 }
 
 void applyLogo(xmlDoc* document, EntryMap& entries, const DocumentIdentity& identity) {
-    xmlNode* frame = xpathFirst(document, "//draw:frame[@draw:name='Logo']");
+    xmlNode* frame = logoFrame(document);
     if (!identity.logo || identity.logo->bytes.empty()) {
         if (frame) removeNode(frame);
         return;
@@ -77,7 +127,7 @@ void applyLogo(xmlDoc* document, EntryMap& entries, const DocumentIdentity& iden
         entries.set(manifestPath, addManifestFileEntry(*manifest, picturePath, mediaType));
 
     if (frame) {
-        if (xmlNode* image = xpathFirst(document, ".//draw:image", frame)) {
+        if (xmlNode* image = firstImageBelow(frame)) {
             setAttribute(image, "xlink", "href", picturePath);
             setAttribute(image, "draw", "mime-type", mediaType);
             removeAttribute(image, "loext", "mime-type");
@@ -88,12 +138,7 @@ void applyLogo(xmlDoc* document, EntryMap& entries, const DocumentIdentity& iden
         }
     }
 
-    for (xmlNode* paragraph : xpathAll(document, "//text:p")) {
-        if (nodeText(paragraph).find(nameHeadingPlaceholder) != std::string::npos) {
-            removeNode(paragraph);
-            break;
-        }
-    }
+    if (xmlNode* heading = nameHeadingParagraph(document)) removeNode(heading);
 }
 
 }

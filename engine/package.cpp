@@ -9,14 +9,18 @@ const std::string* EntryMap::find(std::string_view name) const {
     return found == positions_.end() ? nullptr : &entries_[found->second].second;
 }
 
-void EntryMap::set(std::string_view name, std::string bytes) {
+void EntryMap::set(std::string_view name, std::string bytes) { setPacked(name, std::move(bytes), nullptr); }
+
+void EntryMap::setPacked(std::string_view name, std::string bytes, std::shared_ptr<const PackedEntry> packed) {
     const auto found = positions_.find(name);
     if (found != positions_.end()) {
         entries_[found->second].second = std::move(bytes);
+        packed_[found->second] = std::move(packed);
         return;
     }
     positions_.emplace(std::string(name), entries_.size());
     entries_.emplace_back(std::string(name), std::move(bytes));
+    packed_.push_back(std::move(packed));
 }
 
 }

@@ -1,3 +1,4 @@
+#include "engine/deflate.hpp"
 #include "engine/error.hpp"
 #include "engine/package.hpp"
 #include "engine/zip_format.hpp"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace tessaline::engine {
 
@@ -18,6 +20,7 @@ constexpr std::uint16_t zip64ExtraId = 0x0001;
 // DEFLATE cannot expand a byte into more than about 1032, so honest entries never inflate beyond
 // this many times the package size, however their sizes are recorded or their data shared.
 constexpr std::uint64_t deflateExpansionLimit = 1032;
+constexpr std::uint64_t expansionAllowance = 1024;
 constexpr std::uint64_t outputAllowance = 1u << 20;
 // Far above any template; the engine holds a whole package in memory.
 constexpr std::uint64_t packageContentLimit = std::uint64_t(1) << 30;
@@ -169,7 +172,7 @@ public:
         stream_.avail_in = static_cast<uInt>(compressed.size());
         // DEFLATE cannot produce more than this from the recorded data, so a larger recorded size is a lie
         // and the allocation below stays within a fixed multiple of the package.
-        if (size > std::uint64_t(compressed.size()) * deflateExpansionLimit + 1024) invalidZip();
+        if (size > std::uint64_t(compressed.size()) * deflateExpansionLimit + expansionAllowance) invalidZip();
         std::string output(static_cast<std::size_t>(size), '\0');
         std::size_t produced = 0;
         std::array<char, 1> probe{};
@@ -201,6 +204,7 @@ private:
 struct CentralEntry {
     std::string name;
     std::uint16_t method = 0;
+    std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;
@@ -235,6 +239,7 @@ CentralEntry readCentralEntry(const ByteReader& reader, std::uint64_t offset) {
     const std::uint16_t flags = reader.u16(offset + 8);
     CentralEntry entry;
     entry.method = reader.u16(offset + 10);
+    entry.crc = reader.u32(offset + 16);
     entry.compressedSize = reader.u32(offset + 20);
     entry.size = reader.u32(offset + 24);
     const std::uint16_t nameLength = reader.u16(offset + 28);
@@ -268,6 +273,25 @@ bool isUnsafeEntryName(std::string_view name) {
     return false;
 }
 
+// libdeflate decodes what it can; zlib is asked only to tell what is wrong with the rest.
+void addDeflatedEntry(EntryMap& entries, const CentralEntry& entry, std::string_view data) {
+    const bool plausible =
+        !data.empty() && entry.size <= std::uint64_t(data.size()) * deflateExpansionLimit + expansionAllowance;
+    std::optional<Inflated> inflated = plausible ? inflateExactly(data, entry.size) : std::nullopt;
+    if (!inflated) {
+        Inflater inflater;
+        entries.set(entry.name, inflater.inflate(data, entry.size));
+        return;
+    }
+    // Copied into a new package, the data must be exactly the stream and the CRC true to its bytes.
+    if (inflated->consumed != data.size() || crc32Of(inflated->bytes) != entry.crc) {
+        entries.set(entry.name, std::move(inflated->bytes));
+        return;
+    }
+    entries.setPacked(entry.name, std::move(inflated->bytes),
+                      std::make_shared<const PackedEntry>(PackedEntry{entry.crc, std::string(data)}));
+}
+
 }
 
 EntryMap readPackage(std::string_view bytes) {
@@ -281,7 +305,6 @@ EntryMap readPackage(std::string_view bytes) {
         if (size > packageContentLimit - outputTotal) throw EngineError("package too large");
         outputTotal += size;
     };
-    Inflater inflater;
     EntryMap entries;
     std::uint64_t offset = directory.offset;
     // Every central header takes at least 46 bytes of the input, so a false count runs out of bytes.
@@ -296,7 +319,7 @@ EntryMap readPackage(std::string_view bytes) {
             entries.set(entry.name, std::string(data));
         } else if (entry.method == zip::deflatedMethod) {
             account(entry.size);
-            entries.set(entry.name, inflater.inflate(data, entry.size));
+            addDeflatedEntry(entries, entry, data);
         } else {
             throw EngineError("unknown compression type " + std::to_string(entry.method));
         }

@@ -1,8 +1,7 @@
+#include "engine/deflate.hpp"
 #include "engine/error.hpp"
 #include "engine/package.hpp"
 #include "engine/zip_format.hpp"
-
-#include <zlib.h>
 
 #include <limits>
 #include <vector>
@@ -12,8 +11,7 @@ namespace tessaline::engine {
 namespace {
 
 constexpr std::uint16_t versionNeeded = 20;
-constexpr std::uint16_t versionMadeBy = 20;  // 2.0, MS-DOS host
-constexpr int compressionLevel = 6;
+constexpr std::uint16_t versionMadeBy = 20;       // 2.0, MS-DOS host
 constexpr std::size_t compressedSizeOffset = 18;  // in the local header
 
 void putU16(std::string& out, std::uint32_t value) {
@@ -43,35 +41,6 @@ bool isAscii(std::string_view name) {
         if (static_cast<unsigned char>(character) >= 0x80) return false;
     return true;
 }
-
-class Deflater {
-public:
-    Deflater() {
-        if (deflateInit2(&stream_, compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw EngineError("out of memory");
-    }
-    ~Deflater() { deflateEnd(&stream_); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-
-    std::size_t bound(std::size_t size) { return deflateBound(&stream_, static_cast<uLong>(size)); }
-
-    // Appends the raw DEFLATE stream of `bytes` to `out`.
-    void deflateOnto(std::string& out, std::string_view bytes) {
-        deflateReset(&stream_);
-        const std::size_t start = out.size();
-        out.resize(start + bound(bytes.size()));
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        stream_.avail_in = static_cast<uInt>(bytes.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-        stream_.avail_out = static_cast<uInt>(out.size() - start);
-        if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw EngineError("compression failed");
-        out.resize(out.size() - stream_.avail_out);
-    }
-
-private:
-    z_stream stream_{};
-};
 
 struct Written {
     std::string_view name;
@@ -105,30 +74,36 @@ void putHeaderFields(std::string& out, const Written& entry, DosStamp stamp) {
 
 namespace {
 
-std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, const std::tm& localTime) {
+// An entry to write, with its packed form when it has one.
+struct Outgoing {
+    const ArchiveEntry* entry = nullptr;
+    const PackedEntry* packed = nullptr;
+};
+
+bool isStored(std::string_view name) { return name == "mimetype" || name.ends_with('/'); }
+
+std::string writeArchiveInOrder(const std::vector<Outgoing>& order, const std::tm& localTime) {
     const DosStamp stamp = dosStamp(localTime);
     requireClassicLimits(order.size(), 0xFFFF);
 
     constexpr std::uint64_t classicLimit = std::numeric_limits<std::uint32_t>::max();
-    Deflater deflater;
     std::size_t expectedSize = zip::endRecordSize;
-    for (const auto* entry : order)
-        expectedSize += zip::localHeaderSize + zip::centralHeaderSize + 2 * entry->first.size() +
-                        deflater.bound(entry->second.size());
+    for (const Outgoing& outgoing : order)
+        expectedSize += zip::localHeaderSize + zip::centralHeaderSize + 2 * outgoing.entry->first.size() +
+                        (outgoing.packed ? outgoing.packed->deflated.size() : outgoing.entry->second.size());
     std::string out;
     out.reserve(expectedSize);
     std::vector<Written> written;
     written.reserve(order.size());
-    for (const auto* entry : order) {
-        const auto& [name, bytes] = *entry;
+    for (const Outgoing& outgoing : order) {
+        const auto& [name, bytes] = *outgoing.entry;
         requireClassicLimits(name.size(), 0xFFFF);
         requireClassicLimits(bytes.size(), classicLimit);
         Written record;
         record.name = name;
         record.flags = isAscii(name) ? 0 : zip::utf8NameFlag;
-        record.method = name == "mimetype" || name.ends_with('/') ? zip::storedMethod : zip::deflatedMethod;
-        record.crc = static_cast<std::uint32_t>(
-            crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+        record.method = isStored(name) ? zip::storedMethod : zip::deflatedMethod;
+        record.crc = outgoing.packed ? outgoing.packed->crc : crc32Of(bytes);
         record.size = bytes.size();
         record.offset = out.size();
         requireClassicLimits(record.offset, classicLimit);
@@ -139,8 +114,10 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
         const std::size_t dataStart = out.size();
         if (record.method == zip::storedMethod)
             out += bytes;
+        else if (outgoing.packed)
+            out += outgoing.packed->deflated;
         else
-            deflater.deflateOnto(out, bytes);
+            appendDeflated(out, bytes);
         record.compressedSize = out.size() - dataStart;
         requireClassicLimits(record.compressedSize, classicLimit);
         std::string compressedSize;
@@ -178,18 +155,30 @@ std::string writeArchiveInOrder(const std::vector<const ArchiveEntry*>& order, c
 }
 
 std::string writeArchive(const std::vector<ArchiveEntry>& entries, const std::tm& localTime) {
-    std::vector<const ArchiveEntry*> order;
+    std::vector<Outgoing> order;
     order.reserve(entries.size());
-    for (const auto& entry : entries) order.push_back(&entry);
+    for (const auto& entry : entries) order.push_back({&entry, nullptr});
     return writeArchiveInOrder(order, localTime);
 }
 
+void packEntries(EntryMap& entries) {
+    for (std::size_t index = 0; index < entries.entries().size(); ++index) {
+        const auto& [name, bytes] = entries.entries()[index];
+        if (entries.packed(index) || isStored(name)) continue;
+        PackedEntry packed{crc32Of(bytes), {}};
+        appendDeflated(packed.deflated, bytes);
+        entries.setPacked(name, bytes, std::make_shared<const PackedEntry>(std::move(packed)));
+    }
+}
+
 std::string repackage(const EntryMap& entries, const std::tm& localTime) {
-    std::vector<const ArchiveEntry*> order;
-    for (const auto& entry : entries.entries())
-        if (entry.first == "mimetype") order.push_back(&entry);
-    for (const auto& entry : entries.entries())
-        if (entry.first != "mimetype" && !entry.first.ends_with('/')) order.push_back(&entry);
+    const auto& all = entries.entries();
+    std::vector<Outgoing> order;
+    order.reserve(all.size());
+    for (std::size_t index = 0; index < all.size(); ++index)
+        if (all[index].first == "mimetype") order.push_back({&all[index], nullptr});
+    for (std::size_t index = 0; index < all.size(); ++index)
+        if (!isStored(all[index].first)) order.push_back({&all[index], entries.packed(index)});
     return writeArchiveInOrder(order, localTime);
 }
 

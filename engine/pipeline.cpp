@@ -5,6 +5,7 @@
 #include "engine/manifest.hpp"
 #include "engine/package.hpp"
 #include "engine/placeholders.hpp"
+#include "engine/prepared_template.hpp"
 #include "engine/template_filler.hpp"
 #include "engine/template_package.hpp"
 #include "engine/xml.hpp"
@@ -14,16 +15,19 @@ namespace tessaline::engine {
 std::string generateDocument(std::string_view templateBytes, std::string_view formKey,
                              const nlohmann::ordered_json& engineData, const DocumentIdentity& identity,
                              FillOperation fill) {
-    EntryMap entries = readPackage(templateBytes);
-    checkTemplatePackage(entries);
-    XmlDocument document = parseXml(*entries.find("content.xml"));
+    const std::shared_ptr<const PreparedTemplate> prepared = preparedTemplate(templateBytes);
+    EntryMap entries = prepared->entries();
+    XmlDocument document = prepared->content();
     TemplateFiller filler(document.get(), identity.providerNumbers);
     if (!fill) throw EngineError("unknown template: " + std::string(formKey));
     fill(filler, engineData);
 
     applyLogo(document.get(), entries, identity);
     entries.set("content.xml", substitutePlaceholders(serializeXml(document), identityPlaceholders(identity)));
-    entries.set("styles.xml", substitutePlaceholders(*entries.find("styles.xml"), footerPlaceholders(identity)));
+    // styles.xml is written anew only when the footer changed it; otherwise it is copied as packed.
+    const std::string& styles = *entries.find("styles.xml");
+    if (std::string footed = substitutePlaceholders(styles, footerPlaceholders(identity)); footed != styles)
+        entries.set("styles.xml", std::move(footed));
 
     entries.set("mimetype", std::string(textDocumentMediaType));
     entries.set(manifestPath, setRootMediaType(*entries.find(manifestPath), textDocumentMediaType));

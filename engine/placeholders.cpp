@@ -26,12 +26,16 @@ PlaceholderMap footerPlaceholders(const DocumentIdentity& identity) {
 
 std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& placeholders) {
     std::string result(text);
+    // Each key rewrites into the other buffer; swapping them keeps both allocations for the next key.
+    std::string replaced;
     for (const auto& [key, value] : placeholders) {
         if (key.empty()) continue;
         std::size_t found = result.find(key);
         if (found == std::string::npos) continue;
-        std::string replaced;
-        replaced.reserve(result.size());
+        std::size_t count = 0;
+        for (std::size_t at = found; at != std::string::npos; at = result.find(key, at + key.size())) ++count;
+        replaced.clear();
+        replaced.reserve(result.size() - count * key.size() + count * value.size());
         std::size_t start = 0;
         for (; found != std::string::npos; found = result.find(key, start)) {
             replaced.append(result, start, found - start);
@@ -39,7 +43,7 @@ std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& 
             start = found + key.size();
         }
         replaced.append(result, start);
-        result = std::move(replaced);
+        result.swap(replaced);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "engine/error.hpp"
 
 #include <libxml/parser.h>
+#include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -77,12 +78,23 @@ XmlDocument parseXml(std::string_view text) {
 }
 
 std::string serializeXml(const XmlDocument& document) {
-    xmlChar* buffer = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(document.get(), &buffer, &size, "UTF-8");
-    std::string text(reinterpret_cast<const char*>(buffer), static_cast<size_t>(size));
-    xmlFree(buffer);
+    // Written straight into the text, not into libxml2's growing buffer and then copied out.
+    std::string text;
+    const auto append = [](void* target, const char* bytes, int size) {
+        static_cast<std::string*>(target)->append(bytes, static_cast<std::size_t>(size));
+        return size;
+    };
+    xmlSaveCtxt* save = xmlSaveToIO(append, nullptr, &text, "UTF-8", 0);
+    if (!save) throw EngineError("out of memory");
+    const long saved = xmlSaveDoc(save, document.get());
+    if (xmlSaveClose(save) < 0 || saved < 0) throw EngineError("out of memory");
     return text;
+}
+
+XmlDocument copyXml(const XmlDocument& document) {
+    xmlDoc* copy = xmlCopyDoc(document.get(), 1);
+    if (!copy) throw EngineError("out of memory");
+    return XmlDocument(copy);
 }
 
 std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context) {

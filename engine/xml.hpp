@@ -23,6 +23,8 @@ std::string odfNamespace(std::string_view prefix);
 // Throws EngineError("XML parse error: ...").
 XmlDocument parseXml(std::string_view text);
 std::string serializeXml(const XmlDocument& document);
+// A deep copy that serializes as the original does. Throws EngineError("out of memory").
+XmlDocument copyXml(const XmlDocument& document);
 
 // Elements only, in document order, each once. `context` defaults to the whole document.
 std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);

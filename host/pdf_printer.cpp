@@ -8,16 +8,36 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tessaline::host {
 
 namespace {
 
-// One PDF under way: the hidden window holding its view, the scratch folder it prints into.
+// How long the print document may take to lay out its pages before the PDF gives up.
+constexpr guint pageLayoutLimitSeconds = 30;
+
+// Answers once the print document's own layout script has laid out its pages: the empty text,
+// or why it could not (see page/src/print/paged-layout.ts).
+constexpr const char* pagesLaidOutScript = R"js(
+const root = document.documentElement;
+if (root.dataset.pages === 'ready') return '';
+if (root.dataset.pages === 'failed') return root.dataset.pagesError || 'unknown error';
+return await new Promise((resolve) => {
+  document.addEventListener('pagesready', () => resolve(''), { once: true });
+  document.addEventListener('pagesfailed', (event) => resolve(String(event.detail)), { once: true });
+});
+)js";
+
+// One PDF under way: the hidden window holding its view, the scratch folder it prints into, the
+// wait for its pages.
 struct PdfJob {
     app::PdfCallback done;
     GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
     app::ScratchFolder folder{"tessaline-pdf"};
+    GCancellable* layoutWait = g_cancellable_new();
+    guint layoutLimit = 0;
     bool answered = false;
 
     std::filesystem::path file() const { return folder.path() / "print.pdf"; }
@@ -28,8 +48,16 @@ struct PdfJob {
         done(std::move(pdf), std::move(error));
     }
 
+    void stopWaitingForPages() {
+        g_cancellable_cancel(layoutWait);
+        if (layoutLimit != 0) g_source_remove(layoutLimit);
+        layoutLimit = 0;
+    }
+
     ~PdfJob() {
         answer({}, "the page was closed before the PDF was made");
+        stopWaitingForPages();
+        g_object_unref(layoutWait);
         if (window) gtk_widget_destroy(window);
     }
 };
@@ -75,13 +103,55 @@ void printLoadedView(WebKitWebView* view, PdfJob* job) {
     webkit_print_operation_print(operation);
 }
 
+// A cancelled wait belongs to a job that is already gone.
+void onPagesLaidOut(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        g_error_free(error);
+        return;
+    }
+    auto* job = static_cast<PdfJob*>(data);
+    job->stopWaitingForPages();
+    std::string failure;
+    if (error) {
+        failure = error->message;
+        g_error_free(error);
+    } else {
+        char* text = jsc_value_to_string(value);
+        failure = text;
+        g_free(text);
+        g_object_unref(value);
+    }
+    if (failure.empty()) {
+        printLoadedView(job->view, job);
+        return;
+    }
+    job->answer({}, "the pages could not be laid out: " + failure);
+    finishLater(job);
+}
+
+gboolean onPageLayoutLimit(gpointer data) {
+    auto* job = static_cast<PdfJob*>(data);
+    job->layoutLimit = 0;
+    job->stopWaitingForPages();
+    job->answer({}, "the pages were not laid out within " + std::to_string(pageLayoutLimitSeconds) + " s");
+    finishLater(job);
+    return G_SOURCE_REMOVE;
+}
+
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onLoadChanged), data);
-    printLoadedView(view, static_cast<PdfJob*>(data));
+    auto* job = static_cast<PdfJob*>(data);
+    job->layoutLimit = g_timeout_add_seconds(pageLayoutLimitSeconds, onPageLayoutLimit, job);
+    webkit_web_view_call_async_javascript_function(view, pagesLaidOutScript, -1, nullptr, nullptr, nullptr,
+                                                   job->layoutWait, onPagesLaidOut, job);
 }
 
-void onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+// WebKit still reports the load as finished after a failure; nothing is printed then.
+void onLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onLoadChanged), data);
     auto* job = static_cast<PdfJob*>(data);
     job->answer({}, std::string("the print document did not load: ") + error->message);
     finishLater(job);
@@ -101,6 +171,7 @@ void WebViewPdfPrinter::printToPdf(const std::string& html, app::PdfCallback don
 
     // Laid out at the page's width in a window that is never shown on screen.
     GtkWidget* view = webkit_web_view_new_with_context(context_);
+    job->view = WEBKIT_WEB_VIEW(view);
     job->window = gtk_offscreen_window_new();
     gtk_window_set_default_size(GTK_WINDOW(job->window), 816, 1056);
     gtk_container_add(GTK_CONTAINER(job->window), view);

@@ -34,10 +34,10 @@ void useLetterPageSetup(WebKitPrintOperation* operation) {
     GtkPageSetup* setup = gtk_page_setup_new();
     gtk_page_setup_set_paper_size(setup, letter);
     gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
-    gtk_page_setup_set_top_margin(setup, 0.75, GTK_UNIT_INCH);
-    gtk_page_setup_set_right_margin(setup, 0.75, GTK_UNIT_INCH);
-    gtk_page_setup_set_bottom_margin(setup, 1.0, GTK_UNIT_INCH);
-    gtk_page_setup_set_left_margin(setup, 0.75, GTK_UNIT_INCH);
+    gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_INCH);
+    gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_INCH);
+    gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_INCH);
+    gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_INCH);
     webkit_print_operation_set_page_setup(operation, setup);
     g_object_unref(setup);
     gtk_paper_size_free(letter);

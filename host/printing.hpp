@@ -6,11 +6,12 @@
 
 namespace tessaline::host {
 
-// US Letter portrait with the print view's margins: 0.75 in, and 1 in at the bottom for the footer.
+// US Letter portrait without margins: the print document lays out its own pages, margins and
+// footer included, each exactly one sheet.
 void useLetterPageSetup(WebKitPrintOperation* operation);
 
-// In a normal run WebKit shows its GTK print dialog, which prints only the frame that asked; it
-// ignores the print document's @page margins, so the dialog starts from our page setup instead.
+// In a normal run WebKit shows its GTK print dialog, which prints only the frame that asked; the
+// dialog starts from our page setup, which leaves the margins to the laid-out pages.
 void usePrintPageSetup(WebKitWebView* view);
 
 // A view controlled by automation never prints (WebKit does not even emit `print`

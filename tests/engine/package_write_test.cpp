@@ -141,5 +141,53 @@ TEST(Repackage, StampsTheLocalClock) {
     EXPECT_EQ(listing.records.front().date >> 9, now.tm_year + 1900 - 1980);
 }
 
+// A package's deflated entry is copied as it is only when its stream and CRC are true to its bytes;
+// anything else, and every picture, is written anew with a true CRC.
+TEST(Repackage, CopiesTruePackedEntriesAndWritesTheRestAnew) {
+    const std::string text = "rinse gently with warm salt water, rinse gently with warm salt water";
+    // In stored blocks, which a fresh level 6 never writes for this text.
+    const std::string packed = testing::rawDeflate(text, 0);
+    struct Case {
+        std::string name;
+        testing::ZipEntry entry;
+        bool copied;
+    };
+    const std::vector<Case> cases = {
+        {"true entry", {.name = "a.xml", .data = text, .compressed = packed}, true},
+        {"data after the stream", {.name = "a.xml", .data = text, .compressed = packed + "junk"}, false},
+        {"CRC of other bytes",
+         {.name = "a.xml", .data = std::string(text.size(), 'x'), .compressed = packed, .recordedSize = text.size()},
+         false},
+        {"stored", {.name = "a.xml", .data = text, .method = 0}, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const EntryMap entries = readPackage(testing::buildZip({testCase.entry}));
+        const ZipListing listing = inspectZip(repackage(entries, localTime(2024, 3, 5, 14, 7, 59)));
+        ASSERT_EQ(listing.records.size(), 1u);
+        const auto& record = listing.records.front();
+        EXPECT_EQ(record.method, 8);
+        EXPECT_EQ(record.crc, crc32Of(text));
+        EXPECT_EQ(rawInflate(record.storedData), text);
+        EXPECT_EQ(record.storedData == packed, testCase.copied);
+    }
+}
+
+TEST(Repackage, KeepsPicturesInStoredDeflateBlocks) {
+    std::string noise;
+    for (std::uint32_t value = 1; noise.size() < 100000; value = value * 1103515245 + 12345)
+        noise += static_cast<char>(value >> 24);
+    for (const std::string& picture : {testing::pngHeader(800, 200) + noise, testing::jpegHeader(800, 200) + noise}) {
+        EntryMap entries;
+        entries.set("Pictures/logo", picture);
+        const ZipListing listing = inspectZip(repackage(entries, localTime(2024, 3, 5, 14, 7, 59)));
+        const auto& record = listing.records.front();
+        EXPECT_EQ(record.method, 8);
+        EXPECT_EQ(rawInflate(record.storedData), picture);
+        // Five bytes of block header for every 64 KB: nothing was searched for repeats.
+        EXPECT_LE(record.compressedSize, picture.size() + 5 * (picture.size() / 65535 + 1));
+    }
+}
+
 }
 }

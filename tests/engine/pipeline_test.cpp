@@ -1,6 +1,7 @@
 #include "engine/pipeline.hpp"
 #include "engine/error.hpp"
 #include "engine/package.hpp"
+#include "engine/prepared_template.hpp"
 #include "engine/template_filler.hpp"
 #include "engine/xml.hpp"
 #include "tests/engine/odf_fixture.hpp"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,42 @@ TEST(GenerateDocument, ReportsTheTemplateFaultBeforeAnUnknownKey) {
               "template has no content.xml");
     const auto failingFill = [](TemplateFiller&, const Json&) { throw EngineError("table not found: FeeTable"); };
     EXPECT_EQ(failureOf(valid, failingFill), "table not found: FeeTable");
+}
+
+// What generation leaves alone goes out as the template packed it, never inflated and deflated again.
+TEST(GenerateDocument, CopiesUntouchedEntriesAsTheTemplatePackedThem) {
+    const TemplateParts parts = standardTemplate();
+    const std::string templateBytes = buildTemplate(parts);
+    const Generated generated = generate(parts, practice());
+    std::map<std::string, std::string> packedInTemplate;
+    for (const auto& record : testing::inspectZip(templateBytes).records)
+        packedInTemplate[record.name] = record.storedData;
+    for (const auto& record : testing::inspectZip(generated.bytes).records) {
+        if (record.name == "meta.xml" || record.name == "settings.xml" || record.name == "manifest.rdf") {
+            EXPECT_EQ(record.storedData, packedInTemplate[record.name]) << record.name;
+        }
+    }
+}
+
+// The parsed template is kept between documents: no fill may reach the next document, and a
+// template whose bytes changed is read anew.
+TEST(GenerateDocument, EveryDocumentStartsFromItsTemplateAsItIsNow) {
+    forgetPreparedTemplates();
+    TemplateParts parts = standardTemplate();
+    const std::string first = generate(parts, practice(), fillNotes, {{"notes", "First visit"}}).entry("content.xml");
+    const Generated unfilled = generate(parts, practice());
+    EXPECT_EQ(unfilled.paragraphTexts("//office:text/text:p").back(), "Notes");
+    EXPECT_EQ(generate(parts, practice(), fillNotes, {{"notes", "First visit"}}).entry("content.xml"), first);
+
+    parts.content.replace(parts.content.find(">Notes<"), 7, ">Noted<");
+    EXPECT_EQ(generate(parts, practice()).paragraphTexts("//office:text/text:p").back(), "Noted");
+}
+
+TEST(CopyXml, SerializesAsTheParsedDocument) {
+    for (const std::string& text : {standardTemplate().content, standardTemplate().styles}) {
+        const XmlDocument parsed = parseXml(text);
+        EXPECT_EQ(serializeXml(copyXml(parsed)), serializeXml(parsed));
+    }
 }
 
 }

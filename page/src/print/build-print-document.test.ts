@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Practice } from '../api/settings';
 import { buildPrintDocument } from './build-print-document';
+import { PAGED_LAYOUT_PATH } from './paged-layout-path';
 import { PRINT_CSS } from './print-css';
 import type { PrintContext } from './print-context';
 
@@ -35,11 +36,18 @@ describe('buildPrintDocument', () => {
     expect(style.textContent).toBe(PRINT_CSS + '.plan-total { color: red; }');
   });
 
-  it('orders the body as letterhead, main with the body unchanged, footer', () => {
+  it('loads the page layout script as its only script', () => {
+    const scripts = Array.from(build({}).querySelectorAll('script'));
+    expect(scripts.map((script) => [script.parentElement!.tagName, script.type, script.getAttribute('src')])).toEqual([
+      ['HEAD', 'module', PAGED_LAYOUT_PATH],
+    ]);
+  });
+
+  it('orders the body as footer (ahead of every page it runs on), letterhead, main with the body unchanged', () => {
     const doc = build({ name: 'Maple Dental' }, {}, 'T', '<h1 class="form-title">X</h1><p id="body">Body</p>');
     expect(
       Array.from(doc.body.children).map((element) => element.tagName.toLowerCase() + '.' + element.className),
-    ).toEqual(['div.letterhead', 'main.', 'div.print-footer']);
+    ).toEqual(['div.print-footer', 'div.letterhead', 'main.']);
     expect(doc.querySelector('main')!.innerHTML).toBe('<h1 class="form-title">X</h1><p id="body">Body</p>');
   });
 
@@ -91,7 +99,7 @@ describe('buildPrintDocument', () => {
       dentist: null,
     });
     const doc = new DOMParser().parseFromString(html, 'text/html');
-    expect(doc.querySelector('script, b')).toBeNull();
+    expect(doc.querySelector('body script, b')).toBeNull();
     expect(doc.querySelector('.contact-bar')!.textContent).toBe(`<b>1</b>${SEPARATOR}Tel &`);
   });
 });

@@ -1,8 +1,10 @@
 // The complete print document: letterhead, the form's body, and a footer that
-// repeats at the bottom of every printed page.
+// repeats at the bottom of every printed page. The document lays itself out in pages
+// (see paged-layout.ts) before it is printed.
 
 import type { Practice } from '../api/settings';
 import { escapeHtml } from '../base/escape-html';
+import { PAGED_LAYOUT_PATH } from './paged-layout-path';
 import { BULLET_SEPARATOR } from './print-blocks';
 import { PRINT_CSS } from './print-css';
 import type { PrintContext } from './print-context';
@@ -59,10 +61,11 @@ export function buildPrintDocument(title: string, body: string, context: PrintCo
     '<html lang="en"><head><meta charset="utf-8">' +
     `<title>${escapeHtml(title)}</title>` +
     `<style>${PRINT_CSS}${formCss}</style>` +
+    `<script type="module" src="${PAGED_LAYOUT_PATH}"></script>` +
     '</head><body>' +
+    footer(context.practice) +
     letterhead(context) +
     `<main>${body}</main>` +
-    footer(context.practice) +
     '</body></html>'
   );
 }

@@ -19,7 +19,9 @@ function styleRule(selector: string, within: CSSRule[] = rules()): CSSStyleRule 
 
 describe('PRINT_CSS', () => {
   it('parses into the expected number of top-level rules without losing any', () => {
-    const openings = PRINT_CSS.match(/\{/g)!.length;
+    // Page margin boxes are read by the page layout script, not by the browser's own parser.
+    const marginBoxes = PRINT_CSS.match(/@(top|bottom|left|right)-[\w-]+\s*\{/g)!.length;
+    const openings = PRINT_CSS.match(/\{/g)!.length - marginBoxes;
     const nested = rules().reduce(
       (count, rule) => count + ('cssRules' in rule ? (rule as CSSMediaRule).cssRules.length : 0),
       0,
@@ -42,8 +44,16 @@ describe('PRINT_CSS', () => {
       (rule): rule is CSSMediaRule => rule instanceof CSSMediaRule && rule.media.mediaText === 'screen',
     )!;
     expect(styleRule('.print-footer', Array.from(screen.cssRules))!.style.display).toBe('none');
-    const footer = styleRule('.print-footer')!;
-    expect([footer.style.position, footer.style.bottom]).toEqual(['fixed', '-0.7in']);
+  });
+
+  it('runs the print footer in the bottom margin of every page, 0.7in under the content area', () => {
+    expect(styleRule('.print-footer')!.style.position).toBe('running(footer)');
+    const page = /@page \{([^]*?)\n\}/.exec(PRINT_CSS)![1]!;
+    expect(page).toContain('size: letter;');
+    expect(page).toContain('margin: 0.75in 0.75in 1in 0.75in;');
+    expect(page).toContain(
+      '@bottom-center { content: element(footer); vertical-align: bottom; padding-bottom: 0.3in; }',
+    );
   });
 
   it.each([
@@ -54,6 +64,10 @@ describe('PRINT_CSS', () => {
     ['table.tooth-chart td.midline', 'border-left', '1.5pt solid var(--primary)'],
     ['.narrative-box', 'white-space', 'pre-wrap'],
     ['.signatures', 'break-inside', 'avoid'],
+    ['tr', 'break-inside', 'avoid'],
+    ['td', 'break-inside', 'avoid'],
+    ['table.tooth-chart', 'break-inside', 'avoid'],
+    ['h2', 'break-after', 'avoid'],
     ['.choice.selected', 'font-weight', 'bold'],
   ])('%s sets %s: %s', (selector, property, value) => {
     expect(styleRule(selector)!.style.getPropertyValue(property)).toBe(value);

@@ -6,7 +6,11 @@ import palette from '../styles/palette.css?raw';
 export const PRINT_CSS =
   palette +
   `
-@page { size: letter; margin: 0.75in 0.75in 1in 0.75in; }
+@page {
+  size: letter;
+  margin: 0.75in 0.75in 1in 0.75in;
+  @bottom-center { content: element(footer); vertical-align: bottom; padding-bottom: 0.3in; }
+}
 html {
   font-family: "Helvetica Neue", Helvetica, Arial, sans-serif;
   font-size: 10pt;
@@ -16,10 +20,9 @@ html {
   print-color-adjust: exact;
 }
 body { margin: 0; }
+/* Copied into the bottom margin of every page, its last line 0.7in below the content area. */
 .print-footer {
-  position: fixed;
-  bottom: -0.7in;
-  left: 0;
+  position: running(footer);
   width: 100%;
   font-size: 8.5pt;
   color: #555;
@@ -75,6 +78,8 @@ li { margin-bottom: 2pt; }
 .muted { color: #555; font-size: 8.5pt; }
 
 table.fees, table.pred-fees, table.sites, table.timeline { width: 100%; border-collapse: collapse; }
+/* A row moves to the next page whole; its cells tell the page layout so. */
+tr, td, th { break-inside: avoid; page-break-inside: avoid; }
 table.fees th, table.fees td,
 table.pred-fees th, table.pred-fees td,
 table.sites th, table.sites td,
