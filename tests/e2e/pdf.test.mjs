@@ -175,14 +175,14 @@ describe('Save PDF', () => {
     await app.driver.findElement(By.id('print-btn')).click();
     const printed = await eventually(app.printed, (documents) => documents.length > 0, 60_000);
     assert.equal(printed.length, 1);
+    // The frame that printed stays in the page, laid out as the dialog received it.
     const view = await app.driver.executeScript(
-      `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
+      `const printed = document.getElementById('print-frame').contentDocument;
        return {
          laidOut: printed.documentElement.dataset.pages,
          footers: Array.from(printed.querySelectorAll('.pagedjs_page'), (page) =>
            page.querySelector('.pagedjs_margin-bottom-center .print-footer')?.textContent),
        };`,
-      printed[0],
     );
     assert.equal(view.laidOut, 'ready');
     assert.deepEqual(

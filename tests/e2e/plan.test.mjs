@@ -235,7 +235,7 @@ describe('treatment plan letter, from filling to reopening', () => {
          summary: texts('.financial-summary .amt'),
          approach: texts('.checklist li.selected'),
          methods: texts('.choice.selected'),
-         styled: Array.from(printed.querySelectorAll('style'), (style) => style.textContent).join('').includes('.financial-summary'),
+         styled: printed.querySelector('style').textContent.includes('.financial-summary'),
        };`,
       printed[0],
     );
