@@ -60,6 +60,10 @@ const RECORD = {
   witness_name: 'Sam Witness',
   ...TICKS,
   witness_required: true,
+  patient_signature: null,
+  patient_signed_at: null,
+  witness_signature: null,
+  witness_signed_at: null,
   dentist_id: 7,
 };
 const BODY = [
