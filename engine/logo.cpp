@@ -1,6 +1,6 @@
 #include "engine/logo.hpp"
 
-#include "engine/manifest.hpp"
+#include "engine/picture.hpp"
 #include "engine/xml.hpp"
 
 namespace tessaline::engine {
@@ -122,9 +122,7 @@ void applyLogo(xmlDoc* document, EntryMap& entries, const DocumentIdentity& iden
     const std::string mediaType = jpeg ? "image/jpeg" : "image/png";
     const std::string picturePath = jpeg ? "Pictures/userlogo.jpg" : "Pictures/userlogo.png";
 
-    entries.set(picturePath, logo.bytes);
-    if (const std::string* manifest = entries.find(manifestPath))
-        entries.set(manifestPath, addManifestFileEntry(*manifest, picturePath, mediaType));
+    addPictureEntry(entries, {picturePath, logo.bytes, mediaType});
 
     if (frame) {
         if (xmlNode* image = firstImageBelow(frame)) {

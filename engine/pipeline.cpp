@@ -4,6 +4,7 @@
 #include "engine/logo.hpp"
 #include "engine/manifest.hpp"
 #include "engine/package.hpp"
+#include "engine/picture.hpp"
 #include "engine/placeholders.hpp"
 #include "engine/prepared_template.hpp"
 #include "engine/template_filler.hpp"
@@ -22,6 +23,7 @@ std::string generateDocument(std::string_view templateBytes, std::string_view fo
     if (!fill) throw EngineError("unknown template: " + std::string(formKey));
     fill(filler, engineData);
 
+    for (const Picture& picture : filler.pictures()) addPictureEntry(entries, picture);
     applyLogo(document.get(), entries, identity);
     entries.set("content.xml", substitutePlaceholders(serializeXml(document), identityPlaceholders(identity)));
     // styles.xml is written anew only when the footer changed it; otherwise it is copied as packed.

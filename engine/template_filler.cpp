@@ -155,6 +155,24 @@ void TemplateFiller::detach(xmlNode* node) {
     detached_.push_back(node);
 }
 
+void TemplateFiller::placePicture(xmlNode* paragraph, Picture picture, std::string_view frameName,
+                                  std::string_view width, std::string_view height) {
+    xmlNode* frame = appendElement(paragraph, "draw", "frame");
+    setAttribute(frame, "draw", "style-name", "Graphics");
+    setAttribute(frame, "draw", "name", frameName);
+    setAttribute(frame, "text", "anchor-type", "as-char");
+    setAttribute(frame, "svg", "width", width);
+    setAttribute(frame, "svg", "height", height);
+    setAttribute(frame, "draw", "z-index", "0");
+    xmlNode* image = appendElement(frame, "draw", "image");
+    setAttribute(image, "xlink", "href", picture.path);
+    setAttribute(image, "xlink", "type", "simple");
+    setAttribute(image, "xlink", "show", "embed");
+    setAttribute(image, "xlink", "actuate", "onLoad");
+    setAttribute(image, "draw", "mime-type", picture.mediaType);
+    pictures_.push_back(std::move(picture));
+}
+
 std::vector<xmlNode*> TemplateFiller::rowsOf(xmlNode* table) { return childrenNamed(table, "table-row"); }
 
 std::vector<xmlNode*> TemplateFiller::cellsOf(xmlNode* row) { return childrenNamed(row, "table-cell"); }

@@ -2,6 +2,7 @@
 
 #include "engine/formats.hpp"
 #include "engine/identity.hpp"
+#include "engine/picture.hpp"
 
 #include <libxml/tree.h>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,13 @@ public:
     // Takes the node out of the document; it is freed when the filler ends.
     void detach(xmlNode* node);
 
+    // Appends a frame named `frameName`, `width` × `height` (ODF lengths) and anchored as a
+    // character, showing the picture; the picture joins pictures(), which generation packs.
+    void placePicture(xmlNode* paragraph, Picture picture, std::string_view frameName, std::string_view width,
+                      std::string_view height);
+    // The pictures placed so far, in placing order.
+    const std::vector<Picture>& pictures() const { return pictures_; }
+
     // Writes each value of `values` (label → value) into the cell after the cell holding its label.
     void fillGrid(xmlNode* table, const nlohmann::ordered_json& values) const;
 
@@ -106,6 +114,7 @@ private:
     ProviderNumbers providerNumbers_;
     std::map<std::string, xmlNode*> checkboxesByName_;
     std::vector<xmlNode*> detached_;
+    std::vector<Picture> pictures_;
 };
 
 }

@@ -3,7 +3,10 @@
 #include "forms/data/consent_form_json.hpp"
 #include "forms/kit/letter_text.hpp"
 #include "forms/kit/record.hpp"
+#include "forms/kit/signature.hpp"
+#include "forms/letter.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +46,22 @@ std::string descriptionLine(const Json& record) {
     if (description.empty()) description = standardDescription(given(record, "procedure_type"));
     if (description.empty()) description = "See the attached treatment plan for details of the proposed procedure.";
     return "Description of the procedure: " + description;
+}
+
+constexpr std::string_view signatureKeys[] = {"patient_signature", "patient_signed_at", "witness_signature",
+                                              "witness_signed_at"};
+
+bool hasSignature(const Json& record) {
+    for (std::string_view key : {"patient_signature", "witness_signature"}) {
+        const Json& value = member(record, key);
+        if (!value.is_null() && value != "") return true;
+    }
+    return false;
+}
+
+std::string witnessLabel(const Json& engineData) {
+    const std::string name = given(engineData, "witness_name");
+    return name.empty() ? std::string("Witness Signature") : name + " — Witness";
 }
 
 }
@@ -91,7 +110,24 @@ Json toEngineData(const Json& record) {
     if (record.is_object() && record.contains("date")) engineData["date"] = record["date"];
     engineData["patient"] = {{"name", given(member(record, "patient"), "name")}};
     engineData["body"] = std::move(body);
+    if (hasSignature(record)) {
+        for (std::string_view key : signatureKeys)
+            if (record.contains(key)) engineData[key] = record[key];
+        engineData["witness_name"] = witness;
+    }
     return engineData;
+}
+
+void fill(engine::TemplateFiller& filler, const Json& engineData) {
+    const std::optional<Signature> patient = recordSignature(engineData, "patient");
+    const std::optional<Signature> witness = recordSignature(engineData, "witness");
+    fillLetter(filler, engineData);
+    // The witness's lines are copied from the patient's before the patient's signature goes in.
+    xmlNode* witnessLabelParagraph =
+        witness ? addSignatureTable(filler, "WitnessSignatures", witnessLabel(engineData)) : nullptr;
+    if (xmlNode* label = patient ? signatureLabel(filler, "Patient Signature") : nullptr)
+        signAbove(filler, label, "patient", *patient);
+    if (witnessLabelParagraph) signAbove(filler, witnessLabelParagraph, "witness", *witness);
 }
 
 }

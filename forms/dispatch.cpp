@@ -50,7 +50,7 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"nightguard_pred", fillGenericPred, nightguard_pred::toEngineData},
         {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
-        {"consent_form", fillLetter, consent_form::toEngineData},
+        {"consent_form", consent_form::fill, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
         {"recall_letter", fillLetter, recall_letter::toEngineData},
         {"referral_letter", fillLetter, referral_letter::toEngineData},

@@ -8,10 +8,12 @@ namespace {
 
 constexpr const char* printHandler = "tessalinePrint";
 
-// Runs at the start of every document, the print frame's included, before any page script.
+// Runs at the start of every document, the print frame's included, before any page script. A
+// print document is recorded as written, before it laid itself out in pages.
 constexpr const char* recordPrintScript = R"js(
 window.print = function print() {
-  window.webkit.messageHandlers.tessalinePrint.postMessage('<!DOCTYPE html>' + document.documentElement.outerHTML);
+  const html = window.printDocumentSource ?? '<!DOCTYPE html>' + document.documentElement.outerHTML;
+  window.webkit.messageHandlers.tessalinePrint.postMessage(html);
 };
 )js";
 

@@ -1,7 +1,7 @@
 #include "app/records/practice_settings.hpp"
 
-#include "app/records/base64.hpp"
 #include "app/routes/api_error.hpp"
+#include "engine/base64.hpp"
 
 #include <set>
 #include <string_view>
@@ -154,7 +154,7 @@ void checkPractice(const Json& practice) {
         reject("the logo must be a PNG or JPEG image, not " + mime);
     }
     auto logo = textMember(practice, "logo_b64");
-    if (!logo.empty() && !decodeBase64(logo)) {
+    if (!logo.empty() && !engine::decodeBase64(logo)) {
         reject("the logo is not valid Base64");
     }
 }
@@ -293,7 +293,7 @@ engine::DocumentIdentity documentIdentity(const Json& settings, std::optional<in
     auto logoText = textMember(practice, "logo_b64");
     auto mime = textMember(practice, "logo_mime");
     if (!logoText.empty() && !mime.empty()) {
-        if (auto bytes = decodeBase64(logoText)) {
+        if (auto bytes = engine::decodeBase64(logoText)) {
             identity.logo = engine::Logo{std::move(*bytes), mime};
         }
     }

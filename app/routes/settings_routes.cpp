@@ -1,6 +1,6 @@
-#include "app/records/base64.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
+#include "engine/base64.hpp"
 
 namespace tessaline::app {
 
@@ -35,7 +35,7 @@ void identityRoute(RouteContext& context, const ApiRequest& request, ApiReply re
         dentistId = given->get<int64_t>();
     }
     auto identity = documentIdentity(loadSettings(context.settings), dentistId);
-    Json logo = identity.logo ? Json{{"mime", identity.logo->mime}, {"b64", encodeBase64(identity.logo->bytes)}}
+    Json logo = identity.logo ? Json{{"mime", identity.logo->mime}, {"b64", engine::encodeBase64(identity.logo->bytes)}}
                               : Json(nullptr);
     reply(jsonResponse(Json{{"name", identity.name},
                             {"address", identity.address},

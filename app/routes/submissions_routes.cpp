@@ -1,5 +1,6 @@
 #include "app/routes/routes.hpp"
 #include "app/stores/patient_files.hpp"
+#include "forms/kit/signature.hpp"
 
 namespace tessaline::app {
 
@@ -18,6 +19,7 @@ void saveRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
     if (!data->is_object()) {
         throw ApiError(400, "The request's \"data\" must be a JSON object");
     }
+    if (auto problem = forms::signatureProblem(*data)) throw ApiError(400, *problem);
     auto name = saveSubmission(context.dataFolder, formKey, patientName, *data, context.clock.nowMilliseconds());
     reply(jsonResponse(Json{{"name", name}}));
 }

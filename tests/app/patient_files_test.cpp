@@ -387,6 +387,8 @@ TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
          R"(400 {"error":"The request's \"data\" must be a JSON object"})"},
         {"save", R"({"template": "../crown_pred", "patient_name": "Ann", "data": {}})",
          R"(403 {"error":"Not a form key: \"../crown_pred\""})"},
+        {"save", R"({"template": "consent_form", "patient_name": "Ann", "data": {"patient_signature": "R0lGODlh"}})",
+         R"(400 {"error":"The patient's signature is refused: the picture is not a PNG image"})"},
         {"load", R"({"name": "../settings.json"})", R"(403 {"error":"Not a patient file name: \"../settings.json\""})"},
         {"load", R"({"name": "gone.json"})",
          R"(404 {"error":"Cannot read submissions/gone.json: No such file or directory"})"},

@@ -1,12 +1,14 @@
 #include "app/records/practice_settings.hpp"
 
-#include "app/records/base64.hpp"
 #include "app/routes/api_error.hpp"
+#include "engine/base64.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace tessaline::app;
+using tessaline::engine::decodeBase64;
+using tessaline::engine::encodeBase64;
 using Json = nlohmann::ordered_json;
 
 namespace {

@@ -1,10 +1,12 @@
 // Informed consent on the real program: fill it as a user would, generate the document, print it,
-// open it, and bring a saved patient file back into the form.
+// open it, and bring a saved patient file back into the form; sign it on screen with the pointer.
 
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
 
 import {
   By,
@@ -60,6 +62,10 @@ const RECORD = {
   witness_name: 'Sam Witness',
   ...TICKS,
   witness_required: true,
+  patient_signature: null,
+  patient_signed_at: null,
+  witness_signature: null,
+  witness_signed_at: null,
   dentist_id: 7,
 };
 const BODY = [
@@ -260,5 +266,164 @@ describe('informed consent, from filling to reopening', () => {
       true,
     );
     assert.deepEqual(await readdir(join(app.dataFolder, 'submissions')), [PATIENT_FILE]);
+  });
+});
+
+const run = promisify(execFile);
+
+// One stroke across the signer's pad, as a mouse, pen or finger draws it, through WebDriver actions.
+async function drawSignature(driver, signer) {
+  const pad = await driver.findElement(By.css(`[data-signer="${signer}"] canvas`));
+  await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', pad);
+  const points = [
+    [-150, 10],
+    [-110, -25],
+    [-60, 20],
+    [0, -20],
+    [60, 25],
+    [120, -15],
+  ];
+  const [[startX, startY], ...rest] = points;
+  let actions = driver.actions({ async: true }).move({ origin: pad, x: startX, y: startY }).press();
+  for (const [x, y] of rest) actions = actions.move({ origin: pad, x, y, duration: 50 });
+  await actions.release().perform();
+}
+
+// What the page shows of each pad: whether it is on screen, its time text, whether its canvas holds ink.
+async function padsShown(driver) {
+  return driver.executeScript(`
+    return Object.fromEntries(Array.from(document.querySelectorAll('.signature-pad'), (pad) => {
+      const canvas = pad.querySelector('canvas');
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const inked = pixels.some((value, index) => index % 4 === 3 && value > 0);
+      return [pad.dataset.signer, { shown: !pad.hidden, time: pad.querySelector('.signature-time').textContent, inked }];
+    }));`);
+}
+
+async function packageEntries(path) {
+  const { stdout } = await run('unzip', ['-Z1', path]);
+  return stdout.split('\n').filter((name) => name !== '');
+}
+
+async function packageEntry(path, name) {
+  const { stdout } = await run('unzip', ['-p', path, name], { encoding: 'buffer', maxBuffer: 16 * 1024 * 1024 });
+  return stdout;
+}
+
+describe('signing the consent on screen', () => {
+  let app;
+  let documentPath;
+  let stored;
+  before(async () => {
+    app = await launchTessaline(display, { settings: PRACTICE_SETTINGS });
+    documentPath = join(app.scratch, 'signed.odt');
+  });
+  after(() => app?.close());
+
+  test('signatures drawn with the pointer go into the patient file, the document and the print', async () => {
+    const { driver } = app;
+    await openConsentFromNavigation(driver);
+    await (await field(driver, 'name')).sendKeys('Ada Lovelace');
+    await (await field(driver, 'witness_name')).sendKeys('Sam Witness');
+    assert.equal((await padsShown(driver)).witness.shown, false);
+    await (await field(driver, 'witness_required')).sendKeys('Yes');
+    await drawSignature(driver, 'patient');
+    await drawSignature(driver, 'witness');
+    const pads = await padsShown(driver);
+    for (const signer of ['patient', 'witness']) {
+      assert.equal(pads[signer].shown, true, signer);
+      assert.equal(pads[signer].inked, true, signer);
+      assert.match(pads[signer].time, /^Signed \d{4}-\d{2}-\d{2} \d{2}:\d{2}$/, signer);
+    }
+
+    await app.queueSaveDialog(documentPath);
+    assert.equal(await generateAndWait(driver), 'Document ready.');
+    stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8')).data;
+    const signedDate = stored.patient_signed_at.slice(0, 10);
+    for (const signer of ['patient', 'witness']) {
+      const png = Buffer.from(stored[`${signer}_signature`], 'base64');
+      assert.equal(png.subarray(1, 4).toString(), 'PNG', signer);
+      assert.ok(png.length < 64 * 1024, `${signer}: ${png.length} bytes`);
+      assert.match(stored[`${signer}_signed_at`], /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{2}:\d{2}$/);
+    }
+
+    await checkPackage(documentPath);
+    const entries = await packageEntries(documentPath);
+    const manifest = (await packageEntry(documentPath, 'META-INF/manifest.xml')).toString();
+    for (const signer of ['patient', 'witness']) {
+      const picture = `Pictures/${signer}_signature.png`;
+      assert.ok(entries.includes(picture), entries.join('\n'));
+      assert.ok(manifest.includes(`manifest:full-path="${picture}"`), manifest);
+      assert.equal((await packageEntry(documentPath, picture)).toString('base64'), stored[`${signer}_signature`]);
+    }
+    const content = (await packageEntry(documentPath, 'content.xml')).toString();
+    assert.match(
+      content,
+      /<draw:frame [^>]*draw:name="PatientSignature"[^>]*>.*?xlink:href="Pictures\/patient_signature.png"/,
+    );
+    const paragraphs = await documentParagraphs(documentPath);
+    const patientLabel = paragraphs.indexOf('Patient Signature');
+    assert.equal(paragraphs[patientLabel + 1], signedDate, paragraphs.join('\n'));
+    const witnessLabel = paragraphs.indexOf('Sam Witness — Witness');
+    assert.equal(paragraphs[witnessLabel + 1], stored.witness_signed_at.slice(0, 10), paragraphs.join('\n'));
+
+    await driver.findElement(By.id('print-btn')).click();
+    const printed = await eventually(app.printed, (documents) => documents.length > 0);
+    const view = await driver.executeScript(
+      `const printed = new DOMParser().parseFromString(arguments[0], 'text/html');
+       return Array.from(printed.querySelectorAll('.signature-block'), (block) => ({
+         picture: block.querySelector('.signature-signed + .signature-line') ? block.querySelector('img').getAttribute('src') : null,
+         date: block.querySelector('.signature-date')?.textContent ?? null,
+       }));`,
+      printed[0],
+    );
+    assert.deepEqual(view, [
+      { picture: `data:image/png;base64,${stored.patient_signature}`, date: signedDate },
+      { picture: `data:image/png;base64,${stored.witness_signature}`, date: stored.witness_signed_at.slice(0, 10) },
+      { picture: null, date: null },
+    ]);
+  });
+
+  test('reopening the patient file shows the signatures and keeps them', async () => {
+    const { driver } = app;
+    await app.goTo('#/');
+    await app.goTo(`#/form/consent_form?load=${encodeURIComponent(PATIENT_FILE)}`);
+    const pads = await eventually(
+      () => padsShown(driver).catch(() => null),
+      (current) => current?.patient.inked === true && current?.witness.inked === true,
+    );
+    assert.equal(
+      pads.patient.time,
+      `Signed ${stored.patient_signed_at.slice(0, 10)} ${stored.patient_signed_at.slice(11, 16)}`,
+    );
+    await app.queueSaveDialog(documentPath);
+    assert.equal(await generateAndWait(driver), 'Document ready.');
+    const again = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8')).data;
+    assert.deepEqual(again, stored);
+    assert.ok((await packageEntries(documentPath)).includes('Pictures/patient_signature.png'));
+  });
+
+  test('an edit after signing clears the signatures and says so', async () => {
+    const { driver } = app;
+    await (await field(driver, 'tooth_or_site')).sendKeys('36');
+    assert.equal(
+      await driver.findElement(By.css('.signature-status')).getText(),
+      'The form was changed after signing, so the signatures were cleared. Please sign again.',
+    );
+    const pads = await padsShown(driver);
+    assert.deepEqual(pads.patient, { shown: true, time: 'Not signed', inked: false });
+    assert.deepEqual(pads.witness, { shown: true, time: 'Not signed', inked: false });
+
+    await app.queueSaveDialog(documentPath);
+    assert.equal(await generateAndWait(driver), 'Document ready.');
+    const cleared = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8')).data;
+    assert.equal(cleared.patient_signature, null);
+    assert.equal(cleared.witness_signature, null);
+    assert.deepEqual(
+      (await packageEntries(documentPath)).filter(
+        (name) => name.startsWith('Pictures/signature') || name.includes('_signature'),
+      ),
+      [],
+    );
   });
 });

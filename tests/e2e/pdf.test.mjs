@@ -169,6 +169,28 @@ describe('Save PDF', () => {
     assert.deepEqual(await app.printed(), []);
   });
 
+  test('"Print / PDF" hands the print dialog the same laid-out pages, each with the footer', async () => {
+    const target = join(app.scratch, 'again.pdf');
+    await savePdf(app, target);
+    await app.driver.findElement(By.id('print-btn')).click();
+    const printed = await eventually(app.printed, (documents) => documents.length > 0, 60_000);
+    assert.equal(printed.length, 1);
+    // The frame that printed stays in the page, laid out as the dialog received it.
+    const view = await app.driver.executeScript(
+      `const printed = document.getElementById('print-frame').contentDocument;
+       return {
+         laidOut: printed.documentElement.dataset.pages,
+         footers: Array.from(printed.querySelectorAll('.pagedjs_page'), (page) =>
+           page.querySelector('.pagedjs_margin-bottom-center .print-footer')?.textContent),
+       };`,
+    );
+    assert.equal(view.laidOut, 'ready');
+    assert.deepEqual(
+      view.footers.map((footer) => footer?.replace(/\s+/g, ' ')),
+      Array(pageCount(target)).fill(FOOTER),
+    );
+  });
+
   test('a claim of many rows keeps every row whole on one page, the footer on every page', async () => {
     const saved = await app.callApi('/api/submissions/save', {
       body: { template: 'treatment_claim', patient_name: 'Grace Hopper', data: LONG_CLAIM },

@@ -206,8 +206,8 @@ TEST(ConsentEngineData, CarriesTheDateAndOnlyThePatientName) {
     EXPECT_EQ(withoutDate["patient"], Json({{"name", ""}}));
 }
 
-TEST(LetterDispatch, ConsentUsesTheLetterFillAndConvertsItsRecord) {
-    EXPECT_EQ(findFill("consent_form"), &fillLetter);
+TEST(LetterDispatch, ConsentUsesItsFillAndConvertsItsRecord) {
+    EXPECT_EQ(findFill("consent_form"), &consent_form::fill);
     const Json record = consentRecord({});
     EXPECT_EQ(toEngineData("consent_form", record), consent_form::toEngineData(record));
     EXPECT_EQ(toEngineData("no_such_form", record), record);

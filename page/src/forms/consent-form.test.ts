@@ -11,9 +11,11 @@ import {
   PROCEDURE_RISKS,
 } from './consent-form';
 import './index';
-import { control, stored, texts, tick, ticked } from './test-form';
+import { control, openDefinition, stored, texts, tick, ticked } from './test-form';
 
 const NBSP_BULLET = '\u00a0•\u00a0';
+// A 1 × 1 PNG.
+const PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   const form = document.createElement('form');
@@ -48,7 +50,7 @@ describe('informed consent registry entry', () => {
       icon: '\u270D\uFE0F',
     });
     expect(consentForm.emptyRows).toBeUndefined();
-    expect(consentForm.init).toBeUndefined();
+    expect(consentForm.init).toBeTypeOf('function');
   });
 });
 
@@ -65,6 +67,7 @@ describe('informed consent markup', () => {
       'Alternatives Discussed',
       'Post-Operative Expectations',
       'Witness',
+      'Signatures',
     ]);
     expect(
       Array.from(form.querySelectorAll('[data-section]')).map((element) => element.getAttribute('data-section')),
@@ -129,6 +132,10 @@ describe('informed consent collect and prefill', () => {
       specific_risks_checked: [],
       alternatives_discussed: [],
       witness_required: false,
+      patient_signature: null,
+      patient_signed_at: null,
+      witness_signature: null,
+      witness_signed_at: null,
     });
     expect(Object.keys(record)).toEqual([
       'patient',
@@ -144,6 +151,10 @@ describe('informed consent collect and prefill', () => {
       'specific_risks_checked',
       'alternatives_discussed',
       'witness_required',
+      'patient_signature',
+      'patient_signed_at',
+      'witness_signature',
+      'witness_signed_at',
     ]);
   });
 
@@ -182,6 +193,26 @@ describe('informed consent collect and prefill', () => {
     const reopened = openForm(record);
     expect(consentForm.collect(reopened)).toEqual(record);
     expect(control<HTMLSelectElement>(reopened, 'witness_required').value).toBe('true');
+  });
+
+  it('offers the witness pad only when a witness is required, and brings back the signatures', () => {
+    const witnessPad = (form: HTMLElement) => form.querySelector<HTMLElement>('[data-signer="witness"]')!.hidden;
+    const fresh = openDefinition(consentForm);
+    expect(witnessPad(fresh)).toBe(true);
+    const select = control<HTMLSelectElement>(fresh, 'witness_required');
+    select.value = 'true';
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+    expect(witnessPad(fresh)).toBe(false);
+
+    const signatures = {
+      patient_signature: PNG,
+      patient_signed_at: '2026-12-15T09:41:07-05:00',
+      witness_signature: PNG,
+      witness_signed_at: '2026-12-15T09:42:30-05:00',
+    };
+    const reopened = openDefinition(consentForm, { witness_required: true, ...signatures });
+    expect(witnessPad(reopened)).toBe(false);
+    expect(consentForm.collect(reopened)).toMatchObject(signatures);
   });
 
   it('unticks every group whose list is absent and leaves null fields as built', () => {
@@ -331,6 +362,33 @@ describe('informed consent print body', () => {
     ]);
     expect(labels({ witness_required: true })[1]).toBe(`Witness — Witness${NBSP_BULLET}Date (YYYY-MM-DD)`);
     expect(labels({ witness_name: 'Sam Witness' })).toHaveLength(2);
+  });
+
+  it('shows each drawn signature above its line with the date of signing; a refused one is left out', () => {
+    const signedBlocks = (record: FormRecord) =>
+      Array.from(printed(record).querySelectorAll('.signature-block')).map((block) => ({
+        picture: block.querySelector('img.signature-image')?.getAttribute('src') ?? null,
+        date: block.querySelector('.signature-date')?.textContent ?? null,
+        aboveTheLine: block.querySelector('.signature-signed + .signature-line') !== null,
+      }));
+    const unsigned = { picture: null, date: null, aboveTheLine: false };
+    expect(
+      signedBlocks({
+        witness_required: true,
+        patient_signature: PNG,
+        patient_signed_at: '2026-12-15T09:41:07-05:00',
+        witness_signature: PNG,
+        witness_signed_at: null,
+      }),
+    ).toEqual([
+      { picture: `data:image/png;base64,${PNG}`, date: '2026-12-15', aboveTheLine: true },
+      { picture: `data:image/png;base64,${PNG}`, date: '', aboveTheLine: true },
+      unsigned,
+    ]);
+    expect(signedBlocks({ patient_signature: '"><script>', patient_signed_at: '2026-12-15' })).toEqual([
+      unsigned,
+      unsigned,
+    ]);
   });
 
   it('escapes every record text', () => {

@@ -7,6 +7,7 @@ import { type FormRecord, recordOf, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import {
   BULLET_SEPARATOR,
+  type SignedMark,
   printChoiceList,
   printField,
   printNarrative,
@@ -20,6 +21,15 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { choiceGroup, field, fieldGrid, fieldNote, input, section, select, textArea } from '../toolkit/markup';
 import { findField } from '../toolkit/query';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
+import {
+  collectSignatures,
+  initSignaturePads,
+  prefillSignatures,
+  signaturePad,
+  signaturePads,
+  signedDate,
+  storedSignature,
+} from '../toolkit/signature-pad';
 import { catalogueCard } from './catalogue';
 import { entryFor, given, heading, joinPresent, paragraph } from './letter-parts';
 
@@ -147,8 +157,27 @@ function markup(): string {
         ) + field('Witness Name (if applicable)', input('text', 'witness_name')),
         'two',
       ),
+    ) +
+    section(
+      'Signatures',
+      signaturePads([
+        { signer: 'patient', caption: 'Patient Signature' },
+        { signer: 'witness', caption: 'Witness Signature' },
+      ]),
     )
   );
+}
+
+// The witness signs only on a consent that asks for a witness.
+function showWitnessPad(form: HTMLElement): void {
+  const pad = signaturePad(form, 'witness');
+  if (pad !== null) pad.hidden = findField(form, 'witness_required')?.value !== 'true';
+}
+
+function init(form: HTMLElement): void {
+  initSignaturePads(form);
+  showWitnessPad(form);
+  findField(form, 'witness_required')?.addEventListener('change', () => showWitnessPad(form));
 }
 
 function collect(form: HTMLElement): FormRecord {
@@ -157,6 +186,7 @@ function collect(form: HTMLElement): FormRecord {
     ...collectLooseFields(form, LOOSE_FIELDS),
     ...collectChoiceGroups(form),
     witness_required: findField(form, 'witness_required')?.value === 'true',
+    ...collectSignatures(form),
   };
 }
 
@@ -167,10 +197,24 @@ function prefill(form: HTMLElement, record: FormRecord): void {
   if (witness !== null) witness.value = record.witness_required === true ? 'true' : 'false';
   // An absent list unticks its whole group.
   prefillChoiceGroups(form, Object.fromEntries(CHOICE_GROUPS.map((name) => [name, record[name] ?? []])));
+  showWitnessPad(form);
+  prefillSignatures(form, record);
 }
+
+// A drawn signature sits on its line, its date at the right end of it.
+const SIGNATURE_PRINT_CSS = `
+.signature-signed { display: flex; align-items: flex-end; justify-content: space-between; }
+.signature-image { display: block; height: 0.6in; width: auto; margin-bottom: -4pt; }
+.signature-date { font-size: 10pt; }
+`;
 
 function noteBox(text: string): string {
   return `<div class="narrative-box" style="margin-top:4pt">${escapeHtml(text)}</div>`;
+}
+
+function signedMark(record: FormRecord, signer: string, alt: string): SignedMark | undefined {
+  const png = storedSignature(record, signer);
+  return png === null ? undefined : { png, date: signedDate(record[`${signer}_signed_at`]), alt };
 }
 
 function print(record: FormRecord, context: PrintContext): string {
@@ -183,7 +227,7 @@ function print(record: FormRecord, context: PrintContext): string {
   const expectations = given(record.post_op_expectations);
   const specific = entryFor(PROCEDURE_RISKS, type);
   const standardDescription = entryFor(PROCEDURE_DESCRIPTIONS, type) ?? '';
-  const signedDate = `${BULLET_SEPARATOR}Date (YYYY-MM-DD)`;
+  const dateLabel = `${BULLET_SEPARATOR}Date (YYYY-MM-DD)`;
 
   const parts = [
     '<h1 class="form-title">Informed Consent for Dental Treatment</h1>',
@@ -215,9 +259,16 @@ function print(record: FormRecord, context: PrintContext): string {
     expectations === '' ? paragraph(POST_OP_DEFAULT) : printNarrative(expectations),
     heading('Patient Acknowledgement'),
     paragraph(PATIENT_ACKNOWLEDGEMENT),
-    printSignatureBlock(`${textOf(patient.name)} — Patient (or Authorized Representative)${signedDate}`),
-    record.witness_required === true
-      ? heading('Witness') + printSignatureBlock(`${given(record.witness_name) || 'Witness'} — Witness${signedDate}`)
+    printSignatureBlock(
+      `${textOf(patient.name)} — Patient (or Authorized Representative)${dateLabel}`,
+      signedMark(record, 'patient', "Patient's signature"),
+    ),
+    record.witness_required === true || storedSignature(record, 'witness') !== null
+      ? heading('Witness') +
+        printSignatureBlock(
+          `${given(record.witness_name) || 'Witness'} — Witness${dateLabel}`,
+          signedMark(record, 'witness', "Witness's signature"),
+        )
       : '',
     heading('Dentist Declaration'),
     paragraph(DENTIST_DECLARATION),
@@ -229,7 +280,9 @@ function print(record: FormRecord, context: PrintContext): string {
 export const consentForm: FormDefinition = {
   ...catalogueCard('consent_form'),
   html: markup(),
+  init,
   collect,
   prefill,
   print,
+  printCss: SIGNATURE_PRINT_CSS,
 };

@@ -1,9 +1,10 @@
 // Runs inside every print document, never in the application page: WebKit prints neither the
 // @page margins nor a footer on each page, so the pages, their margins and the running footer
-// are laid out in the document itself before anyone prints it. Whoever prints waits for the
-// `pagesready` event (or `pagesfailed`, whose detail is the reason) on the document; the
-// outcome also stays on the root element (`data-pages`, `data-pages-error`) for a waiter that
-// comes late.
+// are laid out in the document itself before anyone prints it. Before it changes anything it
+// keeps the document as written in `window.printDocumentSource` (what a test run records as
+// printed); once done it fires `pagesready` or `pagesfailed` (whose detail is the reason) on the
+// document, which whoever prints waits for; the outcome also stays on the root element
+// (`data-pages`, `data-pages-error`) for a late waiter.
 import { Previewer } from 'pagedjs';
 
 function announce(outcome: 'ready' | 'failed', reason = ''): void {
@@ -33,6 +34,8 @@ function lineBreaksAsElements(root: HTMLElement): void {
 }
 
 async function layOutPages(): Promise<void> {
+  (window as Window & { printDocumentSource?: string }).printDocumentSource =
+    '<!DOCTYPE html>' + document.documentElement.outerHTML;
   try {
     lineBreaksAsElements(document.body);
     await new Previewer().preview();

@@ -86,10 +86,24 @@ export function printProvider(dentist: Dentist | null | undefined, nameLabel = '
   );
 }
 
-/** A signature line over the given label text. */
-export function printSignatureBlock(label: string): string {
+/** A signature drawn on screen: the PNG (Base64) shown above the line and the date of signing beside it. */
+export interface SignedMark {
+  png: string;
+  date: string;
+  alt: string;
+}
+
+/** A signature line over the given label text; a signed one carries its picture and date above the line. */
+export function printSignatureBlock(label: string, signed?: SignedMark): string {
+  const mark =
+    signed === undefined
+      ? ''
+      : '<div class="signature-signed">' +
+        `<img class="signature-image" alt="${escapeHtml(signed.alt)}" src="data:image/png;base64,${escapeHtml(signed.png)}">` +
+        `<span class="signature-date">${escapeHtml(signed.date)}</span></div>`;
   return (
     '<div class="signatures"><div class="signature-block">' +
+    mark +
     '<div class="signature-line"></div>' +
     `<div class="signature-label">${escapeHtml(label)}</div>` +
     '</div></div>'

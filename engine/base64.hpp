@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaline::app {
+namespace tessaline::engine {
 
 // Standard Base64 with padding and no line breaks.
 std::string encodeBase64(std::string_view bytes);

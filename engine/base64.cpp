@@ -1,9 +1,9 @@
-#include "app/records/base64.hpp"
+#include "engine/base64.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace tessaline::app {
+namespace tessaline::engine {
 
 namespace {
 
