@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a built tree: every C++ *_bench executable (median of 10 repetitions), the
-# engine's ratio to its zlib floor, then the page and start-up measurements where they can run.
+# engine's ratio to its zlib floor, then the batch letters, the page and start-up measurements where
+# they can run.
 # Usage: bench/run.sh [BUILD_FOLDER]   (default: $BUILD or build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,10 @@ fi
 if [ -x node_modules/.bin/vitest ] && ls bench/*.bench.ts >/dev/null 2>&1; then
   echo "== page benchmarks"
   npx vitest bench --config page/vite.config.ts --dir bench --run
+fi
+if [ -x "$build/cli/tessaline-cli" ]; then
+  echo "== batch letters"
+  bash bench/batch.sh "$build/cli/tessaline-cli"
 fi
 if [ -x "$build/host/tessaline" ] && command -v Xvfb >/dev/null; then
   echo "== start-up"

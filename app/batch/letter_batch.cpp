@@ -1,0 +1,67 @@
+#include "app/batch/letter_batch.hpp"
+
+#include "app/platform/atomic_file.hpp"
+#include "app/platform/folder_files.hpp"
+#include "app/stores/patient_files.hpp"
+#include "engine/combine_documents.hpp"
+#include "forms/dispatch.hpp"
+
+#include <set>
+#include <system_error>
+
+namespace tessaline::app {
+
+namespace {
+
+constexpr std::string_view documentExtension = ".odt";
+
+void makeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        throw FileError(FileError::Kind::failed, "Cannot make the folder " + folder.string() +
+                                                     (error ? ": " + error.message() : ": a file of that name exists"));
+}
+
+std::string plural(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}
+
+BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
+    makeFolder(run.folder);
+    BatchResult result;
+    result.skipped = plan.skipped;
+    std::set<std::string> used;
+    std::vector<std::string> documents;
+    for (const PlannedLetter& letter : plan.letters) {
+        if (run.cancel && run.cancel->load()) {
+            result.cancelled = true;
+            break;
+        }
+        std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
+        const std::string name =
+            firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
+                return !used.contains(candidate) &&
+                       regularFileStatus(run.folder / candidate).kind == FileStatus::Kind::missing;
+            });
+        writeFileAtomically(run.folder / name, document);
+        used.insert(name);
+        result.written.push_back({letter.line, letter.patientName, name});
+        if (run.combined) documents.push_back(std::move(document));
+        if (run.progress) run.progress(result.written.size(), plan.letters.size());
+    }
+    if (run.combined && !result.cancelled && !documents.empty())
+        result.combinedDocument = engine::combineDocuments(documents);
+    return result;
+}
+
+std::string batchSummary(const BatchResult& result) {
+    std::string summary = "Written " + plural(result.written.size(), "letter", "letters") + ", skipped " +
+                          plural(result.skipped.size(), "row", "rows") + ".";
+    if (result.cancelled) summary += " Cancelled before the end; no combined document was made.";
+    return summary;
+}
+
+}
