@@ -14,6 +14,8 @@ namespace tessaline::app {
 namespace {
 
 constexpr std::string_view documentExtension = ".odt";
+// Letters reach the disk in groups: one flush per group rather than one per letter.
+constexpr std::size_t lettersPerFlush = 100;
 
 void makeFolder(const std::filesystem::path& folder) {
     std::error_code error;
@@ -35,23 +37,34 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
     result.skipped = plan.skipped;
     std::set<std::string> used;
     std::vector<std::string> documents;
+    std::vector<NamedBytes> pendingFiles;
+    std::vector<WrittenLetter> pendingLetters;
+    const auto writePending = [&] {
+        if (pendingFiles.empty()) return;
+        writeNewFilesAtomically(run.folder, pendingFiles);
+        result.written.insert(result.written.end(), pendingLetters.begin(), pendingLetters.end());
+        pendingFiles.clear();
+        pendingLetters.clear();
+    };
     for (const PlannedLetter& letter : plan.letters) {
         if (run.cancel && run.cancel->load()) {
             result.cancelled = true;
             break;
         }
         std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
-        const std::string name =
+        std::string name =
             firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
                 return !used.contains(candidate) &&
                        regularFileStatus(run.folder / candidate).kind == FileStatus::Kind::missing;
             });
-        writeFileAtomically(run.folder / name, document);
         used.insert(name);
-        result.written.push_back({letter.line, letter.patientName, name});
-        if (run.combined) documents.push_back(std::move(document));
-        if (run.progress) run.progress(result.written.size(), plan.letters.size());
+        if (run.combined) documents.push_back(document);
+        pendingLetters.push_back({letter.line, letter.patientName, name});
+        pendingFiles.push_back({std::move(name), std::move(document)});
+        if (pendingFiles.size() == lettersPerFlush) writePending();
+        if (run.progress) run.progress(result.written.size() + pendingFiles.size(), plan.letters.size());
     }
+    writePending();
     if (run.combined && !result.cancelled && !documents.empty())
         result.combinedDocument = engine::combineDocuments(documents);
     return result;

@@ -41,9 +41,9 @@ struct BatchRun {
 };
 
 // Writes each planned letter as `<slug>.odt` in the run's folder, never over an existing file (the
-// patient-file suffix rule: "-2", "-3", ...), each whole or not at all. A cancelled run keeps the
-// letters already written and makes no combined document. Throws FileError or EngineError when a
-// letter cannot be made or written; the letters before it stay.
+// patient-file suffix rule: "-2", "-3", ...), each whole or not at all, in groups that share one
+// flush to disk. A cancelled run keeps the letters already made and makes no combined document.
+// Throws FileError or EngineError when a letter cannot be made or written; the groups before stay.
 BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run);
 
 // "Written 12 letters, skipped 2 rows." and the like, for the end of a run.
