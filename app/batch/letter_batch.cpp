@@ -47,10 +47,6 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         pendingLetters.clear();
     };
     for (const PlannedLetter& letter : plan.letters) {
-        if (run.cancel && run.cancel->load()) {
-            result.cancelled = true;
-            break;
-        }
         std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
         std::string name =
             firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
@@ -62,18 +58,15 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         pendingLetters.push_back({letter.line, letter.patientName, name});
         pendingFiles.push_back({std::move(name), std::move(document)});
         if (pendingFiles.size() == lettersPerFlush) writePending();
-        if (run.progress) run.progress(result.written.size() + pendingFiles.size(), plan.letters.size());
     }
     writePending();
-    if (run.combined && !result.cancelled && !documents.empty())
-        result.combinedDocument = engine::combineDocuments(documents);
+    if (run.combined && !documents.empty()) result.combinedDocument = engine::combineDocuments(documents);
     return result;
 }
 
 std::string batchSummary(const BatchResult& result) {
     std::string summary = "Written " + plural(result.written.size(), "letter", "letters") + ", skipped " +
                           plural(result.skipped.size(), "row", "rows") + ".";
-    if (result.cancelled) summary += " Cancelled before the end; no combined document was made.";
     return summary;
 }
 

@@ -18,25 +18,23 @@ namespace {
 
 struct FieldNames {
     RecallField field;
-    std::string_view label;
     std::vector<std::string_view> names;  // already folded: lower-case letters and digits
 };
 
 const std::vector<FieldNames>& fieldNames() {
     static const std::vector<FieldNames> table = {
-        {RecallField::name, "Patient name", {"patientname", "name", "patient", "fullname"}},
-        {RecallField::firstName, "First name", {"firstname", "givenname"}},
-        {RecallField::lastName, "Last name", {"lastname", "surname", "familyname"}},
-        {RecallField::chartNumber, "Chart number", {"chart", "chartnumber", "chartno", "fileno", "filenumber"}},
-        {RecallField::address1, "Address 1", {"address1", "addressline1", "address", "street", "streetaddress"}},
-        {RecallField::address2, "Address 2", {"address2", "addressline2"}},
-        {RecallField::address3, "Address 3", {"address3", "addressline3"}},
-        {RecallField::city, "City", {"city", "town"}},
-        {RecallField::province, "Province", {"province", "prov"}},
-        {RecallField::postalCode, "Postal code", {"postalcode", "postal", "postcode"}},
-        {RecallField::lastVisit, "Last visit", {"lastvisit", "lastvisitdate", "lastseen", "lastappointment"}},
+        {RecallField::name, {"patientname", "name", "patient", "fullname"}},
+        {RecallField::firstName, {"firstname", "givenname"}},
+        {RecallField::lastName, {"lastname", "surname", "familyname"}},
+        {RecallField::chartNumber, {"chart", "chartnumber", "chartno", "fileno", "filenumber"}},
+        {RecallField::address1, {"address1", "addressline1", "address", "street", "streetaddress"}},
+        {RecallField::address2, {"address2", "addressline2"}},
+        {RecallField::address3, {"address3", "addressline3"}},
+        {RecallField::city, {"city", "town"}},
+        {RecallField::province, {"province", "prov"}},
+        {RecallField::postalCode, {"postalcode", "postal", "postcode"}},
+        {RecallField::lastVisit, {"lastvisit", "lastvisitdate", "lastseen", "lastappointment"}},
         {RecallField::interval,
-         "Interval (months)",
          {"intervalmonths", "interval", "recallinterval", "recallintervalmonths", "recallmonths"}},
     };
     return table;
@@ -155,12 +153,6 @@ std::variant<Json, std::string> rowRecord(const RowReader& reader, const std::st
     return record;
 }
 
-}
-
-std::string_view recallFieldLabel(RecallField field) {
-    for (const FieldNames& names : fieldNames())
-        if (names.field == field) return names.label;
-    return {};
 }
 
 std::vector<MatchedColumn> matchRecallColumns(const std::vector<std::string>& header) {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessaline::app {
@@ -39,9 +38,6 @@ struct MatchedColumn {
 // ("Patient Name", "patient_name" and "PATIENT NAME" are one name), in the order of RecallField;
 // the first column of a name wins. Throws BatchError when no column names the patient.
 std::vector<MatchedColumn> matchRecallColumns(const std::vector<std::string>& header);
-
-// How the page and the help text name a field ("Patient name", "Address 1", ...).
-std::string_view recallFieldLabel(RecallField field);
 
 // One letter to write: the row's line, the patient's name and the recall record.
 struct PlannedLetter {
