@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a built tree: every C++ *_bench executable (median of 10 repetitions), the
 # peer engine on the same filled document (installed from its lockfile into bench/peer only), the
-# engine's ratios to its zlib floor and to the peer, then the page and start-up measurements where
-# they can run.
+# engine's ratios to its zlib floor and to the peer, then the batch letters, the page and start-up
+# measurements where they can run.
 # Usage: bench/run.sh [BUILD_FOLDER]   (default: $BUILD or build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,6 +60,10 @@ fi
 if [ -x node_modules/.bin/vitest ] && ls bench/*.bench.ts >/dev/null 2>&1; then
   echo "== page benchmarks"
   npx vitest bench --config page/vite.config.ts --dir bench --run
+fi
+if [ -x "$build/cli/tessaline-cli" ]; then
+  echo "== batch letters"
+  bash bench/batch.sh "$build/cli/tessaline-cli"
 fi
 if [ -x "$build/host/tessaline" ] && command -v Xvfb >/dev/null; then
   echo "== start-up"

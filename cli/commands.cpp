@@ -7,6 +7,12 @@ const std::vector<Command>& commands() {
         {"generate",
          "--form KEY --record FILE --out FILE.odt|FILE.pdf [--template FILE.ott] [--settings FILE] [--dentist ID]",
          "fill a form's template with a record and write the document (a .pdf through LibreOffice)", runGenerate},
+        {"batch",
+         "--form recall_letter --csv FILE --out DIR [--record BASE.json] [--settings FILE] [--dentist ID] "
+         "[--combined FILE.odt]",
+         "one recall letter per patient of a CSV list, as DIR/<name>.odt (never over an existing file), and with "
+         "--combined one document of every letter, each on a new page",
+         runBatch},
         {"forms", "", "list the form keys that generate can fill, one per line", runForms},
         {"export-templates", "DIR", "write every built-in template to DIR as KEY.ott", runExportTemplates},
     };

@@ -24,6 +24,7 @@ struct Command {
 const std::vector<Command>& commands();
 
 int runGenerate(const std::vector<std::string>& arguments);
+int runBatch(const std::vector<std::string>& arguments);
 int runForms(const std::vector<std::string>& arguments);
 int runExportTemplates(const std::vector<std::string>& arguments);
 

@@ -1,96 +1,12 @@
-#include "app/json_error.hpp"
-#include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
-#include "app/platform/data_folder.hpp"
 #include "app/records/practice_settings.hpp"
-#include "app/resources.hpp"
-#include "app/stores/settings_store.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "cli/pdf_conversion.hpp"
+#include "cli/record_input.hpp"
 #include "forms/dispatch.hpp"
 
-#include <charconv>
-#include <filesystem>
-#include <optional>
-
 namespace tessaline::cli {
-
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > app::maxJsonBodyBytes)
-        throw CommandError(what + " " + file.string() + " is larger than " +
-                           std::to_string(app::maxJsonBodyBytes / (1024 * 1024)) + " MB");
-    const std::string text = app::readFileBytes(file);
-    try {
-        return app::parseJsonWithinLimits(text);
-    } catch (const Json::parse_error& error) {
-        throw CommandError(what + " " + file.string() + " is not valid JSON: " + app::jsonErrorText(error));
-    }
-}
-
-struct FormRecord {
-    std::string formKey;
-    Json record;
-};
-
-// A patient file ({"template", "data", ...}) names its form; a bare record needs --form.
-FormRecord readRecord(const std::filesystem::path& file, const std::optional<std::string>& formOption) {
-    Json input = readJsonFile(file, "record");
-    if (!input.is_object()) throw CommandError("record " + file.string() + " is not a JSON object");
-    const bool patientFile = input.contains("template") && input["template"].is_string() && input.contains("data");
-    if (!patientFile) {
-        if (!formOption) throw CommandError("missing --form");
-        return {*formOption, std::move(input)};
-    }
-    const std::string storedKey = input["template"].get<std::string>();
-    if (formOption && *formOption != storedKey)
-        throw CommandError("the patient file is for " + storedKey + ", not " + *formOption);
-    Json data = std::move(input["data"]);
-    if (!data.is_object()) throw CommandError("the patient file's data is not a JSON object");
-    return {storedKey, std::move(data)};
-}
-
-// --dentist, else the dentist the record was generated for, else the default dentist.
-std::optional<int64_t> chosenDentist(const std::optional<std::string>& dentistOption, const Json& record) {
-    if (dentistOption) {
-        int64_t id = 0;
-        const char* end = dentistOption->data() + dentistOption->size();
-        const auto [parsed, error] = std::from_chars(dentistOption->data(), end, id);
-        if (error != std::errc() || parsed != end) throw CommandError("--dentist must be a whole number");
-        return id;
-    }
-    const auto found = record.find("dentist_id");
-    if (found != record.end() && found->is_number_integer()) return found->get<int64_t>();
-    return std::nullopt;
-}
-
-Json loadSettings(const std::optional<std::string>& settingsOption) {
-    std::filesystem::path file;
-    if (settingsOption) {
-        // A file named on the command line must be there and readable; only the default may be absent.
-        file = *settingsOption;
-        if (!readJsonFile(file, "settings").is_object())
-            throw CommandError("settings " + file.string() + " is not a JSON object");
-    } else {
-        file = app::defaultDataFolder() / "settings.json";
-    }
-    const app::SettingsStore store(file);
-    return app::loadSettings(store);
-}
-
-std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey) {
-    if (templateOption) return app::readFileBytes(*templateOption);
-    std::optional<app::Resource> resource = app::findResource("/templates/" + formKey + ".ott");
-    if (!resource) throw CommandError("unknown template: " + formKey);
-    return std::move(resource->bytes);
-}
-
-}
 
 int runGenerate(const std::vector<std::string>& arguments) {
     const Options options = parseOptions(arguments, {"form", "record", "out", "template", "settings", "dentist"});

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <vector>
 
 namespace tessaline::app {
 
@@ -77,6 +78,35 @@ void writeAll(int descriptor, std::string_view bytes, const std::filesystem::pat
     }
 }
 
+// A new temporary file beside `file`, named so that removeInterruptedWrites knows it.
+void openTemporary(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
+    for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
+        temporary.path = folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
+        temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
+            int error = errno;
+            temporary.path.clear();
+            fail("Cannot write", file, error);
+        }
+    }
+}
+
+void closeTemporary(TemporaryFile& temporary, const std::filesystem::path& file) {
+    int descriptor = temporary.descriptor;
+    temporary.descriptor = -1;
+    if (::close(descriptor) != 0) {
+        fail("Cannot write", file, errno);
+    }
+}
+
+void flushFolder(const std::filesystem::path& folder) {
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        ::fsync(folderDescriptor);
+        ::close(folderDescriptor);
+    }
+}
+
 }
 
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
@@ -88,15 +118,7 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     bool keepMode = ::stat(file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     TemporaryFile temporary;
-    for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
-        temporary.path = folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
-        temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
-            int error = errno;
-            temporary.path.clear();
-            fail("Cannot write", file, error);
-        }
-    }
+    openTemporary(temporary, folder, file);
     if (keepMode && ::fchmod(temporary.descriptor, existing.st_mode & 07777) != 0) {
         fail("Cannot write", file, errno);
     }
@@ -104,22 +126,40 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (::fsync(temporary.descriptor) != 0) {
         fail("Cannot write", file, errno);
     }
-    int descriptor = temporary.descriptor;
-    temporary.descriptor = -1;
-    if (::close(descriptor) != 0) {
-        fail("Cannot write", file, errno);
-    }
+    closeTemporary(temporary, file);
     if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
         fail("Cannot write", file, errno);
     }
     temporary.renamed = true;
 
     // The rename is only durable once the folder's entry is on disk.
-    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        ::close(folderDescriptor);
+    flushFolder(folder);
+}
+
+void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vector<NamedBytes>& files) {
+    std::vector<TemporaryFile> temporaries(files.size());
+    for (size_t index = 0; index < files.size(); ++index) {
+        const auto file = folder / files[index].name;
+        openTemporary(temporaries[index], folder, file);
+        writeAll(temporaries[index].descriptor, files[index].bytes, file);
+        closeTemporary(temporaries[index], file);
     }
+    // One flush of the file system instead of one per file: that is what makes many small files slow.
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0 || ::syncfs(folderDescriptor) != 0) {
+        int error = errno;
+        if (folderDescriptor >= 0) ::close(folderDescriptor);
+        fail("Cannot write in", folder, error);
+    }
+    ::close(folderDescriptor);
+    for (size_t index = 0; index < files.size(); ++index) {
+        const auto file = folder / files[index].name;
+        if (::rename(temporaries[index].path.c_str(), file.c_str()) != 0) {
+            fail("Cannot write", file, errno);
+        }
+        temporaries[index].renamed = true;
+    }
+    flushFolder(folder);
 }
 
 void removeInterruptedWrites(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOurs) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaline::app {
 
@@ -24,6 +25,15 @@ private:
 // the folder is flushed. An existing file keeps its permissions. Throws FileError with the
 // system's error text; on failure the old file is untouched and no temporary file stays.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+struct NamedBytes {
+    std::string name;  // a file name in the folder
+    std::string bytes;
+};
+
+// Writes several files into `folder` as writeFileAtomically does, each whole or not at all, with one
+// flush of the file system for all of them. The caller picks names no file holds yet.
+void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vector<NamedBytes>& files);
 
 // Removes the temporary files writeFileAtomically left in `folder` when a write was cut short
 // (".NAME.tmp-" and ten letters or digits), for the target names `isOurs` accepts. Only regular

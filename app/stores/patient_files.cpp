@@ -210,15 +210,16 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     return Candidate::taken;
 }
 
-std::string freeFileName(const std::filesystem::path& folder, const std::string& stem, std::string_view patientName) {
-    for (unsigned number = 1;; ++number) {
-        std::string name = stem;
-        if (number > 1) name += "-" + std::to_string(number);
-        name += jsonExtension;
-        if (inspectCandidate(folder, name, patientName) != Candidate::taken) return name;
-    }
 }
 
+std::string firstUsableName(std::string_view stem, std::string_view extension,
+                            const std::function<bool(const std::string&)>& usable) {
+    for (unsigned number = 1;; ++number) {
+        std::string name(stem);
+        if (number > 1) name += "-" + std::to_string(number);
+        name += extension;
+        if (usable(name)) return name;
+    }
 }
 
 std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder) {
@@ -285,7 +286,9 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
     const auto folder = submissionsFolder(dataFolder);
     std::string stem = submissionFileName(formKey, patientName, nowMilliseconds);
     stem.resize(stem.size() - jsonExtension.size());
-    const std::string name = freeFileName(folder, stem, patientName);
+    const std::string name = firstUsableName(stem, jsonExtension, [&](const std::string& candidate) {
+        return inspectCandidate(folder, candidate, patientName) != Candidate::taken;
+    });
 
     nlohmann::ordered_json file = nlohmann::ordered_json::object();
     file["name"] = name;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ void ensureSubmissionsDir(const std::filesystem::path& dataFolder);
 
 // Lower-case a to z and 0 to 9, every other run as one "-", trimmed; "patient" when nothing is left.
 std::string slugify(std::string_view patientName);
+
+// The first of "<stem><extension>", "<stem>-2<extension>", "<stem>-3<extension>", ... that `usable`
+// accepts: how patients whose names give the same slug keep apart.
+std::string firstUsableName(std::string_view stem, std::string_view extension,
+                            const std::function<bool(const std::string&)>& usable);
 
 // <form key>_<slug>_<UTC date YYYY-MM-DD>.json
 std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds);

@@ -1,0 +1,72 @@
+#include "app/batch/batch_error.hpp"
+#include "app/batch/csv_table.hpp"
+#include "app/batch/letter_batch.hpp"
+#include "app/platform/atomic_file.hpp"
+#include "app/records/practice_settings.hpp"
+#include "cli/commands.hpp"
+#include "cli/options.hpp"
+#include "cli/record_input.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+namespace tessaline::cli {
+
+namespace {
+
+constexpr std::string_view batchForm = "recall_letter";
+
+std::string readPatientList(const std::filesystem::path& file) {
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(file, error); !error && size > app::maxCsvBytes)
+        throw CommandError("CSV " + file.string() + " is larger than " +
+                           std::to_string(app::maxCsvBytes / (1024 * 1024)) + " MB");
+    return app::readFileBytes(file);
+}
+
+app::RecallPlan planFrom(const std::filesystem::path& file, const nlohmann::ordered_json& baseRecord) {
+    try {
+        return app::planRecallLetters(app::readCsv(readPatientList(file)), baseRecord);
+    } catch (const app::BatchError& error) {
+        throw CommandError("CSV " + file.string() + ": " + error.what());
+    }
+}
+
+}
+
+int runBatch(const std::vector<std::string>& arguments) {
+    const Options options =
+        parseOptions(arguments, {"form", "csv", "out", "record", "settings", "dentist", "combined"});
+    if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
+    const std::string& form = options.require("form");
+    if (form != batchForm) throw CommandError("batch makes recall letters only (--form recall_letter), not " + form);
+    const std::filesystem::path csv = options.require("csv");
+    const std::filesystem::path folder = options.require("out");
+    const std::optional<std::string> combined = options.find("combined");
+    const nlohmann::ordered_json baseRecord =
+        options.find("record") ? readRecord(*options.find("record"), form).record : nlohmann::ordered_json::object();
+
+    const app::RecallPlan plan = planFrom(csv, baseRecord);
+    if (plan.readAsWindows1252)
+        std::cerr << "note: " << csv.string() << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
+    const std::string templates = templateBytes(std::nullopt, form);
+    app::BatchRun run;
+    run.formKey = form;
+    run.templateBytes = templates;
+    run.identity = app::documentIdentity(loadSettings(options.find("settings")),
+                                         chosenDentist(options.find("dentist"), baseRecord));
+    run.folder = folder;
+    run.combined = combined.has_value();
+    const app::BatchResult result = app::writeLetters(plan, run);
+    for (const app::SkippedRow& row : result.skipped)
+        std::cerr << "line " << row.line << " skipped: " << row.reason << "\n";
+    if (result.combinedDocument) app::writeFileAtomically(*combined, *result.combinedDocument);
+    std::cout << app::batchSummary(result) << "\n";
+    if (combined && !result.combinedDocument) {
+        std::cerr << "no combined document: no letter was written\n";
+        return 1;
+    }
+    return 0;
+}
+
+}
