@@ -36,7 +36,8 @@ import json, os, sys
 wall, cpu = {}, {}
 for b in json.load(open(sys.argv[1]))['benchmarks']:
     if b.get('aggregate_name') == 'median':
-        wall[b['run_name']], cpu[b['run_name']] = b['real_time'], b['cpu_time']
+        name = b['run_name'].split('/')[0]
+        wall[name], cpu[name] = b['real_time'], b['cpu_time']
 def both(name, scale=1.0, unit='ms'):
     return f"{wall[name] * scale:.2f} {unit} (cpu {cpu[name] * scale:.2f} {unit})"
 generate, floor = wall['generateDocument'], wall['zlibFloor']

@@ -14,7 +14,7 @@ std::uint32_t crc32Of(std::string_view bytes);
 bool isCompressedPicture(std::string_view bytes);
 
 // Appends the raw DEFLATE stream of `bytes` to `out`: stored blocks for a compressed picture,
-// otherwise no larger than zlib's level 6 would write.
+// level 6 otherwise.
 void appendDeflated(std::string& out, std::string_view bytes);
 
 // Inflates into exactly `size` bytes, or none when the stream decodes to anything else (the

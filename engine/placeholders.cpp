@@ -24,8 +24,8 @@ PlaceholderMap footerPlaceholders(const DocumentIdentity& identity) {
     return {{"{{PRACTICE_FOOTER}}", documentText(identity.footer)}};
 }
 
-std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& placeholders) {
-    std::string result(text);
+std::string substitutePlaceholders(std::string text, const PlaceholderMap& placeholders) {
+    std::string result = std::move(text);
     // Each key rewrites into the other buffer; swapping them keeps both allocations for the next key.
     std::string replaced;
     for (const auto& [key, value] : placeholders) {

@@ -19,6 +19,6 @@ PlaceholderMap footerPlaceholders(const DocumentIdentity& identity);
 
 // Every literal occurrence of each key, key by key in map order; replaced text is not searched again
 // for the same key, but later keys do see it.
-std::string substitutePlaceholders(std::string_view text, const PlaceholderMap& placeholders);
+std::string substitutePlaceholders(std::string text, const PlaceholderMap& placeholders);
 
 }
