@@ -9,6 +9,8 @@ const std::vector<Command>& commands() {
          "fill a form's template with a record and write the document (a .pdf through LibreOffice)", runGenerate},
         {"forms", "", "list the form keys that generate can fill, one per line", runForms},
         {"export-templates", "DIR", "write every built-in template to DIR as KEY.ott", runExportTemplates},
+        {"check-template", "--form KEY FILE.ott",
+         "list what keeps an office template from filling the form (exit 0 when it can be used)", runCheckTemplate},
     };
     return table;
 }
