@@ -18,6 +18,7 @@ RouteTable buildRoutes(bool automation) {
     // Areas kept in their own files: patient files and document generation.
     addSubmissionRoutes(routes);
     addDocumentRoutes(routes);
+    addTemplateRoutes(routes);
     addPrintRoutes(routes);
     if (automation) {
         addAutomationRoutes(routes);

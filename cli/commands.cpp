@@ -15,6 +15,8 @@ const std::vector<Command>& commands() {
          runBatch},
         {"forms", "", "list the form keys that generate can fill, one per line", runForms},
         {"export-templates", "DIR", "write every built-in template to DIR as KEY.ott", runExportTemplates},
+        {"check-template", "--form KEY FILE.ott",
+         "list what keeps an office template from filling the form (exit 0 when it can be used)", runCheckTemplate},
     };
     return table;
 }

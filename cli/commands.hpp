@@ -27,5 +27,9 @@ int runGenerate(const std::vector<std::string>& arguments);
 int runBatch(const std::vector<std::string>& arguments);
 int runForms(const std::vector<std::string>& arguments);
 int runExportTemplates(const std::vector<std::string>& arguments);
+int runCheckTemplate(const std::vector<std::string>& arguments);
+
+// The form's template built into the program; CommandError("unknown template: " + key) without one.
+std::string builtInTemplate(const std::string& formKey);
 
 }

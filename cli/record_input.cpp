@@ -5,9 +5,11 @@
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/data_folder.hpp"
 #include "app/records/practice_settings.hpp"
-#include "app/resources.hpp"
+#include "app/stores/office_templates.hpp"
 #include "app/stores/settings_store.hpp"
 #include "cli/commands.hpp"
+#include "forms/catalogue.hpp"
+#include "forms/template_check.hpp"
 
 #include <charconv>
 
@@ -71,11 +73,14 @@ Json loadSettings(const std::optional<std::string>& settingsOption) {
     return app::loadSettings(store);
 }
 
+// --template, else the office's own template in the data folder, else the built-in one. Another
+// template than the built-in one is checked against it first; a form without a built-in template
+// is left for the engine to refuse by name.
 std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey) {
-    if (templateOption) return app::readFileBytes(*templateOption);
-    std::optional<app::Resource> resource = app::findResource("/templates/" + formKey + ".ott");
-    if (!resource) throw CommandError("unknown template: " + formKey);
-    return std::move(resource->bytes);
+    if (!templateOption) return app::templateForGeneration(app::defaultDataFolder(), formKey, builtInTemplate(formKey));
+    std::string bytes = app::readFileBytes(*templateOption);
+    if (forms::findCatalogueEntry(formKey)) forms::requireUsableTemplate(formKey, builtInTemplate(formKey), bytes);
+    return bytes;
 }
 
 }

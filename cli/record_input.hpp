@@ -27,7 +27,8 @@ std::optional<int64_t> chosenDentist(const std::optional<std::string>& dentistOp
 // --settings, else the user's settings file; merged over the defaults.
 nlohmann::ordered_json loadSettings(const std::optional<std::string>& settingsOption);
 
-// --template, else the form's built-in template.
+// --template (checked against the built-in one), else the office's template in the data folder,
+// else the form's built-in template.
 std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey);
 
 }

@@ -2,11 +2,112 @@
 
 #include "engine/xml.hpp"
 
+#include <array>
+#include <map>
+#include <set>
+
 namespace tessaline::engine {
 
 namespace {
 
 std::string documentText(std::string_view value) { return escapeXml(xmlSafeText(value)); }
+
+// Markup an office suite puts inside a run of text without ending it: spans around edited words,
+// bookmarks, change marks and page breaks it works out itself.
+bool keepsTextRun(std::string_view tag) {
+    static constexpr std::array<std::string_view, 9> transparent = {"text:span",         "text:a",
+                                                                    "text:bookmark",     "text:bookmark-start",
+                                                                    "text:bookmark-end", "text:soft-page-break",
+                                                                    "text:change-start", "text:change-end",
+                                                                    "text:change"};
+    std::size_t start = tag.front() == '/' ? 1 : 0;
+    std::size_t end = start;
+    while (end < tag.size() && tag[end] != ' ' && tag[end] != '/' && tag[end] != '\t' && tag[end] != '\n') ++end;
+    const std::string_view name = tag.substr(start, end - start);
+    for (std::string_view kept : transparent)
+        if (name == kept) return true;
+    return false;
+}
+
+// The characters a reader sees, each with its offset in the markup. Markup that ends a run of text
+// reads as a line break, so a placeholder is never found across two paragraphs; an entity reads as
+// one '&', which no placeholder holds.
+struct VisibleText {
+    std::string text;
+    std::vector<std::size_t> offsets;
+};
+
+VisibleText visibleText(std::string_view markup) {
+    VisibleText visible;
+    for (std::size_t index = 0; index < markup.size();) {
+        if (markup[index] == '<') {
+            const std::size_t close = markup.find('>', index);
+            if (close == std::string_view::npos) break;
+            const std::string_view tag = markup.substr(index + 1, close - index - 1);
+            if (tag.empty() || !keepsTextRun(tag)) {
+                visible.text += '\n';
+                visible.offsets.push_back(index);
+            }
+            index = close + 1;
+        } else if (markup[index] == '&') {
+            const std::size_t close = markup.find(';', index);
+            visible.text += '&';
+            visible.offsets.push_back(index);
+            index = close == std::string_view::npos ? markup.size() : close + 1;
+        } else {
+            visible.text += markup[index];
+            visible.offsets.push_back(index);
+            ++index;
+        }
+    }
+    return visible;
+}
+
+// Whether every '{' of the markup opens a whole key, as the built-in templates hold them: then no
+// key is cut in pieces, and the markup need not be read as text.
+bool onlyWholePlaceholders(std::string_view markup, const PlaceholderMap& placeholders) {
+    for (std::size_t at = markup.find('{'); at != std::string_view::npos;) {
+        std::size_t matched = 0;
+        for (const auto& [key, value] : placeholders) {
+            if (!key.empty() && markup.substr(at, key.size()) == key) {
+                matched = key.size();
+                break;
+            }
+        }
+        if (matched == 0) return false;
+        at = markup.find('{', at + matched);
+    }
+    return true;
+}
+
+// Gathers each placeholder that markup cuts in pieces at the place of its first character, so that
+// the literal replacement finds it; the markup that cut it stays, now empty.
+std::string joinSplitPlaceholders(std::string markup, const PlaceholderMap& placeholders) {
+    if (onlyWholePlaceholders(markup, placeholders)) return markup;
+    const VisibleText visible = visibleText(markup);
+    std::set<std::size_t> dropped;
+    std::map<std::size_t, std::string_view> joined;
+    for (const auto& [key, value] : placeholders) {
+        if (key.empty()) continue;
+        for (std::size_t found = visible.text.find(key); found != std::string::npos;
+             found = visible.text.find(key, found + key.size())) {
+            const std::size_t first = visible.offsets[found];
+            const std::size_t last = visible.offsets[found + key.size() - 1];
+            if (last - first == key.size() - 1) continue;
+            joined[first] = key;
+            for (std::size_t character = found; character < found + key.size(); ++character)
+                dropped.insert(visible.offsets[character]);
+        }
+    }
+    if (joined.empty()) return markup;
+    std::string result;
+    result.reserve(markup.size());
+    for (std::size_t index = 0; index < markup.size(); ++index) {
+        if (const auto placeholder = joined.find(index); placeholder != joined.end()) result += placeholder->second;
+        if (!dropped.count(index)) result += markup[index];
+    }
+    return result;
+}
 
 }
 
@@ -24,8 +125,12 @@ PlaceholderMap footerPlaceholders(const DocumentIdentity& identity) {
     return {{"{{PRACTICE_FOOTER}}", documentText(identity.footer)}};
 }
 
+bool holdsPlaceholder(std::string_view markup, std::string_view key) {
+    return !key.empty() && visibleText(markup).text.find(key) != std::string::npos;
+}
+
 std::string substitutePlaceholders(std::string text, const PlaceholderMap& placeholders) {
-    std::string result = std::move(text);
+    std::string result = joinSplitPlaceholders(std::move(text), placeholders);
     // Each key rewrites into the other buffer; swapping them keeps both allocations for the next key.
     std::string replaced;
     for (const auto& [key, value] : placeholders) {

@@ -123,10 +123,38 @@ std::string upperAscii(std::string text) {
 
 std::string tableName(const xmlNode* table) { return attribute(table, "table", "name"); }
 
+// What an office suite leaves in a template that a filled document must not keep: the page breaks it
+// worked out for the template's own layout (stale once rows come and go, and out of place where a
+// row they followed is removed), and the input-required flag it puts on checkboxes, which ODF does
+// not define for them.
+void dropOfficeSuiteLeftovers(xmlDoc* document) {
+    for (xmlNode* pageBreak : xpathAll(document, "//text:soft-page-break")) {
+        xmlUnlinkNode(pageBreak);
+        xmlFreeNode(pageBreak);
+    }
+    for (xmlNode* checkbox : xpathAll(document, "//form:checkbox")) removeAttribute(checkbox, "form", "input-required");
+}
+
+// The value paragraphs as the built-in templates define them, for a template that lost them.
+void addValueStyle(xmlDoc* document, std::string_view name) {
+    if ((name != "FieldValue" && name != "FieldValueRight") || TemplateFiller::automaticStyle(document, name)) return;
+    xmlNode* automaticStyles = xpathFirst(document, "//office:automatic-styles");
+    if (!automaticStyles) return;
+    xmlNode* style = appendElement(automaticStyles, "style", "style");
+    setAttribute(style, "style", "name", name);
+    setAttribute(style, "style", "family", "paragraph");
+    setAttribute(style, "style", "parent-style-name", "Table_20_Contents");
+    if (name == "FieldValueRight")
+        setAttribute(appendElement(style, "style", "paragraph-properties"), "fo", "text-align", "end");
+    setAttribute(appendElement(style, "style", "text-properties"), "fo", "font-size", "10pt");
+}
+
 }
 
 TemplateFiller::TemplateFiller(xmlDoc* document, ProviderNumbers providerNumbers)
-    : document_(document), providerNumbers_(std::move(providerNumbers)) {}
+    : document_(document), providerNumbers_(std::move(providerNumbers)) {
+    dropOfficeSuiteLeftovers(document_);
+}
 
 TemplateFiller::~TemplateFiller() {
     for (xmlNode* node : detached_) xmlFreeNode(node);
@@ -211,11 +239,19 @@ bool TemplateFiller::hasTable(const std::string& name) const {
     return std::any_of(tables.begin(), tables.end(), [&](xmlNode* table) { return tableName(table) == name; });
 }
 
+xmlNode* TemplateFiller::automaticStyle(xmlDoc* document, std::string_view name) {
+    for (xmlNode* style : xpathAll(document, "//office:automatic-styles/style:style"))
+        if (attribute(style, "style", "name") == name) return style;
+    return nullptr;
+}
+
 void TemplateFiller::setCell(xmlNode* cell, std::string_view text, std::string_view styleName) {
     xmlNode* paragraph = firstParagraph(cell);
     if (!paragraph) return;
     setParagraphText(paragraph, text);
-    if (!styleName.empty()) setAttribute(paragraph, "text", "style-name", styleName);
+    if (styleName.empty()) return;
+    setAttribute(paragraph, "text", "style-name", styleName);
+    addValueStyle(cell->doc, styleName);
 }
 
 void TemplateFiller::setParagraphText(xmlNode* paragraph, std::string_view text) {
@@ -276,8 +312,11 @@ std::optional<std::vector<xmlNode*>> TemplateFiller::markRowFor(const std::vecto
 
 void TemplateFiller::indexCheckboxes() {
     checkboxesByName_.clear();
-    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox"))
+    checkboxesByControl_.clear();
+    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox")) {
         checkboxesByName_[attribute(checkbox, "form", "name")] = checkbox;
+        checkboxesByControl_[attribute(checkbox, "form", "id")] = checkbox;
+    }
 }
 
 void TemplateFiller::check(xmlNode* checkbox) {

@@ -31,7 +31,9 @@ using ColumnMap = std::map<std::size_t, FeeColumn>;
 using MarkFunction = std::function<std::string(const std::string& tooth)>;
 
 // Holds one template's content document during a generation and offers the generic fill operations.
-// Every text it writes is stripped of the characters XML 1.0 forbids.
+// Every text it writes is stripped of the characters XML 1.0 forbids. It first drops what an office
+// suite leaves that a filled document must not keep (its soft page breaks, and flags ODF does not
+// define on checkboxes).
 class TemplateFiller {
 public:
     explicit TemplateFiller(xmlDoc* document, ProviderNumbers providerNumbers = {});
@@ -44,6 +46,9 @@ public:
     const ProviderNumbers& providerNumbers() const { return providerNumbers_; }
     // form:name → checkbox model; empty until indexCheckboxes runs.
     const std::map<std::string, xmlNode*>& checkboxesByName() const { return checkboxesByName_; }
+    // The control id a draw:control anchor names (form:id) → checkbox model; empty until indexCheckboxes
+    // runs. Office suites renumber these ids on saving, but anchors and models keep agreeing.
+    const std::map<std::string, xmlNode*>& checkboxesByControl() const { return checkboxesByControl_; }
 
     // Direct `table-row` children of a table, matched by local name.
     static std::vector<xmlNode*> rowsOf(xmlNode* table);
@@ -60,7 +65,12 @@ public:
     xmlNode* table(const std::string& name) const;
     bool hasTable(const std::string& name) const;
 
+    // The automatic style of the content document by that name, or null. An office suite renames the
+    // automatic styles it saves, so a template edited there may lack those the fills give.
+    static xmlNode* automaticStyle(xmlDoc* document, std::string_view name);
+
     // Replaces the first paragraph's content with the text; sets its style when one is given.
+    // FieldValue and FieldValueRight are added to the document when it lacks them.
     static void setCell(xmlNode* cell, std::string_view text, std::string_view styleName = {});
     static void setParagraphText(xmlNode* paragraph, std::string_view text);
 
@@ -113,6 +123,7 @@ private:
     xmlDoc* document_;
     ProviderNumbers providerNumbers_;
     std::map<std::string, xmlNode*> checkboxesByName_;
+    std::map<std::string, xmlNode*> checkboxesByControl_;
     std::vector<xmlNode*> detached_;
     std::vector<Picture> pictures_;
 };

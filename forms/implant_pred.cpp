@@ -38,12 +38,12 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-// The boxes anchored in the element, through the names their anchors give.
+// The boxes anchored in the element, through the control ids their anchors give.
 std::vector<xmlNode*> boxesIn(const TemplateFiller& filler, xmlNode* element) {
     std::vector<xmlNode*> boxes;
-    const auto& index = filler.checkboxesByName();
-    for (const std::string& name : TemplateFiller::controlsIn(element))
-        if (const auto found = index.find(name); found != index.end()) boxes.push_back(found->second);
+    const auto& index = filler.checkboxesByControl();
+    for (const std::string& control : TemplateFiller::controlsIn(element))
+        if (const auto found = index.find(control); found != index.end()) boxes.push_back(found->second);
     return boxes;
 }
 

@@ -78,6 +78,18 @@ void fillFindings(TemplateFiller& filler, const Json& engineData) {
     }
 }
 
+// A money cell of the total row: its paragraph style says so by name in the built-in template, by
+// its alignment once an office suite has renamed it.
+bool isRightAligned(xmlNode* paragraph) {
+    const std::string style = engine::attribute(paragraph, "text", "style-name");
+    if (style.find("Right") != std::string::npos) return true;
+    xmlNode* definition = TemplateFiller::automaticStyle(paragraph->doc, style);
+    xmlNode* properties =
+        definition ? engine::xpathFirst(paragraph->doc, "style:paragraph-properties", definition) : nullptr;
+    const std::string alignment = properties ? engine::attribute(properties, "fo", "text-align") : std::string();
+    return alignment == "end" || alignment == "right";
+}
+
 RowAmounts fillTreatmentRows(TemplateFiller& filler, const Json& engineData) {
     xmlNode* table = filler.table("TreatmentPlan");
     const auto rows = TemplateFiller::rowsOf(table);
@@ -101,8 +113,9 @@ RowAmounts fillTreatmentRows(TemplateFiller& filler, const Json& engineData) {
 
         xmlNode* copy = copyRowBefore(table, prototype, totalRow);
         const auto cells = TemplateFiller::cellsOf(copy);
-        for (xmlNode* cell : cells)
-            engine::setAttribute(cell, "table", "style-name", index % 2 == 0 ? "TxCellAlt" : "TxCell");
+        const std::string_view band = index % 2 == 0 ? "TxCellAlt" : "TxCell";
+        if (TemplateFiller::automaticStyle(filler.document(), band))
+            for (xmlNode* cell : cells) engine::setAttribute(cell, "table", "style-name", band);
         const std::array<std::pair<std::string, std::string_view>, 7> values = {{
             {engine::valueText(member(row, "tooth")), "FieldValue"},
             {engine::valueText(member(row, "code")), "FieldValue"},
@@ -124,8 +137,7 @@ RowAmounts fillTreatmentRows(TemplateFiller& filler, const Json& engineData) {
     for (xmlNode* cell : TemplateFiller::cellsOf(totalRow)) {
         if (written == sums.size()) break;
         xmlNode* paragraph = TemplateFiller::firstParagraph(cell);
-        if (paragraph && engine::attribute(paragraph, "text", "style-name").find("Right") != std::string::npos)
-            TemplateFiller::setCell(cell, sums[written++]);
+        if (paragraph && isRightAligned(paragraph)) TemplateFiller::setCell(cell, sums[written++]);
     }
     return totals;
 }

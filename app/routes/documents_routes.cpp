@@ -1,7 +1,9 @@
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
+#include "app/stores/office_templates.hpp"
 #include "engine/pipeline.hpp"
 #include "forms/dispatch.hpp"
+#include "forms/template_check.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -34,29 +36,38 @@ const Json& requestedRecord(const Json& body) {
     return *data;
 }
 
-std::string templateBytes(const RouteContext& context, const std::string& formKey) {
-    auto found = context.embeddedResource ? context.embeddedResource("/templates/" + formKey + ".ott") : std::nullopt;
-    if (!found) {
-        throw ApiError(404, "template " + formKey + ".ott not found (404)");
+// The office's own template refused by its check: the findings, and no document.
+std::string officeOrBuiltInTemplate(const RouteContext& context, const std::string& formKey) {
+    try {
+        return templateForGeneration(context.dataFolder, formKey, builtInTemplateBytes(context, formKey));
+    } catch (const forms::TemplateRefused& refused) {
+        throw ApiError(422, refused.what());
     }
-    return std::move(found->bytes);
 }
 
-// The form's built-in template filled with the record, stamped with the practice identity for the
-// chosen dentist (the default dentist when none is chosen). Settings are read at every request so
-// a document always carries what the settings page last saved.
+// The form's template (the office's own once it passes its check, else the built-in one) filled with the record,
+// stamped with the practice identity for the chosen dentist (the default dentist when none is chosen). Settings are
+// read at every request so a document always carries what the settings page last saved.
 void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto body = parseJsonBody(request);
     auto formKey = requireString(body, "template");
     const Json& record = requestedRecord(body);
     auto dentistId = requestedDentist(body);
 
-    auto packageBytes = templateBytes(context, formKey);
+    auto packageBytes = officeOrBuiltInTemplate(context, formKey);
     auto identity = documentIdentity(loadSettings(context.settings), dentistId);
     auto document = forms::generateForm(formKey, record, identity, packageBytes);
     reply(bytesResponse(std::move(document), std::string(engine::textDocumentMediaType)));
 }
 
+}
+
+std::string builtInTemplateBytes(const RouteContext& context, const std::string& formKey) {
+    auto found = context.embeddedResource ? context.embeddedResource("/templates/" + formKey + ".ott") : std::nullopt;
+    if (!found) {
+        throw ApiError(404, "template " + formKey + ".ott not found (404)");
+    }
+    return std::move(found->bytes);
 }
 
 void addDocumentRoutes(RouteTable& routes) { routes.add("POST", "/api/documents/generate", generateRoute); }

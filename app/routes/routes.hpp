@@ -76,6 +76,9 @@ ApiResponse errorResponse(int status, const std::string& message);
 // The answer for an exception thrown by a handler (see RouteHandler).
 ApiResponse errorResponseFor(const std::exception& error);
 
+// The form's built-in template from the resources; ApiError 404 "template KEY.ott not found (404)".
+std::string builtInTemplateBytes(const RouteContext& context, const std::string& formKey);
+
 // Each area registers its routes from its own file.
 void addSettingsRoutes(RouteTable& routes);    // settings_routes.cpp
 void addFileRoutes(RouteTable& routes);        // files_routes.cpp
@@ -85,5 +88,6 @@ void addAutomationRoutes(RouteTable& routes);  // automation_routes.cpp, only un
 void addSubmissionRoutes(RouteTable& routes);  // submissions_routes.cpp
 void addDocumentRoutes(RouteTable& routes);    // documents_routes.cpp
 void addPrintRoutes(RouteTable& routes);       // print_routes.cpp
+void addTemplateRoutes(RouteTable& routes);    // templates_routes.cpp
 
 }

@@ -1,3 +1,4 @@
+#include "app/platform/atomic_file.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 #include "engine/package.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -82,18 +84,21 @@ Json twoDentists(const std::string& practiceName) {
 
 class DocumentRouteTest : public testing::Test {
 protected:
-    void SetUp() override { addDocumentRoutes(routes); }
+    void SetUp() override {
+        addDocumentRoutes(routes);
+        addTemplateRoutes(routes);
+    }
 
     // Answers as the Application does: a thrown error becomes its {"error": text} answer.
-    ApiResponse generate(const std::string& body) {
-        const RouteHandler* handler = routes.find("POST", "/api/documents/generate");
+    ApiResponse post(const std::string& path, const std::string& body) {
+        const RouteHandler* handler = routes.find("POST", path);
         if (!handler) {
-            ADD_FAILURE() << "no generate route";
+            ADD_FAILURE() << "no route " << path;
             return {};
         }
         std::optional<ApiResponse> answer;
         try {
-            (*handler)(context, ApiRequest{"POST", "/api/documents/generate", "", body},
+            (*handler)(context, ApiRequest{"POST", path, "", body},
                        [&answer](ApiResponse response) { answer = std::move(response); });
         } catch (const std::exception& error) {
             answer = errorResponseFor(error);
@@ -102,7 +107,9 @@ protected:
         return answer.value_or(ApiResponse{});
     }
 
+    ApiResponse generate(const std::string& body) { return post("/api/documents/generate", body); }
     ApiResponse generate(const Json& body) { return generate(body.dump()); }
+    ApiResponse post(const std::string& path, const Json& body) { return post(path, body.dump()); }
 
     static std::string errorOf(const ApiResponse& response) { return Json::parse(response.body).value("error", ""); }
 
@@ -232,4 +239,100 @@ TEST_F(DocumentRouteTest, EngineDataIsTheFormsConversionOfTheRecord) {
     EXPECT_NE(contentOf(response.body), contentOf(unconverted));
 }
 
+}
+
+namespace {
+
+// The fixture template with its content edited, as an office would bring it back.
+std::string officeTemplate(const std::string& from, const std::string& to) {
+    auto entries = tessaline::engine::readPackage(fixtureTemplate());
+    std::string content = *entries.find("content.xml");
+    content.replace(content.find(from), from.size(), to);
+    entries.set("content.xml", content);
+    return tessaline::engine::repackage(entries);
+}
+
+}
+
+// The office's own template in the data folder makes the document once it passes its check; a
+// template that would fill wrongly is refused with its findings, and no document is made.
+TEST_F(DocumentRouteTest, OfficeTemplateInTheDataFolderIsUsedOnceItPassesItsCheck) {
+    templates["/templates/consent_form.ott"] = fixtureTemplate();
+    saveSettings(settings, twoDentists("Maple Dental"));
+    std::filesystem::create_directories(folder.path() / "templates");
+    const Json request{{"template", "consent_form"}, {"data", Json::object()}};
+
+    writeFileAtomically(folder.path() / "templates" / "consent_form.ott",
+                        officeTemplate("Dear [Patient Name],", "Hello [Patient Name], from our office"));
+    auto used = generate(request);
+    ASSERT_EQ(used.status, 200) << used.body;
+    EXPECT_NE(contentOf(used.body).find("from our office"), std::string::npos);
+    EXPECT_NE(contentOf(used.body).find("12 King St"), std::string::npos);
+
+    writeFileAtomically(folder.path() / "templates" / "consent_form.ott",
+                        officeTemplate("{{PRACTICE_ADDRESS}}", "12 Queen St"));
+    auto refused = generate(request);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(errorOf(refused),
+              "the office's template for consent_form cannot be used:\n- the placeholder {{PRACTICE_ADDRESS}} is gone");
+
+    std::filesystem::remove(folder.path() / "templates" / "consent_form.ott");
+    auto builtIn = generate(request);
+    ASSERT_EQ(builtIn.status, 200);
+    EXPECT_EQ(contentOf(builtIn.body).find("from our office"), std::string::npos);
+}
+
+// The settings page's routes: a template is brought in only from a file picked in a dialog and only
+// once it passes its check; export writes the current one; restore brings the built-in one back.
+TEST_F(DocumentRouteTest, TemplateRoutesBringInExportAndRestoreTheOfficesTemplate) {
+    const std::string builtIn = fixtureTemplate();
+    templates["/templates/consent_form.ott"] = builtIn;
+    const std::filesystem::path picked = folder.path() / "picked.ott";
+    const std::filesystem::path office = folder.path() / "templates" / "consent_form.ott";
+    const Json use{{"key", "consent_form"}, {"path", picked.string()}};
+    const auto modifiedOf = [&](const std::string& key) {
+        const Json rows = Json::parse(post("/api/templates/list", Json::object()).body);
+        for (const Json& row : rows)
+            if (row["key"] == key) return row["modified"];
+        ADD_FAILURE() << "no row " << key;
+        return Json();
+    };
+
+    writeFileAtomically(picked, officeTemplate("{{PRACTICE_ADDRESS}}", "12 Queen St"));
+    auto refused = post("/api/templates/use", use);
+    ASSERT_EQ(refused.status, 200) << refused.body;
+    EXPECT_EQ(Json::parse(refused.body)["findings"], Json{"the placeholder {{PRACTICE_ADDRESS}} is gone"});
+    EXPECT_FALSE(std::filesystem::exists(office));
+    EXPECT_TRUE(modifiedOf("consent_form").is_null());
+
+    const std::string usable = officeTemplate("Dear [Patient Name],", "Hello [Patient Name],");
+    writeFileAtomically(picked, usable);
+    auto used = post("/api/templates/use", use);
+    EXPECT_EQ(Json::parse(used.body)["findings"], Json::array());
+    EXPECT_EQ(readFileBytes(office), usable);
+    EXPECT_TRUE(modifiedOf("consent_form").is_number_integer());
+
+    const std::filesystem::path exported = folder.path() / "exported.ott";
+    const Json exportRequest{{"key", "consent_form"}, {"path", exported.string()}};
+    EXPECT_EQ(post("/api/templates/export", exportRequest).status, 200);
+    EXPECT_EQ(readFileBytes(exported), usable);
+
+    EXPECT_EQ(post("/api/templates/restore", Json{{"key", "consent_form"}}).status, 200);
+    EXPECT_FALSE(std::filesystem::exists(office));
+    EXPECT_EQ(post("/api/templates/export", exportRequest).status, 200);
+    EXPECT_EQ(readFileBytes(exported), builtIn);
+}
+
+TEST_F(DocumentRouteTest, TemplateRoutesRefuseUnknownFormsAndPathsNoDialogGranted) {
+    templates["/templates/consent_form.ott"] = fixtureTemplate();
+    auto unknown = post("/api/templates/use", Json{{"key", "../settings"}, {"path", "/tmp/x.ott"}});
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(errorOf(unknown), "unknown template: ../settings");
+
+    const std::filesystem::path outside = std::filesystem::temp_directory_path() / "never-picked.ott";
+    auto notPicked = post("/api/templates/use", Json{{"key", "consent_form"}, {"path", outside.string()}});
+    EXPECT_EQ(notPicked.status, 403);
+    auto notNamed = post("/api/templates/export", Json{{"key", "consent_form"}, {"path", outside.string()}});
+    EXPECT_EQ(notNamed.status, 403);
+    EXPECT_FALSE(std::filesystem::exists(outside));
 }

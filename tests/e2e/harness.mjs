@@ -213,6 +213,16 @@ export async function eventually(read, accept, timeoutMs = 15_000) {
   return value;
 }
 
+// Answers the native confirmation the page asked for (accept or dismiss) and answers its question.
+export async function answerConfirmation(driver, accept) {
+  await driver.wait(until.alertIsPresent(), 5000);
+  const box = await driver.switchTo().alert();
+  const text = await box.getText();
+  if (accept) await box.accept();
+  else await box.dismiss();
+  return text;
+}
+
 // The settings of an office with one dentist, Dr. Jane Roe (id 7), who signs by default.
 export function officeSettings(practice = {}) {
   return {

@@ -6,7 +6,7 @@ import { access, mkdir, rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { By, launchTessaline, startDisplay, until } from './harness.mjs';
+import { answerConfirmation, By, launchTessaline, startDisplay, until } from './harness.mjs';
 
 // Every form in the order the registry holds them once all are registered.
 const FORM_ORDER = [
@@ -101,15 +101,6 @@ async function typeSearch(driver, text) {
 
 async function pick(driver, selectId, value) {
   await driver.findElement(By.css(`#${selectId} option[value="${value}"]`)).click();
-}
-
-async function answerConfirmation(driver, accept) {
-  await driver.wait(until.alertIsPresent(), 5000);
-  const box = await driver.switchTo().alert();
-  const text = await box.getText();
-  if (accept) await box.accept();
-  else await box.dismiss();
-  return text;
 }
 
 // File names may hold quotes and markup, so the row is found by its data rather than a selector.

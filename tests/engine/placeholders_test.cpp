@@ -45,5 +45,42 @@ TEST(SubstitutePlaceholders, ReplacesLiterallyKeyByKey) {
     }
 }
 
+// An office suite cuts a placeholder in pieces when someone edits near it; a reader still sees it.
+TEST(SubstitutePlaceholders, FindsAPlaceholderThatSpansCutInPieces) {
+    struct SplitCase {
+        std::string name;
+        std::string markup;
+        std::string expected;
+    };
+    const PlaceholderMap placeholders = {{"{{PRACTICE_NAME}}", "Maple"}, {"{{DENTIST_NAME}}", "Dr. Lee"}};
+    const std::vector<SplitCase> cases = {
+        {"across a span", R"(<text:p>{{PRACTICE_<text:span text:style-name="T1">NAME}}</text:span> Ltd</text:p>)",
+         R"(<text:p>Maple<text:span text:style-name="T1"></text:span> Ltd</text:p>)"},
+        {"braces in their own spans",
+         R"(<text:p><text:span>{</text:span>{PRACTICE_NAME}<text:span>}</text:span></text:p>)",
+         R"(<text:p><text:span>Maple</text:span><text:span></text:span></text:p>)"},
+        {"across a bookmark and a soft page break",
+         R"(<text:p>{{DENTIST<text:bookmark text:name="b"/>_NA<text:soft-page-break/>ME}}</text:p>)",
+         R"(<text:p>Dr. Lee<text:bookmark text:name="b"/><text:soft-page-break/></text:p>)"},
+        {"two cut placeholders", "<text:p>{{PRACTICE_<text:span>NAME}}, {{DENTIST_</text:span>NAME}}</text:p>",
+         "<text:p>Maple<text:span>, Dr. Lee</text:span></text:p>"},
+        {"not across paragraphs", "<text:p>{{PRACTICE_</text:p><text:p>NAME}}</text:p>",
+         "<text:p>{{PRACTICE_</text:p><text:p>NAME}}</text:p>"},
+        {"not across a line break", "<text:p>{{PRACTICE_<text:line-break/>NAME}}</text:p>",
+         "<text:p>{{PRACTICE_<text:line-break/>NAME}}</text:p>"},
+        {"not through an entity", "<text:p>{{PRACTICE_&amp;NAME}}</text:p>", "<text:p>{{PRACTICE_&amp;NAME}}</text:p>"},
+    };
+    for (const SplitCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(substitutePlaceholders(testCase.markup, placeholders), testCase.expected);
+    }
+}
+
+TEST(HoldsPlaceholder, SeesWhatAReaderSees) {
+    EXPECT_TRUE(holdsPlaceholder("<text:p>{{A<text:span>}}</text:span></text:p>", "{{A}}"));
+    EXPECT_FALSE(holdsPlaceholder("<text:p>{{A</text:p><text:p>}}</text:p>", "{{A}}"));
+    EXPECT_FALSE(holdsPlaceholder("<text:p>{{A}}</text:p>", ""));
+}
+
 }
 }

@@ -1,6 +1,7 @@
 // The common predetermination layout, and the crown's own sections, as the fills expect them.
 #include "tests/templates/template_files.hpp"
 
+#include "engine/template_contract.hpp"
 #include "engine/template_filler.hpp"
 #include "forms/catalogue.hpp"
 #include "forms/dispatch.hpp"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -381,6 +383,22 @@ TEST_P(Predetermination, SupportingDocumentBoxesCarryTheLabelsTheFillTicks) {
     EXPECT_EQ(characterData(line->next),
               "I certify that the above information is accurate and that the proposed treatment is clinically "
               "necessary based on my professional assessment of the patient.");
+}
+
+// check-template compares an office's template against this contract, read from the built-in one.
+TEST_P(Predetermination, ContractHoldsWhatTheFillLooksUp) {
+    const PredeterminationLayout& layout = GetParam();
+    const engine::TemplateContract contract = engine::readTemplateContract(templateBytes(layout.key));
+    for (const char* name : {"PatientInfo", "ProviderInfo", "ProcedureCodes", "Narrative", "Signature"})
+        EXPECT_TRUE(contract.tableColumns.contains(name)) << name;
+    const std::vector<std::string>& patientLabels = contract.tableLabels.at("PatientInfo");
+    for (const std::string& label : {layout.nameLabel, std::string("Date of Birth"), layout.carrierIdLabel})
+        EXPECT_NE(std::find(patientLabels.begin(), patientLabels.end(), label), patientLabels.end()) << label;
+    std::vector<std::string> boxLabels;
+    for (const engine::LabelledBox& box : contract.boxes) boxLabels.push_back(box.label);
+    for (const std::string& document : layout.documents)
+        EXPECT_NE(std::find(boxLabels.begin(), boxLabels.end(), document), boxLabels.end()) << document;
+    EXPECT_EQ(contract.frames, (std::vector<std::string>{"Logo"}));
 }
 
 TEST_P(Predetermination, DefinesTheValueStylesTheFillsWrite) {

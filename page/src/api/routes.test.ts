@@ -6,6 +6,7 @@ import { openWithDefaultApplication } from './opener';
 import { savePrintAsPdf } from './print';
 import { loadSettings, readSettings, saveSettings, type Settings } from './settings';
 import { deleteSubmission, listSubmissions, loadSubmission, saveSubmission } from './submissions';
+import { exportTemplate, listTemplates, restoreTemplate, useTemplate } from './templates';
 
 const settings: Settings = {
   practice: { name: 'Maple Dental', address_lines: ['12 King St'] },
@@ -90,6 +91,34 @@ it.each([
     call: () => deleteSubmission('a.json'),
     url: '/api/submissions/delete',
     body: { name: 'a.json' },
+    reply: {},
+    result: undefined,
+  },
+  {
+    call: () => listTemplates(),
+    url: '/api/templates/list',
+    body: {},
+    reply: [{ key: 'crown_pred', title: 'Crown', modified: null }],
+    result: [{ key: 'crown_pred', title: 'Crown', modified: null }],
+  },
+  {
+    call: () => exportTemplate('crown_pred', '/home/u/crown.ott'),
+    url: '/api/templates/export',
+    body: { key: 'crown_pred', path: '/home/u/crown.ott' },
+    reply: {},
+    result: undefined,
+  },
+  {
+    call: () => useTemplate('crown_pred', '/home/u/crown.ott'),
+    url: '/api/templates/use',
+    body: { key: 'crown_pred', path: '/home/u/crown.ott' },
+    reply: { findings: ['table ProcedureCodes is missing'] },
+    result: ['table ProcedureCodes is missing'],
+  },
+  {
+    call: () => restoreTemplate('crown_pred'),
+    url: '/api/templates/restore',
+    body: { key: 'crown_pred' },
     reply: {},
     result: undefined,
   },

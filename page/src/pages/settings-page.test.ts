@@ -2,11 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showOpenDialog } from '../api/dialogs';
 import { readFile } from '../api/files';
 import { loadSettings, saveSettings, type Settings } from '../api/settings';
+import { listTemplates } from '../api/templates';
 import { renderSettingsPage } from './settings-page';
 
 vi.mock('../api/settings', () => ({ loadSettings: vi.fn(), saveSettings: vi.fn() }));
 vi.mock('../api/dialogs', () => ({ showOpenDialog: vi.fn() }));
 vi.mock('../api/files', () => ({ readFile: vi.fn() }));
+vi.mock('../api/templates', () => ({ listTemplates: vi.fn() }));
 
 const load = vi.mocked(loadSettings);
 const store = vi.mocked(saveSettings);
@@ -40,6 +42,7 @@ beforeEach(() => {
   refreshBranding = vi.fn(async () => undefined);
   scrollTo = vi.spyOn(window, 'scrollTo').mockImplementation(() => undefined);
   store.mockResolvedValue();
+  vi.mocked(listTemplates).mockResolvedValue([]);
 });
 afterEach(() => {
   vi.restoreAllMocks();

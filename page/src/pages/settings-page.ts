@@ -6,6 +6,7 @@ import { loadSettings, saveSettings, type Dentist, type Settings } from '../api/
 import { escapeHtml } from '../base/escape-html';
 import { bytesToBase64, hasLogo, LOGO_FILTERS, logoMime, logoPreviewMarkup } from './settings/logo';
 import { dentistRowMarkup, settingsPageMarkup, type DentistField } from './settings/settings-markup';
+import { renderTemplatesSection } from './settings/templates-section';
 import { addDentist, removeDentist, settingsToSave, workingCopyOf, type PracticeFields } from './settings/working-copy';
 
 interface SettingsPage {
@@ -38,6 +39,7 @@ export async function renderSettingsPage(main: HTMLElement, refreshBranding: () 
     event.preventDefault();
     void save(page, refreshBranding);
   });
+  await renderTemplatesSection(part(main, '#templates-section'));
 }
 
 function wireDentistRows(page: SettingsPage): void {

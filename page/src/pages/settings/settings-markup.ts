@@ -2,6 +2,7 @@
 import type { Dentist, Practice, Settings } from '../../api/settings';
 import { escapeHtml } from '../../base/escape-html';
 import { hasLogo, logoPreviewMarkup } from './logo';
+import { templatesSectionMarkup } from './templates-section';
 
 // Dentist inputs carry data-field, not name: a "name" there would clash with the practice's.
 const DENTIST_FIELDS = [
@@ -23,7 +24,8 @@ export function settingsPageMarkup(settings: Settings): string {
     logoSectionMarkup(settings.practice) +
     dentistSectionMarkup(settings) +
     '<div class="settings-actions"><button type="submit" class="btn-primary">Save settings</button></div>' +
-    '</form>'
+    '</form>' +
+    templatesSectionMarkup()
   );
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline::app {
+
+// The office's own template of a form, <data folder>/templates/<key>.ott. Throws
+// std::invalid_argument("unknown template: " + key) for a key the catalogue lacks, so a key never
+// leads outside that folder.
+std::filesystem::path officeTemplateFile(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+// The office template's bytes, or none when the office has none for this form.
+std::optional<std::string> readOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+// What a document of the form is made from: the office's own template once it passes the check
+// against the built-in one (forms::TemplateRefused otherwise), else the built-in template. A key
+// outside the catalogue has no office template; the engine names it.
+std::string templateForGeneration(const std::filesystem::path& dataFolder, std::string_view formKey,
+                                  std::string builtInBytes);
+
+// When the office's own template of the form was brought in (milliseconds since 1970), or none
+// while the form uses its built-in template.
+std::optional<int64_t> officeTemplateTime(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+// Checks the office's template against the built-in one and, when it passes, makes it the form's
+// template (written atomically). Returns the check's findings; with any, nothing changes.
+std::vector<std::string> bringInOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey,
+                                               std::string_view builtInBytes, std::string_view officeBytes);
+
+// Removes the office's own template of the form, if any: the built-in one serves again.
+void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+}

@@ -1,0 +1,131 @@
+// The "Templates" section: one row per form, built-in or the office's own, with export, bring in
+// (the program checks the template first and names what would fill wrongly) and restore.
+import { showOpenDialog, showSaveDialog } from '../../api/dialogs';
+import { exportTemplate, listTemplates, restoreTemplate, useTemplate, type TemplateRow } from '../../api/templates';
+import { escapeHtml } from '../../base/escape-html';
+
+const TEMPLATE_FILTERS = [{ name: 'Office templates', extensions: ['ott'] }];
+
+export function templatesSectionMarkup(): string {
+  return (
+    '<fieldset class="section" id="templates-section"><legend>Templates</legend>' +
+    '<p class="field-note">Export a template, change its wording or look in your office suite, then bring it ' +
+    'back with “Use my template…”. It is checked first: a template that would fill wrongly is not used.</p>' +
+    '<div id="templates-flash"></div>' +
+    '<table id="template-table" class="admin-table">' +
+    '<thead><tr><th>Form</th><th>Template</th><th></th></tr></thead><tbody></tbody></table>' +
+    '</fieldset>'
+  );
+}
+
+export function templateSourceText(modified: number | null): string {
+  if (modified === null) {
+    return 'Built-in';
+  }
+  const date = new Date(modified);
+  const two = (value: number) => String(value).padStart(2, '0');
+  return `Your own, from ${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+}
+
+export function templateRowMarkup(row: TemplateRow): string {
+  return (
+    `<tr data-key="${escapeHtml(row.key)}">` +
+    `<td>${escapeHtml(row.title)}</td>` +
+    `<td class="template-source">${escapeHtml(templateSourceText(row.modified))}</td>` +
+    '<td class="actions">' +
+    '<button type="button" class="btn-secondary" data-action="export">Export…</button> ' +
+    '<button type="button" class="btn-secondary" data-action="use">Use my template…</button> ' +
+    `<button type="button" class="btn-danger" data-action="restore"${row.modified === null ? ' hidden' : ''}>` +
+    'Restore built-in</button>' +
+    '</td></tr>'
+  );
+}
+
+export function findingsMarkup(title: string, findings: string[]): string {
+  return (
+    `Your template for ${escapeHtml(title)} was not used:` +
+    `<ul>${findings.map((finding) => `<li>${escapeHtml(finding)}</li>`).join('')}</ul>`
+  );
+}
+
+/** Fills the section's rows and answers its buttons; a failure to list shows in the section. */
+export async function renderTemplatesSection(section: HTMLElement): Promise<void> {
+  const body = section.querySelector('tbody')!;
+  const flash = section.querySelector<HTMLElement>('#templates-flash')!;
+  const show = (kind: 'success' | 'error', markup: string) => {
+    flash.innerHTML = `<div class="flash ${kind}">${markup}</div>`;
+  };
+  let rows: TemplateRow[] = [];
+  const redraw = async () => {
+    rows = await listTemplates();
+    body.innerHTML = rows.map(templateRowMarkup).join('');
+  };
+
+  body.addEventListener('click', async (event) => {
+    const button = (event.target as Element).closest<HTMLButtonElement>('button[data-action]');
+    const key = button?.closest('tr')?.dataset.key;
+    const row = rows.find((candidate) => candidate.key === key);
+    if (!button || row === undefined) {
+      return;
+    }
+    flash.replaceChildren();
+    button.disabled = true;
+    try {
+      if (await runAction(button.dataset.action ?? '', row, show)) {
+        await redraw();
+        return;
+      }
+    } catch (error) {
+      show('error', `Failed: ${escapeHtml(error instanceof Error ? error.message : String(error))}`);
+    }
+    button.disabled = false;
+  });
+
+  try {
+    await redraw();
+  } catch (error) {
+    show(
+      'error',
+      `Could not list the templates: ${escapeHtml(error instanceof Error ? error.message : String(error))}`,
+    );
+  }
+}
+
+/** True when the form's template changed, so that its row is drawn afresh. */
+async function runAction(
+  action: string,
+  row: TemplateRow,
+  show: (kind: 'success' | 'error', markup: string) => void,
+): Promise<boolean> {
+  const title = escapeHtml(row.title);
+  if (action === 'export') {
+    const path = await showSaveDialog(`${row.key}.ott`, TEMPLATE_FILTERS);
+    if (path !== null) {
+      await exportTemplate(row.key, path);
+      show('success', `The template for ${title} was exported.`);
+    }
+    return false;
+  }
+  if (action === 'use') {
+    const path = await showOpenDialog(TEMPLATE_FILTERS);
+    if (path === null) {
+      return false;
+    }
+    const findings = await useTemplate(row.key, path);
+    if (findings.length > 0) {
+      show('error', findingsMarkup(row.title, findings));
+      return false;
+    }
+    show('success', `Your template for ${title} is now used.`);
+    return true;
+  }
+  if (
+    action === 'restore' &&
+    window.confirm(`Restore the built-in template for ${row.title}? Your own template for it is removed.`)
+  ) {
+    await restoreTemplate(row.key);
+    show('success', `The built-in template for ${title} is used again.`);
+    return true;
+  }
+  return false;
+}
