@@ -120,7 +120,12 @@ LetterBatchJob& jobOf(const RouteContext& context) {
 // "recall-2026-12.odt" keeps its letters in "recall-2026-12/" beside it.
 std::filesystem::path lettersFolder(const std::filesystem::path& combined) {
     if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + combined.string());
-    return combined.parent_path() / combined.stem();
+    std::filesystem::path folder = combined.parent_path() / combined.stem();
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+        throw ApiError(409, "A file named " + folder.string() +
+                                " is where the letters' folder would go; save the document under another name");
+    return folder;
 }
 
 // Starts the list's letters: the form's record is the base, the rows give each patient. The combined

@@ -484,4 +484,12 @@ TEST_F(BatchRouteTest, PathsNoDialogGrantedAreRefusedAndNothingIsWritten) {
     EXPECT_TRUE(errorOf(refused).starts_with("Access refused to " + document.string())) << errorOf(refused);
     EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
     EXPECT_EQ(filesIn(outside.path()), 1u);
+
+    // A file where the letters' folder would go stops the run before it starts.
+    writeFileAtomically(letters, "not a folder");
+    files.allowWriting(document);
+    auto blocked = post("/api/batch/start", request);
+    EXPECT_EQ(blocked.status, 409);
+    EXPECT_TRUE(errorOf(blocked).starts_with("A file named " + letters.string())) << errorOf(blocked);
+    EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
 }

@@ -97,6 +97,13 @@ export function progressText(made: number, total: number): string {
   return `${made} of ${counted(total, 'letter', 'letters')} made`;
 }
 
+/** The live status while the run goes on: the letters made, then the combined document. */
+export function runningText(made: number, total: number): string {
+  return made === total && total > 0
+    ? `All ${counted(total, 'letter', 'letters')} made; putting them into one document…`
+    : progressText(made, total);
+}
+
 export function progressMarkup(total: number): string {
   return (
     heading('Writing letters') +

@@ -148,6 +148,7 @@ describe('writing the letters', () => {
 
     await click('cancel');
     expect(cancelLetters).toHaveBeenCalledTimes(1);
+    expect(panel().querySelector<HTMLButtonElement>('button[data-action="cancel"]')!.textContent).toBe('Cancelling…');
     release({ state: 'cancelled', made: 4, total: 8, written: 4, skipped: [], combined: false });
     await vi.waitFor(() => expect(panel().querySelector('#batch-heading')!.textContent).toBe('Letters cancelled'));
     expect(panel().textContent).toContain('Cancelled after 4 of 8 letters made. The 4 letters written stay');
@@ -168,6 +169,22 @@ describe('writing the letters', () => {
     await settle();
     expect(lettersProgress).not.toHaveBeenCalled();
     expect(panel().querySelector('#batch-heading')!.textContent).toBe(heading);
+  });
+
+  it('says when only the combined document is left, and cancels no more', async () => {
+    let release: (progress: RunProgress) => void = () => undefined;
+    vi.mocked(lettersProgress)
+      .mockResolvedValueOnce({ state: 'running', made: 8, total: 8 })
+      .mockReturnValueOnce(new Promise((resolve) => (release = resolve)));
+    await listLettersAction.run(context);
+    await click('save');
+    await vi.waitFor(() => expect(lettersProgress).toHaveBeenCalledTimes(2));
+    expect(panel().querySelector('[role="status"]')!.textContent).toBe(
+      'All 8 letters made; putting them into one document…',
+    );
+    expect(panel().querySelector<HTMLButtonElement>('button[data-action="cancel"]')!.disabled).toBe(true);
+    release({ state: 'done', made: 8, total: 8, written: 8, skipped: [], combined: true });
+    await vi.waitFor(() => expect(panel().querySelector('#batch-heading')!.textContent).toBe('Letters written'));
   });
 
   it('reports a failed run once with what stays', async () => {

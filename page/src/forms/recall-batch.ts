@@ -6,7 +6,7 @@ import { showOpenDialog, showSaveDialog } from '../api/dialogs';
 import { openWithDefaultApplication } from '../api/opener';
 import { textOf } from '../base/coercions';
 import type { FormAction, FormActionContext } from '../toolkit/form-definition';
-import { listErrorMarkup, previewMarkup, progressMarkup, progressText, resultMarkup } from './recall-batch-view';
+import { listErrorMarkup, previewMarkup, progressMarkup, resultMarkup, runningText } from './recall-batch-view';
 
 const CSV_FILTERS = [{ name: 'Patient list (CSV)', extensions: ['csv'] }];
 const ODT_FILTERS = [{ name: 'OpenDocument Text', extensions: ['odt'] }];
@@ -136,8 +136,11 @@ class ListLetters {
     bar.value = made;
     bar.setAttribute('aria-valuemax', String(total));
     bar.setAttribute('aria-valuenow', String(made));
-    const text = progressText(made, total);
+    const text = runningText(made, total);
     if (status.textContent !== text) status.textContent = text;
+    // Once every letter is made only the combined document is left: there is nothing to stop between.
+    const cancel = this.context.panel.querySelector<HTMLButtonElement>('button[data-action="cancel"]');
+    if (cancel !== null && made === total) cancel.disabled = true;
   }
 
   private async cancel(): Promise<void> {
