@@ -97,6 +97,18 @@ describe('picking a list', () => {
   });
 });
 
+// Starts a run that has made `made` of 8 letters and holds the next answer until it is released.
+async function runningWith(made: number): Promise<(progress: RunProgress) => void> {
+  let release: (progress: RunProgress) => void = () => undefined;
+  vi.mocked(lettersProgress)
+    .mockResolvedValueOnce({ state: 'running', made, total: 8 })
+    .mockReturnValueOnce(new Promise((resolve) => (release = resolve)));
+  await listLettersAction.run(context);
+  await click('save');
+  await vi.waitFor(() => expect(lettersProgress).toHaveBeenCalledTimes(2));
+  return release;
+}
+
 describe('writing the letters', () => {
   const done: RunProgress = {
     state: 'done',
@@ -133,13 +145,7 @@ describe('writing the letters', () => {
   });
 
   it('shows the progress bar with its value for assistive technology', async () => {
-    let release: (progress: RunProgress) => void = () => undefined;
-    vi.mocked(lettersProgress)
-      .mockResolvedValueOnce({ state: 'running', made: 3, total: 8 })
-      .mockReturnValueOnce(new Promise((resolve) => (release = resolve)));
-    await listLettersAction.run(context);
-    await click('save');
-    await vi.waitFor(() => expect(lettersProgress).toHaveBeenCalledTimes(2));
+    const release = await runningWith(3);
     const bar = panel().querySelector<HTMLProgressElement>('progress')!;
     expect(bar.value).toBe(3);
     expect(bar.getAttribute('aria-valuenow')).toBe('3');
@@ -156,29 +162,24 @@ describe('writing the letters', () => {
   });
 
   it.each([
-    ['the save dialog is cancelled', () => vi.mocked(showSaveDialog).mockResolvedValue(null), 'Letters for a list'],
+    ['the save dialog is cancelled', () => vi.mocked(showSaveDialog).mockResolvedValue(null), ''],
     [
       'the start is refused',
       () => vi.mocked(startLetters).mockRejectedValue(new Error('Access refused to /x.odt')),
-      'Letters for a list',
+      'No letter was written: Access refused to /x.odt',
     ],
-  ])('writes nothing when %s', async (_case, arrange, heading) => {
+  ])('writes nothing when %s', async (_case, arrange, alert) => {
     arrange();
     await listLettersAction.run(context);
     await click('save');
     await settle();
     expect(lettersProgress).not.toHaveBeenCalled();
-    expect(panel().querySelector('#batch-heading')!.textContent).toBe(heading);
+    expect(panel().querySelector('#batch-heading')!.textContent).toBe('Letters for a list');
+    expect(panel().querySelector('[role="alert"]')?.textContent ?? '').toBe(alert);
   });
 
   it('says when only the combined document is left, and cancels no more', async () => {
-    let release: (progress: RunProgress) => void = () => undefined;
-    vi.mocked(lettersProgress)
-      .mockResolvedValueOnce({ state: 'running', made: 8, total: 8 })
-      .mockReturnValueOnce(new Promise((resolve) => (release = resolve)));
-    await listLettersAction.run(context);
-    await click('save');
-    await vi.waitFor(() => expect(lettersProgress).toHaveBeenCalledTimes(2));
+    const release = await runningWith(8);
     expect(panel().querySelector('[role="status"]')!.textContent).toBe(
       'All 8 letters made; putting them into one document…',
     );
