@@ -33,6 +33,7 @@ export function combinedName(letterDate: unknown, today: Date = new Date()): str
 // One panel's flow; the panel's buttons carry data-action and are answered here.
 class ListLetters {
   private listPath: string | null = null;
+  private letterCount = 0;
   private documentPath = '';
   private folder = '';
   private busy = false;
@@ -85,7 +86,9 @@ class ListLetters {
     if (path === null) return;
     this.listPath = path;
     try {
-      this.show(previewMarkup(path, await previewList(path)));
+      const preview = await previewList(path);
+      this.letterCount = preview.letter_count;
+      this.show(previewMarkup(path, preview));
     } catch (error) {
       this.show(listErrorMarkup(errorText(error)));
     }
@@ -103,7 +106,7 @@ class ListLetters {
       this.show(listErrorMarkup(`No letter was written: ${errorText(error)}`));
       return;
     }
-    this.show(progressMarkup(0));
+    this.show(progressMarkup(this.letterCount));
     await this.follow();
   }
 
