@@ -52,12 +52,8 @@ std::string fieldLabel(RecallField field) {
 RecallPlan planFromList(RouteContext& context, const std::string& path, const Json& baseRecord,
                         CsvTable* table = nullptr) {
     const std::filesystem::path file = context.files.resolveForReading(path);
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(file, error); !error && size > maxCsvBytes)
-        throw ApiError(
-            422, "This list cannot be used: it is larger than " + std::to_string(maxCsvBytes / (1024 * 1024)) + " MB");
     try {
-        CsvTable read = readCsv(readFileBytes(file));
+        CsvTable read = readCsvFile(file);
         RecallPlan plan = planRecallLetters(read, baseRecord);
         if (table) *table = std::move(read);
         return plan;
