@@ -20,6 +20,7 @@ RouteTable buildRoutes(bool automation) {
     addDocumentRoutes(routes);
     addTemplateRoutes(routes);
     addPrintRoutes(routes);
+    addBatchRoutes(routes);
     if (automation) {
         addAutomationRoutes(routes);
     }
@@ -44,6 +45,7 @@ struct Application::State {
                   automationState ? &*automationState : nullptr,
                   {}} {
         removeInterruptedSaves(folder);
+        context.letterBatch = &letterBatch;
     }
 
     SettingsStore settings;
@@ -51,6 +53,8 @@ struct Application::State {
     std::optional<AutomationState> automationState;
     RouteTable routes;
     RouteContext context;
+    // Last, so a running list stops before the stores it writes through go.
+    LetterBatchJob letterBatch;
 };
 
 Application::Application(std::filesystem::path dataFolder, Dialogs& dialogs, Opener& opener, const Clock& clock,

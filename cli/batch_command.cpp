@@ -16,17 +16,9 @@ namespace {
 
 constexpr std::string_view batchForm = "recall_letter";
 
-std::string readPatientList(const std::filesystem::path& file) {
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(file, error); !error && size > app::maxCsvBytes)
-        throw CommandError("CSV " + file.string() + " is larger than " +
-                           std::to_string(app::maxCsvBytes / (1024 * 1024)) + " MB");
-    return app::readFileBytes(file);
-}
-
 app::RecallPlan planFrom(const std::filesystem::path& file, const nlohmann::ordered_json& baseRecord) {
     try {
-        return app::planRecallLetters(app::readCsv(readPatientList(file)), baseRecord);
+        return app::planRecallLetters(app::readCsvFile(file), baseRecord);
     } catch (const app::BatchError& error) {
         throw CommandError("CSV " + file.string() + ": " + error.what());
     }

@@ -1,6 +1,7 @@
 #include "app/batch/csv_table.hpp"
 
 #include "app/batch/batch_error.hpp"
+#include "app/platform/atomic_file.hpp"
 #include "engine/unicode_text.hpp"
 
 #include <csv.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace tessaline::app {
 
@@ -147,6 +150,13 @@ CsvTable readCsv(std::string_view bytes) {
     if (!collector.problem.empty()) throw BatchError(collector.problem);
     if (collector.table.header.empty()) throw BatchError("the file is empty: it has no header row");
     return std::move(collector.table);
+}
+
+CsvTable readCsvFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(file, error); !error && size > maxCsvBytes)
+        throw BatchError("it is larger than " + std::to_string(maxCsvBytes / (1024 * 1024)) + " MB");
+    return readCsv(readFileBytes(file));
 }
 
 }

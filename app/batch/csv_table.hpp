@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ inline constexpr std::size_t maxCsvRows = 10000;
 // office exports on Windows use. Throws BatchError: binary data, a malformed quote (with its line),
 // a row wider than maxCsvColumns, more than maxCsvRows records, or no header.
 CsvTable readCsv(std::string_view bytes);
+
+// The list in `file`, read as readCsv does; a file larger than maxCsvBytes is refused unread
+// (BatchError), and one that cannot be read throws FileError.
+CsvTable readCsvFile(const std::filesystem::path& file);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool isValidUtf8(std::string_view text);

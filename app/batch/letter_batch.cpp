@@ -46,6 +46,7 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         pendingFiles.clear();
         pendingLetters.clear();
     };
+    std::size_t made = 0;
     for (const PlannedLetter& letter : plan.letters) {
         std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
         std::string name =
@@ -58,9 +59,14 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         pendingLetters.push_back({letter.line, letter.patientName, name});
         pendingFiles.push_back({std::move(name), std::move(document)});
         if (pendingFiles.size() == lettersPerFlush) writePending();
+        if (run.proceed && !run.proceed(++made)) {
+            result.cancelled = true;
+            break;
+        }
     }
     writePending();
-    if (run.combined && !documents.empty()) result.combinedDocument = engine::combineDocuments(documents);
+    if (run.combined && !result.cancelled && !documents.empty())
+        result.combinedDocument = engine::combineDocuments(documents);
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct BatchResult {
     std::vector<SkippedRow> skipped;
     // Every letter in one document, each on a new page: only when asked for and a letter was written.
     std::optional<std::string> combinedDocument;
+    bool cancelled = false;  // stopped between letters when asked to
 };
 
 struct BatchRun {
@@ -31,6 +33,9 @@ struct BatchRun {
     engine::DocumentIdentity identity;
     std::filesystem::path folder;  // created when missing
     bool combined = false;
+    // Asked after each letter is made, with how many are made so far; false stops the run there: the
+    // letters made are still written, whole, and no combined document is made.
+    std::function<bool(std::size_t made)> proceed;
 };
 
 // Writes each planned letter as `<slug>.odt` in the run's folder, never over an existing file (the

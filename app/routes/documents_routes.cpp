@@ -14,6 +14,23 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// The form's template (the office's own once it passes its check, else the built-in one) filled with the record,
+// stamped with the practice identity for the chosen dentist (the default dentist when none is chosen). Settings are
+// read at every request so a document always carries what the settings page last saved.
+void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
+    auto body = parseJsonBody(request);
+    auto formKey = requireString(body, "template");
+    const Json& record = requestedRecord(body);
+    auto dentistId = requestedDentist(body);
+
+    auto packageBytes = officeOrBuiltInTemplate(context, formKey);
+    auto identity = documentIdentity(loadSettings(context.settings), dentistId);
+    auto document = forms::generateForm(formKey, record, identity, packageBytes);
+    reply(bytesResponse(std::move(document), std::string(engine::textDocumentMediaType)));
+}
+
+}
+
 std::optional<int64_t> requestedDentist(const Json& body) {
     auto given = body.find("dentist_id");
     if (given == body.end() || given->is_null()) {
@@ -36,30 +53,12 @@ const Json& requestedRecord(const Json& body) {
     return *data;
 }
 
-// The office's own template refused by its check: the findings, and no document.
 std::string officeOrBuiltInTemplate(const RouteContext& context, const std::string& formKey) {
     try {
         return templateForGeneration(context.dataFolder, formKey, builtInTemplateBytes(context, formKey));
     } catch (const forms::TemplateRefused& refused) {
         throw ApiError(422, refused.what());
     }
-}
-
-// The form's template (the office's own once it passes its check, else the built-in one) filled with the record,
-// stamped with the practice identity for the chosen dentist (the default dentist when none is chosen). Settings are
-// read at every request so a document always carries what the settings page last saved.
-void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
-    auto body = parseJsonBody(request);
-    auto formKey = requireString(body, "template");
-    const Json& record = requestedRecord(body);
-    auto dentistId = requestedDentist(body);
-
-    auto packageBytes = officeOrBuiltInTemplate(context, formKey);
-    auto identity = documentIdentity(loadSettings(context.settings), dentistId);
-    auto document = forms::generateForm(formKey, record, identity, packageBytes);
-    reply(bytesResponse(std::move(document), std::string(engine::textDocumentMediaType)));
-}
-
 }
 
 std::string builtInTemplateBytes(const RouteContext& context, const std::string& formKey) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/automation.hpp"
+#include "app/batch/letter_batch_job.hpp"
 #include "app/resources.hpp"
 #include "app/routes/api.hpp"
 #include "app/routes/api_error.hpp"
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -35,6 +37,8 @@ struct RouteContext {
     ResourceLookup embeddedResource;
     // Renders print documents to PDF: the window's web engine; none in tests that do not set one.
     PdfPrinter* pdfPrinter = nullptr;
+    // Makes the letters of a patient list on its own thread; none in tests that do not set one.
+    LetterBatchJob* letterBatch = nullptr;
 };
 
 // A handler answers through `reply` exactly once, now or later. It may instead throw before
@@ -79,6 +83,14 @@ ApiResponse errorResponseFor(const std::exception& error);
 // The form's built-in template from the resources; ApiError 404 "template KEY.ott not found (404)".
 std::string builtInTemplateBytes(const RouteContext& context, const std::string& formKey);
 
+// The request's "dentist_id": a whole number or null; ApiError 400 otherwise.
+std::optional<int64_t> requestedDentist(const nlohmann::ordered_json& body);
+// The request's "data" record; ApiError 400 when missing or not an object.
+const nlohmann::ordered_json& requestedRecord(const nlohmann::ordered_json& body);
+// The office's own template of the form once it passes its check, else the built-in one; ApiError 422
+// with the findings when the office's template is refused.
+std::string officeOrBuiltInTemplate(const RouteContext& context, const std::string& formKey);
+
 // Each area registers its routes from its own file.
 void addSettingsRoutes(RouteTable& routes);    // settings_routes.cpp
 void addFileRoutes(RouteTable& routes);        // files_routes.cpp
@@ -89,5 +101,6 @@ void addSubmissionRoutes(RouteTable& routes);  // submissions_routes.cpp
 void addDocumentRoutes(RouteTable& routes);    // documents_routes.cpp
 void addPrintRoutes(RouteTable& routes);       // print_routes.cpp
 void addTemplateRoutes(RouteTable& routes);    // templates_routes.cpp
+void addBatchRoutes(RouteTable& routes);       // batch_routes.cpp
 
 }

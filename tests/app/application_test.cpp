@@ -126,7 +126,8 @@ TEST_F(NativeApplication, UnknownRouteAnswers404WithItsName) {
 }
 
 // Native dialogs and the desktop opener must run on the main loop; anything that parses, generates
-// or saves must not, or a large request freezes the window.
+// or saves must not, or a large request freezes the window. A list's progress and cancel only read
+// or set the run's state, and must not wait behind the worker.
 TEST_F(AutomatedApplication, OnlyDesktopRoutesAnswerOnTheMainLoop) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases = {
         {"POST", "/api/dialog/open", true},         {"POST", "/api/dialog/save", true},
@@ -138,6 +139,8 @@ TEST_F(AutomatedApplication, OnlyDesktopRoutesAnswerOnTheMainLoop) {
         {"POST", "/api/files/write", false},        {"POST", "/api/submissions/save", false},
         {"POST", "/api/submissions/list", false},   {"POST", "/api/submissions/load", false},
         {"POST", "/api/submissions/delete", false}, {"POST", "/api/documents/generate", false},
+        {"POST", "/api/batch/preview", false},      {"POST", "/api/batch/start", false},
+        {"POST", "/api/batch/progress", true},      {"POST", "/api/batch/cancel", true},
     };
     for (const auto& [method, path, mainLoop] : cases) {
         EXPECT_EQ(application.answersOnMainLoop({method, path, "", ""}), mainLoop) << method << " " << path;

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessaline::app;
@@ -52,7 +55,7 @@ std::string fixtureTemplate() {
                 R"(<?xml version="1.0" encoding="UTF-8"?>)"
                 R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
                 R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.3">)"
-                R"(<office:body><office:text>)"
+                R"(<office:automatic-styles/><office:body><office:text>)"
                 R"(<text:p>{{PRACTICE_NAME_HEADING}}</text:p><text:p>{{PRACTICE_ADDRESS}}</text:p>)"
                 R"(<text:p>Dear [Patient Name],</text:p><text:p>[[BODY]]</text:p>)"
                 R"(<text:p>Signed by {{DENTIST_NAME}}</text:p>)"
@@ -335,4 +338,158 @@ TEST_F(DocumentRouteTest, TemplateRoutesRefuseUnknownFormsAndPathsNoDialogGrante
     auto notNamed = post("/api/templates/export", Json{{"key", "consent_form"}, {"path", outside.string()}});
     EXPECT_EQ(notNamed.status, 403);
     EXPECT_FALSE(std::filesystem::exists(outside));
+}
+
+// Letters for a patient list from the page: the list and the document live outside the data folder,
+// reachable only through the grants of the open and save dialogs.
+class BatchRouteTest : public DocumentRouteTest {
+protected:
+    void SetUp() override {
+        DocumentRouteTest::SetUp();
+        addBatchRoutes(routes);
+        context.letterBatch = &job;
+        templates["/templates/recall_letter.ott"] = fixtureTemplate();
+    }
+
+    std::filesystem::path pickedList(const std::string& text) {
+        const std::filesystem::path list = outside.path() / "list.csv";
+        writeFileAtomically(list, text);
+        files.allowReading(list);
+        return list;
+    }
+
+    Json startLetters(const std::filesystem::path& list) {
+        files.allowWriting(document);
+        auto started = post("/api/batch/start", Json{{"csv", list.string()},
+                                                     {"path", document.string()},
+                                                     {"data", {{"date", "2026-12-01"}}},
+                                                     {"dentist_id", nullptr}});
+        EXPECT_EQ(started.status, 200) << started.body;
+        return Json::parse(started.body);
+    }
+
+    // Polls as the page does until the run has ended.
+    Json finished() {
+        for (;;) {
+            Json progress = Json::parse(post("/api/batch/progress", Json::object()).body);
+            if (progress["state"] != "running") return progress;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static std::size_t filesIn(const std::filesystem::path& folder) {
+        if (!std::filesystem::exists(folder)) return 0;
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+
+    LetterBatchJob job;
+    TemporaryFolder outside;
+    std::filesystem::path document = outside.path() / "recall-2026-12.odt";
+    std::filesystem::path letters = outside.path() / "recall-2026-12";
+};
+
+TEST_F(BatchRouteTest, PreviewShowsTheColumnsAndTheFirstRowsAndWritesNothing) {
+    std::string text = "Patient Name,Chart,E-mail,Last Visit\r\n,C0,x@y,2026-01-01\r\n";
+    for (int row = 1; row <= 6; ++row)
+        text += "\"Lee, Ann " + std::to_string(row) + "\",C" + std::to_string(row) + ",,2026-06-0" +
+                std::to_string(row) + "\r\n";
+    auto answer = post("/api/batch/preview", Json{{"path", pickedList(text).string()}});
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    const Json preview = Json::parse(answer.body);
+    EXPECT_EQ(preview["columns"], (Json{{{"field", "Patient name"}, {"header", "Patient Name"}},
+                                        {{"field", "Chart number"}, {"header", "Chart"}},
+                                        {{"field", "Last visit"}, {"header", "Last Visit"}}}));
+    EXPECT_EQ(preview["unused"], Json{"E-mail"});
+    EXPECT_EQ(preview["missing"], (Json{"Address line 1", "Interval (months)"}));
+    EXPECT_EQ(preview["row_count"], 7);
+    EXPECT_EQ(preview["letter_count"], 6);
+    EXPECT_EQ(preview["skipped"], (Json{{{"line", 2}, {"reason", "no patient name"}}}));
+    ASSERT_EQ(preview["first_rows"].size(), 5u);
+    EXPECT_EQ(preview["first_rows"][1], (Json{{"line", 3}, {"cells", {"Lee, Ann 1", "C1", "2026-06-01"}}}));
+    EXPECT_EQ(filesIn(outside.path()), 1u);
+}
+
+TEST_F(BatchRouteTest, ListsThatCannotBeUsedAreNamedInPlainWords) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string error;
+    };
+    for (const Case& bad : {
+             Case{"binary", std::string("PK\x03\x04\0\0binary", 12), "This list cannot be used: "},
+             Case{"no name", "Chart,City\nC1,Ottawa\n",
+                  "This list cannot be used: no column names the patient (looked for \"Patient Name\", "},
+         }) {
+        auto answer = post("/api/batch/preview", Json{{"path", pickedList(bad.text).string()}});
+        EXPECT_EQ(answer.status, 422) << bad.name;
+        EXPECT_TRUE(errorOf(answer).starts_with(bad.error)) << bad.name << ": " << errorOf(answer);
+    }
+    const std::filesystem::path large = pickedList("Name\n");
+    std::filesystem::resize_file(large, maxCsvBytes + 1);
+    auto tooLarge = post("/api/batch/preview", Json{{"path", large.string()}});
+    EXPECT_EQ(tooLarge.status, 422);
+    EXPECT_EQ(errorOf(tooLarge), "This list cannot be used: it is larger than 20 MB");
+}
+
+TEST_F(BatchRouteTest, WritesEachLetterBesideTheCombinedDocumentWhichThenOpens) {
+    const auto list =
+        pickedList("Name,Address 1,Interval\nAnn Lee,1 King St,6\n,5 Elm St,\nAnn Lee,2 Queen St,x\nBo Chan,,\n");
+    EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
+    EXPECT_EQ(startLetters(list), (Json{{"folder", letters.string()}}));
+    const Json progress = finished();
+    EXPECT_EQ(progress,
+              (Json{{"state", "done"},
+                    {"made", 2},
+                    {"total", 2},
+                    {"written", 2},
+                    {"skipped",
+                     {{{"line", 3}, {"reason", "no patient name"}},
+                      {{"line", 4}, {"reason", "interval \"x\" is not a whole number of months from 1 to 36"}}}},
+                    {"combined", true}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(letters / "ann-lee.odt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(letters / "bo-chan.odt"));
+    EXPECT_NE(contentOf(readFileBytes(document)).find("Bo Chan"), std::string::npos);
+    EXPECT_TRUE(files.savedThisRun(document));
+
+    // A second run over the same folder overwrites nothing.
+    startLetters(list);
+    EXPECT_EQ(finished()["state"], "done");
+    EXPECT_TRUE(std::filesystem::is_regular_file(letters / "ann-lee-2.odt"));
+    EXPECT_EQ(filesIn(letters), 4u);
+}
+
+TEST_F(BatchRouteTest, CancelStopsBetweenLettersAndKeepsOnlyWholeOnes) {
+    std::string text = "Name\n";
+    for (int row = 0; row < 300; ++row) text += "Patient " + std::to_string(row) + "\n";
+    startLetters(pickedList(text));
+    EXPECT_EQ(post("/api/batch/cancel", Json::object()).status, 200);
+    const Json progress = finished();
+    ASSERT_EQ(progress["state"], "cancelled");
+    EXPECT_LT(progress["made"].get<int>(), 300);
+    EXPECT_EQ(progress["written"], progress["made"]);
+    EXPECT_EQ(progress["combined"], false);
+    EXPECT_EQ(filesIn(letters), progress["written"].get<std::size_t>());
+    EXPECT_FALSE(std::filesystem::exists(document));
+}
+
+TEST_F(BatchRouteTest, PathsNoDialogGrantedAreRefusedAndNothingIsWritten) {
+    const std::filesystem::path list = outside.path() / "list.csv";
+    writeFileAtomically(list, "Name\nAnn Lee\n");
+    EXPECT_EQ(post("/api/batch/preview", Json{{"path", list.string()}}).status, 403);
+    const Json request{{"csv", list.string()}, {"path", document.string()}, {"data", Json::object()}};
+    EXPECT_EQ(post("/api/batch/start", request).status, 403);
+    files.allowReading(list);
+    auto refused = post("/api/batch/start", request);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_TRUE(errorOf(refused).starts_with("Access refused to " + document.string())) << errorOf(refused);
+    EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
+    EXPECT_EQ(filesIn(outside.path()), 1u);
+
+    // A file where the letters' folder would go stops the run before it starts.
+    writeFileAtomically(letters, "not a folder");
+    files.allowWriting(document);
+    auto blocked = post("/api/batch/start", request);
+    EXPECT_EQ(blocked.status, 409);
+    EXPECT_TRUE(errorOf(blocked).starts_with("A file named " + letters.string())) << errorOf(blocked);
+    EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
 }

@@ -1,4 +1,5 @@
 import { afterEach, expect, it, vi } from 'vitest';
+import { cancelLetters, lettersProgress, previewList, startLetters } from './batch';
 import { generateDocument } from './documents';
 import { showOpenDialog, showSaveDialog } from './dialogs';
 import { readFile, writeFile } from './files';
@@ -122,6 +123,29 @@ it.each([
     reply: {},
     result: undefined,
   },
+  {
+    call: () => previewList('/home/u/list.csv'),
+    url: '/api/batch/preview',
+    body: { path: '/home/u/list.csv' },
+    reply: { columns: [] },
+    result: { columns: [] },
+  },
+  {
+    call: () =>
+      startLetters({ csv: '/home/u/list.csv', path: '/home/u/recall.odt', base: { date: null }, dentistId: 2 }),
+    url: '/api/batch/start',
+    body: { csv: '/home/u/list.csv', path: '/home/u/recall.odt', data: { date: null }, dentist_id: 2 },
+    reply: { folder: '/home/u/recall' },
+    result: '/home/u/recall',
+  },
+  {
+    call: () => lettersProgress(),
+    url: '/api/batch/progress',
+    body: {},
+    reply: { state: 'running', made: 3, total: 9 },
+    result: { state: 'running', made: 3, total: 9 },
+  },
+  { call: () => cancelLetters(), url: '/api/batch/cancel', body: {}, reply: {}, result: undefined },
 ])('$url with $body', async ({ call, url, body, reply, result }) => {
   const fetchStub = vi.fn(async (_url: string, _init: RequestInit) => new Response(JSON.stringify(reply)));
   vi.stubGlobal('fetch', fetchStub);

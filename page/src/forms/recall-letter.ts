@@ -11,6 +11,7 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { choiceGroup, field, fieldGrid, input, section, textArea } from '../toolkit/markup';
 import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
 import { catalogueCard } from './catalogue';
+import { listLettersAction } from './recall-batch';
 import {
   closingLine,
   given,
@@ -176,4 +177,5 @@ export const recallLetter: FormDefinition = {
   prefill,
   print,
   printCss: LETTER_PRINT_CSS,
+  actions: [listLettersAction],
 };

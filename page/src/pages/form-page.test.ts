@@ -4,7 +4,7 @@ import type { SubmissionSummary } from '../api/submissions';
 import { recordOf, recordsOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import { printDocument } from '../print/print-document';
-import type { FormDefinition } from '../toolkit/form-definition';
+import type { FormActionContext, FormDefinition } from '../toolkit/form-definition';
 import { recordPatientName } from '../toolkit/record-patient-name';
 import { registerForm } from '../toolkit/registry';
 import { addRepeatRow, collectRepeatRows } from '../toolkit/repeat-tables';
@@ -58,6 +58,9 @@ const testForm: FormDefinition = {
     `<p class="who">${escapeHtml(recordPatientName(record))}</p><p class="signer">${escapeHtml(context.dentist?.name)}</p>`,
 };
 registerForm(testForm);
+// The same form with an action of its own beside "Generate".
+const runAction = vi.fn(async (_context: FormActionContext) => undefined);
+registerForm({ ...testForm, key: 'action_form', actions: [{ id: 'list-btn', label: 'For <all>…', run: runAction }] });
 
 const dentists: Dentist[] = [
   { id: 1, name: 'Dr. Ana Ruiz', cda_provider_no: '12345' },
@@ -231,6 +234,27 @@ describe('rendering', () => {
     ]);
     expect(element('.yaml-ref').textContent).toBe('Saved as ');
     expect(element('.yaml-ref #saved-name')).toBeTruthy();
+  });
+
+  it('puts a form\'s own action before "Generate" and hands it the record, the dentist and its panel', async () => {
+    await renderPage(null, 'action_form');
+    const bar = element('#main-form > .submit-bar');
+    expect(Array.from(bar.querySelectorAll('button')).map((button) => button.textContent)).toEqual([
+      'Print / PDF',
+      'Save PDF',
+      'For <all>…',
+      'Generate ODT',
+    ]);
+    const panel = element('#main-form > #list-btn-panel');
+    expect(panel.hidden).toBe(true);
+
+    fill('name', 'Ann Lee');
+    await click('#list-btn', () => expect(runAction).toHaveBeenCalledTimes(1));
+    const context = runAction.mock.calls[0][0];
+    expect(context.panel).toBe(panel);
+    expect(context.dentistId()).toBe(2);
+    expect(context.record()).toMatchObject({ patient: { name: 'Ann Lee' }, dentist_id: 2 });
+    expect(calls.map((call) => call.route)).not.toContain('submissions/save');
   });
 
   it('offers the dentists, with the CDA number only when there is one, the default one selected', async () => {

@@ -7,6 +7,8 @@ import { findForm } from '../toolkit/registry';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';
 import {
+  chosenDentistId,
+  collectRecord,
   errorText,
   type FormPage,
   generate,
@@ -86,6 +88,14 @@ function wireControls(page: FormPage): void {
   }
   pageElement(page.main, 'pdf-btn').addEventListener('click', () => void savePdf(page));
   pageElement(page.main, 'open-odt-btn').addEventListener('click', () => void openDocument(page));
+  for (const action of page.definition.actions ?? []) {
+    const context = {
+      record: () => collectRecord(page),
+      dentistId: () => chosenDentistId(page),
+      panel: pageElement(page.main, `${action.id}-panel`),
+    };
+    pageElement(page.main, action.id).addEventListener('click', () => void action.run(context));
+  }
   page.main.querySelector<HTMLSelectElement>('#load-existing')?.addEventListener('change', (event) => {
     const name = (event.currentTarget as HTMLSelectElement).value;
     window.location.hash = name === '' ? `#/form/${key}` : `#/form/${key}?load=${encodeURIComponent(name)}`;

@@ -4,6 +4,23 @@
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
 
+/** What an action beside "Generate" works with. */
+export interface FormActionContext {
+  /** The form's record as "Generate" sends it, with the signing dentist. */
+  record: () => FormRecord;
+  dentistId: () => number | null;
+  /** The action's own panel under the form, shown by the action. */
+  panel: HTMLElement;
+}
+
+/** A button of the form's own in the submit bar, before "Generate". */
+export interface FormAction {
+  /** The button's id; its panel is `<id>-panel`. */
+  id: string;
+  label: string;
+  run: (context: FormActionContext) => Promise<void>;
+}
+
 export interface FormDefinition {
   /** Lower-case form key: route, template resource, fill dispatch, file names. */
   key: string;
@@ -24,4 +41,5 @@ export interface FormDefinition {
   print: (record: FormRecord, context: PrintContext) => string;
   /** The form's own print styles, after the shared print stylesheet. */
   printCss?: string;
+  actions?: readonly FormAction[];
 }

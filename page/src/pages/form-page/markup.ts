@@ -3,7 +3,7 @@ import type { Dentist } from '../../api/settings';
 import type { SubmissionSummary } from '../../api/submissions';
 import { textOf } from '../../base/coercions';
 import { escapeHtml } from '../../base/escape-html';
-import type { FormDefinition } from '../../toolkit/form-definition';
+import type { FormAction, FormDefinition } from '../../toolkit/form-definition';
 
 export interface FormPageView {
   definition: FormDefinition;
@@ -53,14 +53,29 @@ function loadPicker(patientFiles: readonly SubmissionSummary[], loadName: string
   return picker('load-existing', 'Load existing:', options);
 }
 
-const submitBar =
-  '<div class="submit-bar">' +
-  '<span id="status" class="status-msg" role="status"></span>' +
-  '<a href="#/" class="btn-secondary">Back</a>' +
-  '<button type="button" id="print-btn" class="btn-secondary">Print / PDF</button>' +
-  '<button type="button" id="pdf-btn" class="btn-secondary">Save PDF</button>' +
-  '<button type="submit" id="submit-btn" class="btn-primary">Generate ODT</button>' +
-  '</div>';
+function submitBar(actions: readonly FormAction[]): string {
+  return (
+    '<div class="submit-bar">' +
+    '<span id="status" class="status-msg" role="status"></span>' +
+    '<a href="#/" class="btn-secondary">Back</a>' +
+    '<button type="button" id="print-btn" class="btn-secondary">Print / PDF</button>' +
+    '<button type="button" id="pdf-btn" class="btn-secondary">Save PDF</button>' +
+    actions
+      .map(
+        (action) =>
+          `<button type="button" id="${escapeHtml(action.id)}" class="btn-secondary">${escapeHtml(action.label)}</button>`,
+      )
+      .join('') +
+    '<button type="submit" id="submit-btn" class="btn-primary">Generate ODT</button>' +
+    '</div>'
+  );
+}
+
+function actionPanels(actions: readonly FormAction[]): string {
+  return actions
+    .map((action) => `<section id="${escapeHtml(action.id)}-panel" class="action-panel" hidden></section>`)
+    .join('');
+}
 
 const resultPanel =
   '<div id="result" class="result-panel">' +
@@ -84,8 +99,9 @@ export function formPageMarkup(view: FormPageView): string {
     '</div>' +
     `<form id="main-form" data-template="${escapeHtml(definition.key)}">` +
     definition.html +
-    submitBar +
+    submitBar(definition.actions ?? []) +
     resultPanel +
+    actionPanels(definition.actions ?? []) +
     '</form>'
   );
 }
