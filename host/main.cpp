@@ -10,6 +10,7 @@
 #include "host/main_window.hpp"
 #include "host/pdf_printer.hpp"
 #include "host/scheme_handler.hpp"
+#include "host/startup_trace.hpp"
 #include "host/system_clock.hpp"
 #include "host/system_opener.hpp"
 #include "host/window_icons.hpp"
@@ -35,6 +36,7 @@ WebKitWebContext* createWebContext() {
 int main(int argc, char** argv) {
     const std::vector<std::string> earlyArguments(argv + 1, argv + argc);
     const auto early = host::readCommandLine(earlyArguments);
+    const host::StartupTrace startup = early.traceStartup ? host::beginStartupTrace() : host::StartupTrace{};
     if (early.action == host::CommandLine::Action::showHelp) {
         std::cout << host::helpText();
         return 0;
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     }
     // GTK derives a capitalised class from the name while it starts; the desktop entry wants the id.
     gdk_set_program_class("com.vantorel.tessaline");
+    host::markStartup(startup, "gtk initialised");
     const auto commandLine = host::readCommandLine({argv + 1, argv + argc});
     if (commandLine.action == host::CommandLine::Action::refuse) {
         std::cerr << "tessaline: " << commandLine.problem << "\n\n" << host::helpText();
@@ -75,9 +78,11 @@ int main(int argc, char** argv) {
         state.application = &application;
         state.dialogs = &dialogs;
         state.automation = automation;
+        state.startup = startup;
         host::registerAppScheme(state.context, application, worker);
         host::WebViewPdfPrinter pdfPrinter(state.context);
         application.setPdfPrinter(pdfPrinter);
+        host::markStartup(startup, "application ready");
 
         if (automation)
             host::allowAutomation(state);
