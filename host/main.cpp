@@ -31,6 +31,14 @@ WebKitWebContext* createWebContext() {
     return context;
 }
 
+// The window draws nothing with GL and the page is rendered in software (see the web view's
+// settings): skipping GTK's GL set-up and WebKit's DMA-BUF renderer shortens every start and saves
+// memory. A value already in the environment wins.
+void preferSoftwareRendering() {
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 }
 
 int main(int argc, char** argv) {
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
     // The application id names the window for the desktop: it matches the desktop entry.
     g_set_prgname("com.vantorel.tessaline");
     g_set_application_name("Tessaline");
+    preferSoftwareRendering();
     if (!gtk_init_check(&argc, &argv)) {
         host::reportFatalError(nullptr, "Tessaline cannot start: no display is available to open its window.");
         return 1;
