@@ -5,7 +5,9 @@
 // started the process to each step, the last being the first frame painted after the routed home
 // page is in the document. The processor time each process of the tree (tessaline, WebKit's web
 // and network processes) used by then is read from /proc. Memory: the proportional set size (PSS)
-// of the tree, summed from /proc/<pid>/smaps_rollup once the home page has settled.
+// of the tree, summed from /proc/<pid>/smaps_rollup once the home page has settled. PSS shares the
+// pages of a library among every process that maps it, so other WebKit programs running at the
+// same time lower it; the private memory (USS) beside it does not depend on them.
 
 import { readFile, readdir } from 'node:fs/promises';
 import { cpus, loadavg } from 'node:os';
@@ -43,9 +45,15 @@ async function processorMilliseconds(processId) {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / clockTicksPerSecond;
 }
 
+const rollupField = (rollup, name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)[1]) / 1024;
+
 async function pssMegabytes(processId) {
+  return rollupField(await readFile(`/proc/${processId}/smaps_rollup`, 'utf8'), 'Pss');
+}
+
+async function privateMegabytes(processId) {
   const rollup = await readFile(`/proc/${processId}/smaps_rollup`, 'utf8');
-  return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]) / 1024;
+  return rollupField(rollup, 'Private_Clean') + rollupField(rollup, 'Private_Dirty');
 }
 
 // { name: value } per process of the tree, the values of processes of one name summed.
@@ -78,12 +86,15 @@ try {
     try {
       const processor = await perProcess(await descendants(app.processId), processorMilliseconds);
       await new Promise((done) => setTimeout(done, settleMs));
-      const memory = await perProcess(await descendants(app.processId), pssMegabytes);
-      samples.push({ milestones: app.milestones, processor, memory });
+      const tree = await descendants(app.processId);
+      const memory = await perProcess(tree, pssMegabytes);
+      const privateMemory = await perProcess(tree, privateMegabytes);
+      samples.push({ milestones: app.milestones, processor, memory, privateMemory });
       const rendered = app.milestones.at(-1).milliseconds;
       console.log(
         `run ${run}: home page rendered at ${rendered.toFixed(0)} ms; processor ${sum(processor).toFixed(0)} ms ` +
-          `(${describe(processor, 0)}); PSS ${sum(memory).toFixed(1)} MB (${describe(memory, 1)})`,
+          `(${describe(processor, 0)}); PSS ${sum(memory).toFixed(1)} MB (${describe(memory, 1)}); ` +
+          `private ${sum(privateMemory).toFixed(1)} MB`,
       );
     } finally {
       await app.stop();
@@ -109,7 +120,8 @@ console.log(
 );
 console.log(
   `median PSS of the process tree ${median(samples.map(({ memory }) => sum(memory))).toFixed(1)} MB ` +
-    `(${describe(medianPerProcess('memory'), 1)})`,
+    `(${describe(medianPerProcess('memory'), 1)}); private memory (USS) ` +
+    `${median(samples.map(({ privateMemory }) => sum(privateMemory))).toFixed(1)} MB`,
 );
 const loadAtEnd = loadavg();
 console.log(
