@@ -39,6 +39,11 @@ void preferSoftwareRendering() {
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
+// The page's scripts are small and run in response to a click; JavaScriptCore's compiling tiers
+// cost the web process about 7 MB and gain nothing a user could notice. WebKit's processes inherit
+// the setting; a value already in the environment wins.
+void interpretJavaScript() { g_setenv("JSC_useJIT", "0", FALSE); }
+
 }
 
 int main(int argc, char** argv) {
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
     g_set_prgname("com.vantorel.tessaline");
     g_set_application_name("Tessaline");
     preferSoftwareRendering();
+    interpretJavaScript();
     if (!gtk_init_check(&argc, &argv)) {
         host::reportFatalError(nullptr, "Tessaline cannot start: no display is available to open its window.");
         return 1;
