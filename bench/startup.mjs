@@ -7,7 +7,7 @@
 // and network processes) used by then is read from /proc. Memory: the proportional set size (PSS)
 // of the tree, summed from /proc/<pid>/smaps_rollup once the home page has settled. PSS shares the
 // pages of a library among every process that maps it, so other WebKit programs running at the
-// same time lower it; the private memory (USS) beside it does not depend on them.
+// same time lower both it and the private memory (USS) beside it: runs that saw one are counted.
 
 import { readFile, readdir } from 'node:fs/promises';
 import { cpus, loadavg } from 'node:os';
@@ -66,6 +66,18 @@ async function perProcess(processIds, read) {
   return values;
 }
 
+// WebKit processes of other programs (another test run) share the library pages with this tree.
+async function otherWebKitProcesses(tree) {
+  const others = [];
+  for (const entry of await readdir('/proc')) {
+    const processId = Number(entry);
+    if (!Number.isInteger(processId) || tree.includes(processId)) continue;
+    const name = await commandName(processId).catch(() => '');
+    if (name.startsWith('WebKit')) others.push(processId);
+  }
+  return others;
+}
+
 const median = (values) => {
   const sorted = [...values].sort((left, right) => left - right);
   const middle = Math.floor(sorted.length / 2);
@@ -89,12 +101,13 @@ try {
       const tree = await descendants(app.processId);
       const memory = await perProcess(tree, pssMegabytes);
       const privateMemory = await perProcess(tree, privateMegabytes);
-      samples.push({ milestones: app.milestones, processor, memory, privateMemory });
+      const shared = (await otherWebKitProcesses(tree)).length > 0;
+      samples.push({ milestones: app.milestones, processor, memory, privateMemory, shared });
       const rendered = app.milestones.at(-1).milliseconds;
       console.log(
         `run ${run}: home page rendered at ${rendered.toFixed(0)} ms; processor ${sum(processor).toFixed(0)} ms ` +
           `(${describe(processor, 0)}); PSS ${sum(memory).toFixed(1)} MB (${describe(memory, 1)}); ` +
-          `private ${sum(privateMemory).toFixed(1)} MB`,
+          `private ${sum(privateMemory).toFixed(1)} MB${shared ? ' (other WebKit processes running)' : ''}`,
       );
     } finally {
       await app.stop();
@@ -123,6 +136,10 @@ console.log(
     `(${describe(medianPerProcess('memory'), 1)}); private memory (USS) ` +
     `${median(samples.map(({ privateMemory }) => sum(privateMemory))).toFixed(1)} MB`,
 );
+const sharedRuns = samples.filter(({ shared }) => shared).length;
+if (sharedRuns > 0) {
+  console.log(`${sharedRuns} of ${runs} runs shared the libraries with other WebKit processes: memory reads low`);
+}
 const loadAtEnd = loadavg();
 console.log(
   `machine load (1, 5, 15 min): ${loadAtStart.map((value) => value.toFixed(2)).join(' ')} at the start, ` +
