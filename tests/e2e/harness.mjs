@@ -219,8 +219,9 @@ export async function launchTracedTessaline(display, { settings, settingsText, p
   return { ...folders, processId: program.pid, milestones, stop };
 }
 
+// Whole lines only: the output arrives in chunks that may end inside a line.
 function readMilestones(text) {
-  return [...text.matchAll(/^startup (\d+(?:\.\d+)?) ms (.+)$/gm)].map(([, milliseconds, name]) => ({
+  return [...text.matchAll(/^startup (\d+(?:\.\d+)?) ms (.+)\n/gm)].map(([, milliseconds, name]) => ({
     name,
     milliseconds: Number(milliseconds),
   }));
