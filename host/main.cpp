@@ -7,6 +7,7 @@
 #include "host/fatal_error.hpp"
 #include "host/gtk_dialogs.hpp"
 #include "host/host.hpp"
+#include "host/lean_environment.hpp"
 #include "host/main_window.hpp"
 #include "host/pdf_printer.hpp"
 #include "host/scheme_handler.hpp"
@@ -31,19 +32,6 @@ WebKitWebContext* createWebContext() {
     return context;
 }
 
-// The window draws nothing with GL and the page is rendered in software (see the web view's
-// settings): skipping GTK's GL set-up and WebKit's DMA-BUF renderer shortens every start and saves
-// memory. A value already in the environment wins.
-void preferSoftwareRendering() {
-    g_setenv("GDK_GL", "disable", FALSE);
-    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-}
-
-// The page's scripts are small and run in response to a click; JavaScriptCore's compiling tiers
-// cost the web process about 7 MB and gain nothing a user could notice. WebKit's processes inherit
-// the setting; a value already in the environment wins.
-void interpretJavaScript() { g_setenv("JSC_useJIT", "0", FALSE); }
-
 }
 
 int main(int argc, char** argv) {
@@ -62,8 +50,7 @@ int main(int argc, char** argv) {
     // The application id names the window for the desktop: it matches the desktop entry.
     g_set_prgname("com.vantorel.tessaline");
     g_set_application_name("Tessaline");
-    preferSoftwareRendering();
-    interpretJavaScript();
+    host::useLeanEnvironment();
     if (!gtk_init_check(&argc, &argv)) {
         host::reportFatalError(nullptr, "Tessaline cannot start: no display is available to open its window.");
         return 1;
