@@ -12,6 +12,8 @@ struct CommandLine {
     Action action = Action::openWindow;
     // WebKitWebDriver starts the program with "--automation"; a user never needs it.
     bool automation = false;
+    // --trace-startup prints the start-up milestones on stderr.
+    bool traceStartup = false;
     // Why the arguments were refused.
     std::string problem;
 };

@@ -2,6 +2,7 @@
 
 #include "app/application.hpp"
 #include "host/gtk_dialogs.hpp"
+#include "host/startup_trace.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -14,6 +15,7 @@ struct Host {
     app::Application* application = nullptr;
     GtkDialogs* dialogs = nullptr;
     bool automation = false;
+    StartupTrace startup;
     GtkWidget* window = nullptr;  // the one main window, once it exists
     int exitStatus = 0;
 };

@@ -7,9 +7,11 @@
 #include "host/fatal_error.hpp"
 #include "host/gtk_dialogs.hpp"
 #include "host/host.hpp"
+#include "host/lean_environment.hpp"
 #include "host/main_window.hpp"
 #include "host/pdf_printer.hpp"
 #include "host/scheme_handler.hpp"
+#include "host/startup_trace.hpp"
 #include "host/system_clock.hpp"
 #include "host/system_opener.hpp"
 #include "host/window_icons.hpp"
@@ -35,6 +37,7 @@ WebKitWebContext* createWebContext() {
 int main(int argc, char** argv) {
     const std::vector<std::string> earlyArguments(argv + 1, argv + argc);
     const auto early = host::readCommandLine(earlyArguments);
+    const host::StartupTrace startup = early.traceStartup ? host::beginStartupTrace() : host::StartupTrace{};
     if (early.action == host::CommandLine::Action::showHelp) {
         std::cout << host::helpText();
         return 0;
@@ -47,12 +50,14 @@ int main(int argc, char** argv) {
     // The application id names the window for the desktop: it matches the desktop entry.
     g_set_prgname("com.vantorel.tessaline");
     g_set_application_name("Tessaline");
+    host::useLeanEnvironment();
     if (!gtk_init_check(&argc, &argv)) {
         host::reportFatalError(nullptr, "Tessaline cannot start: no display is available to open its window.");
         return 1;
     }
     // GTK derives a capitalised class from the name while it starts; the desktop entry wants the id.
     gdk_set_program_class("com.vantorel.tessaline");
+    host::markStartup(startup, "gtk initialised");
     const auto commandLine = host::readCommandLine({argv + 1, argv + argc});
     if (commandLine.action == host::CommandLine::Action::refuse) {
         std::cerr << "tessaline: " << commandLine.problem << "\n\n" << host::helpText();
@@ -75,9 +80,11 @@ int main(int argc, char** argv) {
         state.application = &application;
         state.dialogs = &dialogs;
         state.automation = automation;
+        state.startup = startup;
         host::registerAppScheme(state.context, application, worker);
         host::WebViewPdfPrinter pdfPrinter(state.context);
         application.setPdfPrinter(pdfPrinter);
+        host::markStartup(startup, "application ready");
 
         if (automation)
             host::allowAutomation(state);

@@ -5,6 +5,7 @@
 #include "host/printing.hpp"
 #include "host/scheme_handler.hpp"
 #include "host/script_dialogs.hpp"
+#include "host/startup_trace.hpp"
 
 #include <string>
 
@@ -74,12 +75,15 @@ WebKitWebView* openMainWindow(Host& host) {
     g_signal_connect(window, "destroy", G_CALLBACK(onWindowDestroyed), &host);
 
     WebKitWebView* view = createWebView(host);
+    traceWebViewStartup(host.startup, view);
+    markStartup(host.startup, "web view created");
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     host.window = window;
     host.dialogs->setParent(GTK_WINDOW(window));
 
     webkit_web_view_load_uri(view, kStartUri);
     gtk_widget_show_all(window);
+    markStartup(host.startup, "window shown");
     gtk_widget_grab_focus(GTK_WIDGET(view));
     return view;
 }

@@ -1,5 +1,7 @@
 #include "host/system_opener.hpp"
 
+#include "host/lean_environment.hpp"
+
 #include <gtk/gtk.h>
 
 namespace tessaline::host {
@@ -7,6 +9,7 @@ namespace tessaline::host {
 std::string launchWithSystem(const std::string& uri) {
     GdkAppLaunchContext* launchContext = nullptr;
     if (GdkDisplay* display = gdk_display_get_default()) launchContext = gdk_display_get_app_launch_context(display);
+    if (launchContext) leaveLeanEnvironmentOut(G_APP_LAUNCH_CONTEXT(launchContext));
     GError* error = nullptr;
     const bool launched = g_app_info_launch_default_for_uri(uri.c_str(), G_APP_LAUNCH_CONTEXT(launchContext), &error);
     if (launchContext) g_object_unref(launchContext);

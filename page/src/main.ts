@@ -5,7 +5,10 @@ import './styles/home.css';
 import './styles/settings.css';
 import { refreshBranding } from './frame/branding';
 import { route } from './frame/router';
+import { markAfterNextFrame, markStartup } from './frame/startup-trace';
 import './forms';
+
+markStartup('page script run');
 
 // A failed settings read leaves the default brand; the page itself still renders.
 async function start(): Promise<void> {
@@ -15,6 +18,7 @@ async function start(): Promise<void> {
     console.error('Could not load the practice settings:', error);
   }
   await route();
+  markAfterNextFrame('home page rendered');
 }
 
 window.addEventListener('hashchange', () => {

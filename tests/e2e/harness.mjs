@@ -84,28 +84,12 @@ export function programSession(options) {
 //   hash:         the route to open after the start page, e.g. '#/settings'
 //   prepare:      async ({ scratch, dataHome, configHome, dataFolder }) => ..., run before the start
 export async function launchTessaline(display, { settings, settingsText, hash, prepare } = {}) {
-  const scratch = await mkdtemp(join(tmpdir(), 'tessaline-e2e-'));
-  const dataHome = join(scratch, 'data');
-  const configHome = join(scratch, 'config');
-  const dataFolder = join(dataHome, APPLICATION_ID);
-  await mkdir(configHome, { recursive: true });
-  if (settings !== undefined || settingsText !== undefined) {
-    await mkdir(dataFolder, { recursive: true });
-    const text = settingsText ?? JSON.stringify({ settings }, null, 2);
-    await writeFile(join(dataFolder, 'settings.json'), text);
-  }
-  if (prepare) await prepare({ scratch, dataHome, configHome, dataFolder });
-
+  const { scratch, dataHome, configHome, dataFolder, environment } = await freshProgramFolders(display, {
+    settings,
+    settingsText,
+    prepare,
+  });
   const port = await freePort();
-  const environment = {
-    ...process.env,
-    DISPLAY: display.display,
-    XDG_DATA_HOME: dataHome,
-    XDG_CONFIG_HOME: configHome,
-    // No desktop session here: keep GTK from looking for the accessibility bus.
-    NO_AT_BRIDGE: '1',
-  };
-  delete environment.WAYLAND_DISPLAY;
   const webDriver = spawn(webDriverBinary, [`--port=${port}`, '--host=127.0.0.1'], {
     env: environment,
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -165,6 +149,82 @@ export async function launchTessaline(display, { settings, settingsText, hash, p
       await cleanUp();
     },
   };
+}
+
+// A scratch folder holding the program's data and configuration homes, and the environment that
+// points the program at them on `display`.
+async function freshProgramFolders(display, { settings, settingsText, prepare }) {
+  const scratch = await mkdtemp(join(tmpdir(), 'tessaline-e2e-'));
+  const dataHome = join(scratch, 'data');
+  const configHome = join(scratch, 'config');
+  const dataFolder = join(dataHome, APPLICATION_ID);
+  await mkdir(configHome, { recursive: true });
+  if (settings !== undefined || settingsText !== undefined) {
+    await mkdir(dataFolder, { recursive: true });
+    const text = settingsText ?? JSON.stringify({ settings }, null, 2);
+    await writeFile(join(dataFolder, 'settings.json'), text);
+  }
+  if (prepare) await prepare({ scratch, dataHome, configHome, dataFolder });
+  const environment = {
+    ...process.env,
+    DISPLAY: display.display,
+    XDG_DATA_HOME: dataHome,
+    XDG_CONFIG_HOME: configHome,
+    // No desktop session here: keep GTK from looking for the accessibility bus.
+    NO_AT_BRIDGE: '1',
+  };
+  delete environment.WAYLAND_DISPLAY;
+  return { scratch, dataHome, configHome, dataFolder, environment };
+}
+
+// Starts the program without WebDriver, with --trace-startup and a fresh data folder, and answers
+// once it reports "home page rendered": `milestones` are its start-up milestones in the order
+// printed, as { name, milliseconds }. `stop()` ends it and removes its data folder.
+export async function launchTracedTessaline(display, { settings, settingsText, prepare } = {}) {
+  const folders = await freshProgramFolders(display, { settings, settingsText, prepare });
+  const program = spawn(tessalineBinary, ['--trace-startup'], {
+    env: folders.environment,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  const stop = async () => {
+    await stopProcess(program);
+    await rm(folders.scratch, { recursive: true, force: true });
+  };
+  let errors = '';
+  const milestones = [];
+  try {
+    await new Promise((rendered, reject) => {
+      const timer = setTimeout(
+        () => reject(new Error('no "home page rendered" milestone in time')),
+        STARTUP_TIMEOUT_MS,
+      );
+      program.stderr.on('data', (chunk) => {
+        errors += chunk;
+        milestones.splice(0, milestones.length, ...readMilestones(errors));
+        if (milestones.some(({ name }) => name === 'home page rendered')) {
+          clearTimeout(timer);
+          rendered();
+        }
+      });
+      program.once('exit', (code) => {
+        clearTimeout(timer);
+        reject(new Error(`tessaline ended with status ${code} before its home page`));
+      });
+    });
+  } catch (error) {
+    await stop();
+    error.message += errors ? `\ntessaline said:\n${errors}` : '';
+    throw error;
+  }
+  return { ...folders, processId: program.pid, milestones, stop };
+}
+
+// Whole lines only: the output arrives in chunks that may end inside a line.
+function readMilestones(text) {
+  return [...text.matchAll(/^startup (\d+(?:\.\d+)?) ms (.+)\n/gm)].map(([, milliseconds, name]) => ({
+    name,
+    milliseconds: Number(milliseconds),
+  }));
 }
 
 // What every form's end-to-end test does: find fields, read the form, generate, check the package.
