@@ -3,6 +3,8 @@
 #include "app/routes/routes.hpp"
 #include "app/stores/patient_files.hpp"
 
+#include <libxml/parser.h>
+
 #include <optional>
 
 namespace tessaline::app {
@@ -59,7 +61,11 @@ struct Application::State {
 
 Application::Application(std::filesystem::path dataFolder, Dialogs& dialogs, Opener& opener, const Clock& clock,
                          bool automation)
-    : state_(std::make_unique<State>(std::move(dataFolder), dialogs, opener, clock, automation)) {}
+    : state_(std::make_unique<State>(std::move(dataFolder), dialogs, opener, clock, automation)) {
+    // Documents are made on the worker and on a list's own thread; the XML library's first use sets
+    // up shared tables and is not safe to race, so it is set up here, before either thread starts.
+    xmlInitParser();
+}
 
 Application::~Application() = default;
 
