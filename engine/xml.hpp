@@ -30,6 +30,14 @@ XmlDocument copyXml(const XmlDocument& document);
 std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
 xmlNode* xpathFirst(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
 
+// The same as `//prefix:localName` from the document, walked directly: XPath builds a context and a
+// sorted node set on every call, which costs more than the walk on the content of a large template.
+std::vector<xmlNode*> elementsNamed(xmlDoc* document, std::string_view prefix, std::string_view localName);
+// The element children of `parent` that are prefix:localName.
+std::vector<xmlNode*> childElementsNamed(xmlNode* parent, std::string_view prefix, std::string_view localName);
+// The document's office:automatic-styles (a child of its root), or null.
+xmlNode* automaticStylesOf(xmlDoc* document);
+
 std::string escapeXml(std::string_view value);
 
 // Drops characters XML 1.0 forbids (C0 controls but tab/LF/CR, U+FFFE, U+FFFF, broken UTF-8 sequences).
