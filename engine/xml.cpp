@@ -87,8 +87,14 @@ XmlDocument parseXml(std::string_view text) {
 }
 
 std::string serializeXml(const XmlDocument& document) {
-    // Written straight into the text, not into libxml2's growing buffer and then copied out.
     std::string text;
+    serializeXml(document, text);
+    return text;
+}
+
+void serializeXml(const XmlDocument& document, std::string& text) {
+    // Written straight into the text, not into libxml2's growing buffer and then copied out.
+    text.clear();
     const auto append = [](void* target, const char* bytes, int size) {
         static_cast<std::string*>(target)->append(bytes, static_cast<std::size_t>(size));
         return size;
@@ -97,7 +103,6 @@ std::string serializeXml(const XmlDocument& document) {
     if (!save) throw EngineError("out of memory");
     const long saved = xmlSaveDoc(save, document.get());
     if (xmlSaveClose(save) < 0 || saved < 0) throw EngineError("out of memory");
-    return text;
 }
 
 XmlDocument copyXml(const XmlDocument& document) {

@@ -23,6 +23,9 @@ std::string odfNamespace(std::string_view prefix);
 // Throws EngineError("XML parse error: ...").
 XmlDocument parseXml(std::string_view text);
 std::string serializeXml(const XmlDocument& document);
+// The same into `text`, which keeps its memory: serializing into the text of the last document
+// needs no new memory for the next one.
+void serializeXml(const XmlDocument& document, std::string& text);
 // A deep copy that serializes as the original does. Throws EngineError("out of memory").
 XmlDocument copyXml(const XmlDocument& document);
 
