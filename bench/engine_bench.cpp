@@ -1,9 +1,11 @@
 // generateDocument on the size of the largest template (content.xml about 134 KB, a fee table of
 // 50 rows) with a logo, next to its floor: zlib alone inflating the template's entries and
-// deflating the output's entries at level 6. Then the same size filled for real (grid, 50 fee rows
-// from one, narrative), the first document of a template, 1,000 documents in one process, parsing
-// against copying the parsed content. `engine_bench --peer_template=DIR` writes the peer engine's
-// template of the filled document and its data into DIR instead (bench/peer/render.mjs renders it).
+// deflating the output's entries at level 6. Then the same size filled for real (grid, tooth chart,
+// 50 fee rows from one, narrative, logo), the first document of a template, 1,000 documents in one
+// process, parsing against copying the parsed content. `engine_bench --peer_template=DIR` writes
+// the peer engine's template of the filled document and its data into DIR instead
+// (bench/peer/render.mjs renders it).
+#include "engine/manifest.hpp"
 #include "engine/package.hpp"
 #include "engine/pipeline.hpp"
 #include "engine/prepared_template.hpp"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -48,14 +51,15 @@ std::string row(const std::vector<std::string>& texts) {
 }
 
 // The header, `rows` written rows (or the given body rows) and the total row.
-std::string feeTable(int rows, const std::string& bodyRows = {}, const std::string& total = "$") {
+std::string feeTable(int rows, const std::string& bodyRows = {}, const std::string& feeTotal = "$",
+                     const std::string& labTotal = "$") {
     std::string body = bodyRows;
     for (int index = 0; index < rows; ++index)
         body += row(
             {std::to_string(11 + index % 38), std::to_string(27211 + index), description, "$1,234.50", "$300.00", "1"});
     return tableOf("FeeTable", 6,
                    row({"Tooth", "Code", "Description", "Fee", "Lab fee", "Units"}) + body +
-                       row({"TOTAL", "", "", total, "$", ""}));
+                       row({"TOTAL", "", "", feeTotal, labTotal, ""}));
 }
 
 const std::vector<std::pair<std::string, std::string>> patientGrid = {
@@ -77,6 +81,23 @@ std::string gridTable(const Value& value) {
 }
 
 std::string narrativeTable(const std::string& text) { return tableOf("Narrative", 1, row({text})); }
+
+const std::vector<std::string> upperTeeth = {"18", "17", "16", "15", "14", "13", "12", "11",
+                                             "21", "22", "23", "24", "25", "26", "27", "28"};
+const std::vector<std::string> lowerTeeth = {"48", "47", "46", "45", "44", "43", "42", "41",
+                                             "31", "32", "33", "34", "35", "36", "37", "38"};
+const std::vector<std::string> missingTeeth = {"18", "46"};
+
+// The tooth chart: each arch's numbers beside a row of cells holding `mark(tooth)`: empty for the
+// engine, markers for the peer.
+template <typename Mark>
+std::string toothChart(const Mark& mark) {
+    std::vector<std::string> upperMarks, lowerMarks;
+    for (const std::string& tooth : upperTeeth) upperMarks.push_back(mark(tooth));
+    for (const std::string& tooth : lowerTeeth) lowerMarks.push_back(mark(tooth));
+    return tableOf("UpperArch", 16, row(upperTeeth) + row(upperMarks)) +
+           tableOf("LowerArch", 16, row(lowerMarks) + row(lowerTeeth));
+}
 
 // Paragraphs of varied instructions with spans and spacing, as the letter templates hold them.
 std::string letterText(std::size_t targetSize, std::string body) {
@@ -149,9 +170,9 @@ const FilledFixture& filledFixture() {
     static const FilledFixture built = [] {
         FilledFixture result;
         result.parts = testing::standardTemplate();
-        result.parts.content = testing::contentDocument(
-            filledBody(testing::standardBody() + gridTable([](std::size_t) { return std::string(); }) + feeTable(1) +
-                       narrativeTable("")));
+        result.parts.content = testing::contentDocument(filledBody(
+            testing::standardBody() + gridTable([](std::size_t) { return std::string(); }) +
+            toothChart([](const std::string&) { return std::string(); }) + feeTable(1) + narrativeTable("")));
         result.templateBytes = testing::buildTemplate(result.parts);
         Json grid = Json::object();
         for (const auto& [label, value] : patientGrid) grid[label] = value;
@@ -163,10 +184,19 @@ const FilledFixture& filledFixture() {
                             {"fee", 1234.5},
                             {"lab_fee", 300},
                             {"units", "1"}});
-        result.engineData = {{"patient", grid}, {"fees", fees}, {"narrative", narrative}};
+        result.engineData = {{"patient", grid}, {"missing", missingTeeth}, {"fees", fees}, {"narrative", narrative}};
         return result;
     }();
     return built;
+}
+
+// A missing tooth is crossed, a tooth the fees treat gets a diamond.
+std::string chartMark(const Json& data, const std::string& tooth) {
+    for (const Json& missing : data["missing"])
+        if (missing == tooth) return "✗";
+    for (const Json& fee : data["fees"])
+        if (fee["tooth"] == tooth) return "◆";
+    return {};
 }
 
 void fillPredetermination(TemplateFiller& filler, const Json& data) {
@@ -174,6 +204,7 @@ void fillPredetermination(TemplateFiller& filler, const Json& data) {
                                       {2, {"description", ColumnKind::Text}}, {3, {"fee", ColumnKind::Money}},
                                       {4, {"lab_fee", ColumnKind::Money}},    {5, {"units", ColumnKind::Text}}};
     filler.fillGrid(filler.table("PatientInfo"), data["patient"]);
+    filler.markChart([&](const std::string& tooth) { return chartMark(data, tooth); });
     filler.fillFeeTable(filler.table("FeeTable"), data["fees"], columns, {3, 4});
     filler.fillNarrative(filler.table("Narrative"), data["narrative"].get<std::string>());
 }
@@ -189,10 +220,13 @@ void writePeerTemplate(const std::filesystem::path& folder) {
     const auto marker = [](std::size_t index) { return "{d.patient.v" + std::to_string(index) + "}"; };
     const auto feeRow = [](const std::string& item) {
         return row({"{d.fees[" + item + "].tooth}", "{d.fees[" + item + "].code}", "{d.fees[" + item + "].description}",
-                    "{d.fees[" + item + "].fee}", "{d.fees[" + item + "].lab_fee}", "{d.fees[" + item + "].units}"});
+                    "${d.fees[" + item + "].fee:formatN(2)}", "${d.fees[" + item + "].lab_fee:formatN(2)}",
+                    "{d.fees[" + item + "].units}"});
     };
-    std::string body = testing::standardBody() + gridTable(marker) +
-                       feeTable(0, feeRow("i") + feeRow("i+1"), "{d.total}") + narrativeTable("{d.narrative}");
+    const auto chartMarker = [](const std::string& tooth) { return "{d.chart.t" + tooth + "}"; };
+    std::string body = testing::standardBody() + gridTable(marker) + toothChart(chartMarker) +
+                       feeTable(0, feeRow("i") + feeRow("i+1"), "{d.total.fee}", "{d.total.lab_fee}") +
+                       narrativeTable("{d.narrative}");
     parts.content = testing::contentDocument(filledBody(body));
     const std::vector<std::pair<std::string, std::string>> placeholders = {
         {"{{PRACTICE_NAME_HEADING}}", "{d.practice.name}"}, {"{{PRACTICE_NAME}}", "{d.practice.name}"},
@@ -204,9 +238,17 @@ void writePeerTemplate(const std::filesystem::path& folder) {
                  found = part->find(placeholder))
                 part->replace(found, placeholder.size(), peerMarker);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "template.odt", std::ios::binary) << testing::buildTemplate(parts);
-
+    // The peer's version writes a picture marker out as text, so the logo its frame shows rides in
+    // its template: the peer carries the picture through as the engine writes it in.
     const DocumentIdentity& identity = fixture().identity;
+    parts.manifest = addManifestFileEntry(parts.manifest, "Pictures/userlogo.png", identity.logo->mime);
+    EntryMap entries = readPackage(testing::buildTemplate(parts));
+    entries.set("Pictures/userlogo.png", identity.logo->bytes);
+    const std::time_t now = std::time(nullptr);
+    std::tm localTime{};
+    localtime_r(&now, &localTime);
+    std::ofstream(folder / "template.odt", std::ios::binary) << writeArchive(entries.entries(), localTime);
+
     Json data = {{"practice",
                   {{"name", identity.name},
                    {"address", identity.address},
@@ -214,18 +256,16 @@ void writePeerTemplate(const std::filesystem::path& folder) {
                    {"dentist", identity.dentist},
                    {"footer", identity.footer}}},
                  {"patient", Json::object()},
-                 {"fees", Json::array()},
-                 {"total", "$61,725.00"},
+                 {"chart", Json::object()},
+                 {"fees", filledFixture().engineData["fees"]},
+                 // The peer's version has no sums over a list: it gets the totals written out.
+                 {"total", {{"fee", "$61,725.00"}, {"lab_fee", "$15,000.00"}}},
                  {"narrative", narrative}};
     for (std::size_t index = 0; index < patientGrid.size(); ++index)
         data["patient"]["v" + std::to_string(index)] = patientGrid[index].second;
-    for (const Json& fee : filledFixture().engineData["fees"])
-        data["fees"].push_back({{"tooth", fee["tooth"]},
-                                {"code", fee["code"]},
-                                {"description", fee["description"]},
-                                {"fee", "$1,234.50"},
-                                {"lab_fee", "$300.00"},
-                                {"units", fee["units"]}});
+    for (const std::vector<std::string>* arch : {&upperTeeth, &lowerTeeth})
+        for (const std::string& tooth : *arch)
+            data["chart"]["t" + tooth] = chartMark(filledFixture().engineData, tooth);
     std::ofstream(folder / "data.json") << data.dump();
 }
 

@@ -44,7 +44,7 @@ generate, floor = wall['generateDocument'], wall['zlibFloor']
 print(f"generateDocument median {both('generateDocument')}, zlib floor median {both('zlibFloor')}, "
       f"ratio {generate / floor:.2f}x (cpu {cpu['generateDocument'] / cpu['zlibFloor']:.2f}x)")
 filled, first = wall['generateFilledDocument'], wall['generateFirstDocument']
-print(f"filled document (grid, 50 fee rows, narrative) median {both('generateFilledDocument')}; "
+print(f"filled document (grid, tooth chart, 50 fee rows, narrative, logo) median {both('generateFilledDocument')}; "
       f"first of its template {both('generateFirstDocument')}")
 if os.path.exists(sys.argv[2]):
     peer = json.load(open(sys.argv[2]))

@@ -10,8 +10,9 @@ namespace tessaline::engine {
 
 namespace {
 
-// Level 6 compresses content documents about 1.6 times as fast as zlib's level 6, within 1 % of its size.
-constexpr int compressionLevel = 6;
+// The fastest level whose content documents are nowhere larger than zlib's level 6 makes them (level 6
+// is 1 % larger on most built-in templates); still faster than zlib's level 6.
+constexpr int compressionLevel = 7;
 constexpr int storedLevel = 0;
 
 struct CompressorFree {

@@ -11,6 +11,11 @@ const std::string* EntryMap::find(std::string_view name) const {
 
 void EntryMap::set(std::string_view name, std::string bytes) { setPacked(name, std::move(bytes), nullptr); }
 
+std::string EntryMap::release(std::string_view name) {
+    const auto found = positions_.find(name);
+    return found == positions_.end() ? std::string() : std::move(entries_[found->second].second);
+}
+
 void EntryMap::setPacked(std::string_view name, std::string bytes, std::shared_ptr<const PackedEntry> packed) {
     const auto found = positions_.find(name);
     if (found != positions_.end()) {

@@ -31,6 +31,8 @@ public:
     void set(std::string_view name, std::string bytes);
     // `packed` must hold exactly `bytes`, deflated.
     void setPacked(std::string_view name, std::string bytes, std::shared_ptr<const PackedEntry> packed);
+    // Moves the entry's bytes out, leaving it empty, so that their memory serves again.
+    std::string release(std::string_view name);
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
     // The packed form of the entry at `index` of entries(), or null when it must be compressed anew.
     const PackedEntry* packed(std::size_t index) const { return packed_[index].get(); }
@@ -46,6 +48,9 @@ private:
 // Names come out as UTF-8 whatever the archive used; directory entries are kept (empty).
 // A deflated entry whose stream and CRC-32 agree with its bytes keeps its packed form.
 EntryMap readPackage(std::string_view bytes);
+
+// The bytes deflated as repackage would compress them, with their CRC-32.
+std::shared_ptr<const PackedEntry> packedForm(std::string_view bytes);
 
 // Gives every entry that lacks one its packed form, as repackage would compress it, so that a
 // map written many times compresses it once. mimetype and directory entries are left alone.

@@ -161,13 +161,17 @@ std::string writeArchive(const std::vector<ArchiveEntry>& entries, const std::tm
     return writeArchiveInOrder(order, localTime);
 }
 
+std::shared_ptr<const PackedEntry> packedForm(std::string_view bytes) {
+    PackedEntry packed{crc32Of(bytes), {}};
+    appendDeflated(packed.deflated, bytes);
+    return std::make_shared<const PackedEntry>(std::move(packed));
+}
+
 void packEntries(EntryMap& entries) {
     for (std::size_t index = 0; index < entries.entries().size(); ++index) {
         const auto& [name, bytes] = entries.entries()[index];
         if (entries.packed(index) || isStored(name)) continue;
-        PackedEntry packed{crc32Of(bytes), {}};
-        appendDeflated(packed.deflated, bytes);
-        entries.setPacked(name, bytes, std::make_shared<const PackedEntry>(std::move(packed)));
+        entries.setPacked(name, bytes, packedForm(bytes));
     }
 }
 

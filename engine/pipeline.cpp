@@ -13,6 +13,22 @@
 
 namespace tessaline::engine {
 
+namespace {
+
+// A thread writes each content document into the memory its last one used: a text of that size
+// is neither grown again nor handed back to the system and faulted in anew.
+struct ContentBuffers {
+    std::string text;
+    std::string spare;
+};
+
+ContentBuffers& contentBuffers() {
+    thread_local ContentBuffers buffers;
+    return buffers;
+}
+
+}
+
 std::string generateDocument(std::string_view templateBytes, std::string_view formKey,
                              const nlohmann::ordered_json& engineData, const DocumentIdentity& identity,
                              FillOperation fill) {
@@ -25,16 +41,20 @@ std::string generateDocument(std::string_view templateBytes, std::string_view fo
 
     for (const Picture& picture : filler.pictures()) addPictureEntry(entries, picture);
     applyLogo(document.get(), entries, identity);
-    entries.set("content.xml", substitutePlaceholders(serializeXml(document), identityPlaceholders(identity)));
-    // styles.xml is written anew only when the footer changed it; otherwise it is copied as packed.
-    const std::string& styles = *entries.find("styles.xml");
-    if (std::string footed = substitutePlaceholders(styles, footerPlaceholders(identity)); footed != styles)
-        entries.set("styles.xml", std::move(footed));
+    ContentBuffers& buffers = contentBuffers();
+    serializeXml(document, buffers.text);
+    substitutePlaceholders(buffers.text, identityPlaceholders(identity), buffers.spare);
+    entries.set("content.xml", std::move(buffers.text));
+    // styles.xml is copied as packed unless the footer changes it.
+    if (const auto styles = prepared->footedStyles(footerPlaceholders(identity)))
+        entries.setPacked("styles.xml", styles->bytes, styles->packed);
 
     entries.set("mimetype", std::string(textDocumentMediaType));
     entries.set(manifestPath, setRootMediaType(*entries.find(manifestPath), textDocumentMediaType));
     checkManifestListsOnlyWhatIsThere(entries);
-    return repackage(entries);
+    std::string package = repackage(entries);
+    buffers.text = entries.release("content.xml");
+    return package;
 }
 
 }

@@ -82,8 +82,7 @@ bool onlyWholePlaceholders(std::string_view markup, const PlaceholderMap& placeh
 
 // Gathers each placeholder that markup cuts in pieces at the place of its first character, so that
 // the literal replacement finds it; the markup that cut it stays, now empty.
-std::string joinSplitPlaceholders(std::string markup, const PlaceholderMap& placeholders) {
-    if (onlyWholePlaceholders(markup, placeholders)) return markup;
+std::string joinSplitPlaceholders(const std::string& markup, const PlaceholderMap& placeholders) {
     const VisibleText visible = visibleText(markup);
     std::set<std::size_t> dropped;
     std::map<std::size_t, std::string_view> joined;
@@ -130,9 +129,14 @@ bool holdsPlaceholder(std::string_view markup, std::string_view key) {
 }
 
 std::string substitutePlaceholders(std::string text, const PlaceholderMap& placeholders) {
-    std::string result = joinSplitPlaceholders(std::move(text), placeholders);
+    std::string spare;
+    substitutePlaceholders(text, placeholders, spare);
+    return text;
+}
+
+void substitutePlaceholders(std::string& result, const PlaceholderMap& placeholders, std::string& replaced) {
+    if (!onlyWholePlaceholders(result, placeholders)) result = joinSplitPlaceholders(result, placeholders);
     // Each key rewrites into the other buffer; swapping them keeps both allocations for the next key.
-    std::string replaced;
     for (const auto& [key, value] : placeholders) {
         if (key.empty()) continue;
         std::size_t found = result.find(key);
@@ -150,7 +154,6 @@ std::string substitutePlaceholders(std::string text, const PlaceholderMap& place
         replaced.append(result, start);
         result.swap(replaced);
     }
-    return result;
 }
 
 }

@@ -24,5 +24,7 @@ bool holdsPlaceholder(std::string_view markup, std::string_view key);
 // same key, but later keys do see it. A key that spans or bookmarks cut in pieces (as an office
 // suite leaves it after an edit nearby) counts too: it is replaced where it begins.
 std::string substitutePlaceholders(std::string text, const PlaceholderMap& placeholders);
+// The same in place; `spare` is memory to write into, kept for the next call.
+void substitutePlaceholders(std::string& text, const PlaceholderMap& placeholders, std::string& spare);
 
 }

@@ -11,6 +11,8 @@ namespace {
 
 // A form page or a batch uses one template at a time; a few cover going back and forth between forms.
 constexpr std::size_t templatesKept = 6;
+// One office writes one footer; a few cover its dentists' documents side by side.
+constexpr std::size_t footersKept = 4;
 
 struct KeptTemplates {
     std::mutex mutex;
@@ -37,6 +39,26 @@ PreparedTemplate::PreparedTemplate(std::string_view templateBytes)
 XmlDocument PreparedTemplate::content() const {
     const std::lock_guard lock(copying_);
     return copyXml(content_);
+}
+
+std::shared_ptr<const FootedStyles> PreparedTemplate::footedStyles(const PlaceholderMap& footer) const {
+    const auto rewritten = [](std::shared_ptr<const FootedStyles> styles) { return styles->packed ? styles : nullptr; };
+    {
+        const std::lock_guard lock(footing_);
+        const auto found =
+            std::find_if(footed_.begin(), footed_.end(), [&](const auto& styles) { return styles->footer == footer; });
+        if (found != footed_.end()) {
+            std::rotate(footed_.begin(), found, found + 1);
+            return rewritten(footed_.front());
+        }
+    }
+    const std::string& styles = *entries_.find("styles.xml");
+    auto footed = std::make_shared<FootedStyles>(FootedStyles{footer, substitutePlaceholders(styles, footer), nullptr});
+    if (footed->bytes != styles) footed->packed = packedForm(footed->bytes);
+    const std::lock_guard lock(footing_);
+    footed_.insert(footed_.begin(), footed);
+    if (footed_.size() > footersKept) footed_.pop_back();
+    return rewritten(footed);
 }
 
 std::shared_ptr<const PreparedTemplate> preparedTemplate(std::string_view templateBytes) {

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "engine/package.hpp"
+#include "engine/placeholders.hpp"
 #include "engine/xml.hpp"
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaline::engine {
+
+// styles.xml with one footer written in, and packed.
+struct FootedStyles {
+    PlaceholderMap footer;
+    std::string bytes;
+    std::shared_ptr<const PackedEntry> packed;
+};
 
 // A template read, checked and parsed once, for every document made from it: its entries, each with
 // its packed form ready to copy, and its parsed content document.
@@ -21,6 +30,9 @@ public:
     const EntryMap& entries() const { return entries_; }
     // A copy of the content document for one generation to fill.
     XmlDocument content() const;
+    // styles.xml with the footer written in, compressed once per footer (every document of one office
+    // has the same); null when the footer leaves styles.xml as the template has it.
+    std::shared_ptr<const FootedStyles> footedStyles(const PlaceholderMap& footer) const;
 
 private:
     std::string bytes_;
@@ -28,6 +40,9 @@ private:
     XmlDocument content_;
     // Copying a tree may declare the xml namespace on its source, so copies are made one at a time.
     mutable std::mutex copying_;
+    mutable std::mutex footing_;
+    // Most recently used first.
+    mutable std::vector<std::shared_ptr<const FootedStyles>> footed_;
 };
 
 // The prepared form of these template bytes. The last few templates are kept, known by their whole

@@ -128,17 +128,18 @@ std::string tableName(const xmlNode* table) { return attribute(table, "table", "
 // row they followed is removed), and the input-required flag it puts on checkboxes, which ODF does
 // not define for them.
 void dropOfficeSuiteLeftovers(xmlDoc* document) {
-    for (xmlNode* pageBreak : xpathAll(document, "//text:soft-page-break")) {
+    for (xmlNode* pageBreak : elementsNamed(document, "text", "soft-page-break")) {
         xmlUnlinkNode(pageBreak);
         xmlFreeNode(pageBreak);
     }
-    for (xmlNode* checkbox : xpathAll(document, "//form:checkbox")) removeAttribute(checkbox, "form", "input-required");
+    for (xmlNode* checkbox : elementsNamed(document, "form", "checkbox"))
+        removeAttribute(checkbox, "form", "input-required");
 }
 
 // The value paragraphs as the built-in templates define them, for a template that lost them.
 void addValueStyle(xmlDoc* document, std::string_view name) {
     if ((name != "FieldValue" && name != "FieldValueRight") || TemplateFiller::automaticStyle(document, name)) return;
-    xmlNode* automaticStyles = xpathFirst(document, "//office:automatic-styles");
+    xmlNode* automaticStyles = automaticStylesOf(document);
     if (!automaticStyles) return;
     xmlNode* style = appendElement(automaticStyles, "style", "style");
     setAttribute(style, "style", "name", name);
@@ -229,18 +230,18 @@ std::vector<std::string> TemplateFiller::controlsIn(xmlNode* element) {
 }
 
 xmlNode* TemplateFiller::table(const std::string& name) const {
-    for (xmlNode* table : xpathAll(document_, "//table:table"))
+    for (xmlNode* table : elementsNamed(document_, "table", "table"))
         if (tableName(table) == name) return table;
     throw EngineError("table not found: " + name);
 }
 
 bool TemplateFiller::hasTable(const std::string& name) const {
-    const auto tables = xpathAll(document_, "//table:table");
+    const auto tables = elementsNamed(document_, "table", "table");
     return std::any_of(tables.begin(), tables.end(), [&](xmlNode* table) { return tableName(table) == name; });
 }
 
 xmlNode* TemplateFiller::automaticStyle(xmlDoc* document, std::string_view name) {
-    for (xmlNode* style : xpathAll(document, "//office:automatic-styles/style:style"))
+    for (xmlNode* style : childElementsNamed(automaticStylesOf(document), "style", "style"))
         if (attribute(style, "style", "name") == name) return style;
     return nullptr;
 }
@@ -313,7 +314,7 @@ std::optional<std::vector<xmlNode*>> TemplateFiller::markRowFor(const std::vecto
 void TemplateFiller::indexCheckboxes() {
     checkboxesByName_.clear();
     checkboxesByControl_.clear();
-    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox")) {
+    for (xmlNode* checkbox : elementsNamed(document_, "form", "checkbox")) {
         checkboxesByName_[attribute(checkbox, "form", "name")] = checkbox;
         checkboxesByControl_[attribute(checkbox, "form", "id")] = checkbox;
     }
@@ -332,14 +333,14 @@ void TemplateFiller::checkByLabel(const Json& values) const {
         if (!text.empty()) labels.push_back(std::move(text));
     }
     if (labels.empty()) return;
-    for (xmlNode* checkbox : xpathAll(document_, "//form:checkbox")) {
+    for (xmlNode* checkbox : elementsNamed(document_, "form", "checkbox")) {
         const std::string label = attribute(checkbox, "form", "label");
         if (std::find(labels.begin(), labels.end(), label) != labels.end()) check(checkbox);
     }
 }
 
 void TemplateFiller::addBoldStyle() const {
-    xmlNode* automaticStyles = xpathFirst(document_, "//office:automatic-styles");
+    xmlNode* automaticStyles = automaticStylesOf(document_);
     if (!automaticStyles) return;
     xmlNode* style = appendElement(automaticStyles, "style", "style");
     setAttribute(style, "style", "name", "DfBold");

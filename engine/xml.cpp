@@ -55,10 +55,19 @@ const std::vector<std::pair<std::string, std::string>>& odfNamespaces() {
     return table;
 }
 
-std::string odfNamespace(std::string_view prefix) {
+namespace {
+
+const std::string* namespaceUri(std::string_view prefix) {
     for (const auto& [name, uri] : odfNamespaces())
-        if (name == prefix) return uri;
-    return {};
+        if (name == prefix) return &uri;
+    return nullptr;
+}
+
+}
+
+std::string odfNamespace(std::string_view prefix) {
+    const std::string* uri = namespaceUri(prefix);
+    return uri ? *uri : std::string();
 }
 
 XmlDocument parseXml(std::string_view text) {
@@ -78,8 +87,14 @@ XmlDocument parseXml(std::string_view text) {
 }
 
 std::string serializeXml(const XmlDocument& document) {
-    // Written straight into the text, not into libxml2's growing buffer and then copied out.
     std::string text;
+    serializeXml(document, text);
+    return text;
+}
+
+void serializeXml(const XmlDocument& document, std::string& text) {
+    // Written straight into the text, not into libxml2's growing buffer and then copied out.
+    text.clear();
     const auto append = [](void* target, const char* bytes, int size) {
         static_cast<std::string*>(target)->append(bytes, static_cast<std::size_t>(size));
         return size;
@@ -88,7 +103,6 @@ std::string serializeXml(const XmlDocument& document) {
     if (!save) throw EngineError("out of memory");
     const long saved = xmlSaveDoc(save, document.get());
     if (xmlSaveClose(save) < 0 || saved < 0) throw EngineError("out of memory");
-    return text;
 }
 
 XmlDocument copyXml(const XmlDocument& document) {
@@ -118,6 +132,33 @@ std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, 
 xmlNode* xpathFirst(xmlDoc* document, const std::string& expression, xmlNode* context) {
     auto elements = xpathAll(document, expression, context);
     return elements.empty() ? nullptr : elements.front();
+}
+
+std::vector<xmlNode*> elementsNamed(xmlDoc* document, std::string_view prefix, std::string_view localName) {
+    std::vector<xmlNode*> elements;
+    // The parser caps the depth of a tree, so the recursion is bounded.
+    const auto collect = [&](const auto& self, xmlNode* node) -> void {
+        for (; node; node = node->next) {
+            if (node->type != XML_ELEMENT_NODE) continue;
+            if (isElement(node, prefix, localName)) elements.push_back(node);
+            self(self, node->children);
+        }
+    };
+    collect(collect, xmlDocGetRootElement(document));
+    return elements;
+}
+
+std::vector<xmlNode*> childElementsNamed(xmlNode* parent, std::string_view prefix, std::string_view localName) {
+    std::vector<xmlNode*> children;
+    if (!parent) return children;
+    for (xmlNode* child = parent->children; child; child = child->next)
+        if (isElement(child, prefix, localName)) children.push_back(child);
+    return children;
+}
+
+xmlNode* automaticStylesOf(xmlDoc* document) {
+    const auto found = childElementsNamed(xmlDocGetRootElement(document), "office", "automatic-styles");
+    return found.empty() ? nullptr : found.front();
 }
 
 std::string escapeXml(std::string_view value) {
@@ -248,8 +289,9 @@ xmlNode* newElement(xmlDoc* document, std::string_view prefix, std::string_view 
 
 bool isElement(const xmlNode* node, std::string_view prefix, std::string_view localName) {
     if (!node || node->type != XML_ELEMENT_NODE || !node->ns || !node->ns->href) return false;
-    return localName == reinterpret_cast<const char*>(node->name) &&
-           odfNamespace(prefix) == reinterpret_cast<const char*>(node->ns->href);
+    if (localName != reinterpret_cast<const char*>(node->name)) return false;
+    const std::string* uri = namespaceUri(prefix);
+    return uri && *uri == reinterpret_cast<const char*>(node->ns->href);
 }
 
 }

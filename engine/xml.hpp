@@ -23,12 +23,23 @@ std::string odfNamespace(std::string_view prefix);
 // Throws EngineError("XML parse error: ...").
 XmlDocument parseXml(std::string_view text);
 std::string serializeXml(const XmlDocument& document);
+// The same into `text`, which keeps its memory: serializing into the text of the last document
+// needs no new memory for the next one.
+void serializeXml(const XmlDocument& document, std::string& text);
 // A deep copy that serializes as the original does. Throws EngineError("out of memory").
 XmlDocument copyXml(const XmlDocument& document);
 
 // Elements only, in document order, each once. `context` defaults to the whole document.
 std::vector<xmlNode*> xpathAll(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
 xmlNode* xpathFirst(xmlDoc* document, const std::string& expression, xmlNode* context = nullptr);
+
+// The same as `//prefix:localName` from the document, walked directly: XPath builds a context and a
+// sorted node set on every call, which costs more than the walk on the content of a large template.
+std::vector<xmlNode*> elementsNamed(xmlDoc* document, std::string_view prefix, std::string_view localName);
+// The element children of `parent` that are prefix:localName.
+std::vector<xmlNode*> childElementsNamed(xmlNode* parent, std::string_view prefix, std::string_view localName);
+// The document's office:automatic-styles (a child of its root), or null.
+xmlNode* automaticStylesOf(xmlDoc* document);
 
 std::string escapeXml(std::string_view value);
 

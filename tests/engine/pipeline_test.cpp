@@ -360,6 +360,18 @@ TEST(GenerateDocument, EveryDocumentStartsFromItsTemplateAsItIsNow) {
     EXPECT_EQ(generate(parts, practice()).paragraphTexts("//office:text/text:p").back(), "Noted");
 }
 
+// styles.xml is compressed once per footer and kept with its template: documents of offices taking
+// turns each carry their own footer.
+TEST(GenerateDocument, EachDocumentCarriesItsOwnFooter) {
+    forgetPreparedTemplates();
+    DocumentIdentity other = practice();
+    other.footer = "Birch Dental  •  905-555-0199";
+    for (const DocumentIdentity& identity : {practice(), other, DocumentIdentity{}, practice(), other}) {
+        const Generated generated = generate(standardTemplate(), identity);
+        EXPECT_EQ(nodeText(xpathFirst(generated.styles.get(), "//style:footer/text:p")), identity.footer);
+    }
+}
+
 TEST(CopyXml, SerializesAsTheParsedDocument) {
     for (const std::string& text : {standardTemplate().content, standardTemplate().styles}) {
         const XmlDocument parsed = parseXml(text);
