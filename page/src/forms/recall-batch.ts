@@ -5,6 +5,7 @@ import { cancelLetters, lettersProgress, previewList, type RunProgress, startLet
 import { showOpenDialog, showSaveDialog } from '../api/dialogs';
 import { openWithDefaultApplication } from '../api/opener';
 import { textOf } from '../base/coercions';
+import { errorText } from '../base/error-text';
 import type { FormAction, FormActionContext } from '../toolkit/form-definition';
 import { listErrorMarkup, previewMarkup, progressMarkup, resultMarkup, runningText } from './recall-batch-view';
 
@@ -12,10 +13,6 @@ const CSV_FILTERS = [{ name: 'Patient list (CSV)', extensions: ['csv'] }];
 const ODT_FILTERS = [{ name: 'OpenDocument Text', extensions: ['odt'] }];
 /** How often the page asks how far the run is. */
 export const POLL_MILLISECONDS = 200;
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function wait(milliseconds: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));

@@ -1,4 +1,5 @@
 // Renders the page named by the location hash into the main area and marks the current link.
+import { errorText } from '../base/error-text';
 import { renderFormPage } from '../pages/form-page';
 import { renderHomePage } from '../pages/home-page';
 import { renderSettingsPage } from '../pages/settings-page';
@@ -52,7 +53,7 @@ async function renderPage(main: HTMLElement, page: PageRoute): Promise<void> {
 }
 
 function showFailure(main: HTMLElement, error: unknown): void {
-  const text = error instanceof Error ? error.message : String(error);
+  const text = errorText(error);
   main.replaceChildren(messageBox('flash error', `Failed to load page: ${text}`));
 }
 

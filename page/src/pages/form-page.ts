@@ -2,6 +2,7 @@
 import { readSettings } from '../api/settings';
 import { listSubmissions, loadSubmission, type SubmissionSummary } from '../api/submissions';
 import { recordOf } from '../base/coercions';
+import { errorText } from '../base/error-text';
 import { escapeHtml } from '../base/escape-html';
 import { findForm } from '../toolkit/registry';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
@@ -9,7 +10,6 @@ import { wireToothCharts } from '../toolkit/tooth-chart';
 import {
   chosenDentistId,
   collectRecord,
-  errorText,
   type FormPage,
   generate,
   openDocument,

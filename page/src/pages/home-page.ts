@@ -1,6 +1,7 @@
 // The start page: a card per registered form, then the patient files with search, sort, form
 // filter, "Edit" links and deletion.
 import { listSubmissions, type SubmissionSummary } from '../api/submissions';
+import { errorText } from '../base/error-text';
 import { allForms } from '../toolkit/registry';
 import { deleteFileOfButton } from './home/delete-file';
 import { describeFile } from './home/file-facts';
@@ -21,7 +22,7 @@ export async function renderHomePage(main: HTMLElement): Promise<void> {
   try {
     summaries = await listSubmissions();
   } catch (error) {
-    listingError = error instanceof Error ? error.message : String(error);
+    listingError = errorText(error);
   }
   const files = summaries.map(describeFile);
   main.innerHTML = homePageMarkup({ forms: allForms(), files, listingError });

@@ -3,6 +3,7 @@
 import { showOpenDialog } from '../api/dialogs';
 import { readFile } from '../api/files';
 import { loadSettings, saveSettings, type Dentist, type Settings } from '../api/settings';
+import { errorText } from '../base/error-text';
 import { escapeHtml } from '../base/escape-html';
 import { bytesToBase64, hasLogo, LOGO_FILTERS, logoMime, logoPreviewMarkup } from './settings/logo';
 import { dentistRowMarkup, settingsPageMarkup, type DentistField } from './settings/settings-markup';
@@ -186,10 +187,6 @@ function showFlash(page: SettingsPage, kind: 'success' | 'error', markup: string
 
 function scrollToTop(): void {
   window.scrollTo({ top: 0, behavior: 'smooth' });
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 // Parts are looked up under this page's own main area: a later route replaces the main element.

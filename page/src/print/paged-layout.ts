@@ -6,6 +6,7 @@
 // document, which whoever prints waits for; the outcome also stays on the root element
 // (`data-pages`, `data-pages-error`) for a late waiter.
 import { Previewer } from 'pagedjs';
+import { errorText } from '../base/error-text';
 
 function announce(outcome: 'ready' | 'failed', reason = ''): void {
   document.documentElement.dataset.pages = outcome;
@@ -41,7 +42,7 @@ async function layOutPages(): Promise<void> {
     await new Previewer().preview();
     announce('ready');
   } catch (error) {
-    announce('failed', error instanceof Error ? error.message : String(error));
+    announce('failed', errorText(error));
   }
 }
 

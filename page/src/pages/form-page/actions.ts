@@ -7,6 +7,7 @@ import { savePrintAsPdf } from '../../api/print';
 import { loadSettings } from '../../api/settings';
 import { saveSubmission } from '../../api/submissions';
 import type { FormRecord } from '../../base/coercions';
+import { errorText } from '../../base/error-text';
 import { buildPrintDocument } from '../../print/build-print-document';
 import { printContext } from '../../print/print-context';
 import { printDocument } from '../../print/print-document';
@@ -41,10 +42,6 @@ export function showStatus(page: FormPage, kind: StatusKind, text: string): void
   const status = pageElement(page.main, 'status');
   status.className = `status-msg ${kind}`;
   status.textContent = text;
-}
-
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 // The signing dentist picked in the header; none when no dentist is configured.

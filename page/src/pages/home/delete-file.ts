@@ -1,6 +1,7 @@
 // Deleting a patient file from its row: the native confirmation first, the button disabled while
 // the program deletes, the native message box when it fails.
 import { deleteSubmission } from '../../api/submissions';
+import { errorText } from '../../base/error-text';
 
 function deleteQuestion(label: string): string {
   return `Delete "${label}"? This cannot be undone.`;
@@ -18,7 +19,7 @@ export async function deleteFileOfButton(button: HTMLButtonElement): Promise<boo
     await deleteSubmission(name);
     return true;
   } catch (error) {
-    window.alert(`Delete failed: ${error instanceof Error ? error.message : String(error)}`);
+    window.alert(`Delete failed: ${errorText(error)}`);
     button.disabled = false;
     return false;
   }

@@ -2,6 +2,7 @@
 // (the program checks the template first and names what would fill wrongly) and restore.
 import { showOpenDialog, showSaveDialog } from '../../api/dialogs';
 import { exportTemplate, listTemplates, restoreTemplate, useTemplate, type TemplateRow } from '../../api/templates';
+import { errorText } from '../../base/error-text';
 import { escapeHtml } from '../../base/escape-html';
 
 const TEMPLATE_FILTERS = [{ name: 'Office templates', extensions: ['ott'] }];
@@ -76,7 +77,7 @@ export async function renderTemplatesSection(section: HTMLElement): Promise<void
         return;
       }
     } catch (error) {
-      show('error', `Failed: ${escapeHtml(error instanceof Error ? error.message : String(error))}`);
+      show('error', `Failed: ${escapeHtml(errorText(error))}`);
     }
     button.disabled = false;
   });
@@ -84,10 +85,7 @@ export async function renderTemplatesSection(section: HTMLElement): Promise<void
   try {
     await redraw();
   } catch (error) {
-    show(
-      'error',
-      `Could not list the templates: ${escapeHtml(error instanceof Error ? error.message : String(error))}`,
-    );
+    show('error', `Could not list the templates: ${escapeHtml(errorText(error))}`);
   }
 }
 
