@@ -7,8 +7,9 @@ JOBS ?= $(shell nproc)
 run: build
 	./$(BUILD)/host/tessaline
 
+# Tests that share a display, LibreOffice or a package build hold a resource lock; the rest run side by side.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

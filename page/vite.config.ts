@@ -29,7 +29,8 @@ export default defineConfig({
   },
   test: {
     root: pageRoot,
-    environment: 'jsdom',
+    // Tests that need a document say so in their first line; the rest skip jsdom's set-up.
+    environment: 'node',
     include: ['src/**/*.test.ts'],
     // The print stylesheet reads the screen palette as text; the tests need that text too.
     css: { include: [/palette\.css/] },

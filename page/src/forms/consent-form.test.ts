@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deleteSubmission, listSubmissions, type SubmissionSummary } from '../api/submissions';
 import type { FormDefinition } from '../toolkit/form-definition';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { Practice } from '../api/settings';
 import { buildPrintDocument } from './build-print-document';

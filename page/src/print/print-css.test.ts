@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import palette from '../styles/palette.css?raw';
 import { PRINT_CSS } from './print-css';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { PrintContext } from './print-context';
 import { printDeclaration, printRequestOpening, printSections } from './print-request';

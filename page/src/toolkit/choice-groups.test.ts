@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from './choice-groups';
 import { choiceGroup } from './markup';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 // A small form written only with the toolkit, the way the real forms are, to
 // check that what collect stores is what prefill brings back.
 import { describe, expect, it } from 'vitest';

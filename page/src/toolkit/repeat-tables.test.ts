@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { feeEditor } from './fee-editor';
 import { addRepeatRow, collectRepeatRows, renumberRows, repeatTableBody, wireRepeatButtons } from './repeat-tables';

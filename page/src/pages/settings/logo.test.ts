@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { Buffer } from 'node:buffer';
 import { describe, expect, it } from 'vitest';
 import { bytesToBase64, logoMime, logoPreviewMarkup } from './logo';

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { showOpenDialog, showSaveDialog } from '../../api/dialogs';
 import { exportTemplate, listTemplates, restoreTemplate, useTemplate, type TemplateRow } from '../../api/templates';
