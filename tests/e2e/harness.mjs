@@ -509,9 +509,9 @@ async function stopProcess(child) {
 
 const axeSource = await readFile(join(repositoryRoot, 'node_modules/axe-core/axe.min.js'), 'utf8');
 
-// The serious and critical accessibility violations of what the window shows now, as
-// "rule: target" lines (empty when there are none).
-export async function seriousAccessibilityViolations(driver) {
+// Every accessibility violation of what the window shows now, one per element, as
+// "impact rule: target" lines.
+export async function accessibilityViolations(driver) {
   // The checker arrives as a script of its own: the page's policy allows no eval.
   if (!(await driver.executeScript('return window.axe !== undefined;')))
     await driver.executeScript(`${axeSource}\nreturn true;`);
@@ -520,8 +520,16 @@ export async function seriousAccessibilityViolations(driver) {
      window.axe
        .run(document, { resultTypes: ['violations'] })
        .then((results) => done(results.violations
-         .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-         .flatMap((violation) => violation.nodes.map((node) => violation.id + ': ' + node.target.join(' ')))))
-       .catch((error) => done(['axe failed: ' + error]));`,
+         .flatMap((violation) => violation.nodes.map((node) =>
+           violation.impact + ' ' + violation.id + ': ' + node.target.join(' ')))))
+       .catch((error) => done(['critical axe failed: ' + error]));`,
   );
+}
+
+// The serious and critical accessibility violations of what the window shows now, as
+// "rule: target" lines (empty when there are none).
+export async function seriousAccessibilityViolations(driver) {
+  return (await accessibilityViolations(driver))
+    .filter((line) => line.startsWith('serious ') || line.startsWith('critical '))
+    .map((line) => line.slice(line.indexOf(' ') + 1));
 }

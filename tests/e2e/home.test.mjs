@@ -211,6 +211,17 @@ describe('four patient files', () => {
     });
   }
 
+  test('on a 1200×860 window the search, the sorts, the filter and every row show without scrolling', async () => {
+    await app.driver.manage().window().setRect({ width: 1200, height: 860 });
+    await showHome(app);
+    const reach = await app.driver.executeScript(`
+      const bottom = (element) => element.getBoundingClientRect().bottom;
+      const parts = ['#file-search', '#file-sort', '#file-template', '#file-list > li:last-child'];
+      return { height: window.innerHeight, bottoms: parts.map((selector) => [selector, bottom(document.querySelector(selector))]) };`);
+    for (const [selector, bottom] of reach.bottoms)
+      assert.ok(bottom <= reach.height, `${selector} ends at ${bottom} px of ${reach.height}`);
+  });
+
   test('a form filter with no files hides every row', async () => {
     await showHome(app);
     const filterKeys = await app.driver.executeScript(

@@ -113,7 +113,7 @@ describe('bridge predetermination markup', () => {
       'Existing Restoration',
       'Periodontal Status',
       'Planned Material',
-      '',
+      'Remove',
     ]);
     expect(texts(form, '[data-repeat="pontics"] thead th')).toEqual([
       '#',
@@ -121,7 +121,7 @@ describe('bridge predetermination markup', () => {
       'Edentulous Duration (months)',
       'Ridge Condition',
       'Notes',
-      '',
+      'Remove',
     ]);
     expect(texts(form, '.add-row-btn')).toEqual(['+ Add abutment', '+ Add pontic', '+ Add fee row']);
   });

@@ -68,7 +68,7 @@ function caseSummary(): string {
           'Span Summary (optional)',
           textArea('span_summary', {
             rows: 2,
-            placeholder: 'e.g., 3-unit bridge spanning 24–25–26, replacing missing 25.',
+            placeholder: 'e.g. 3-unit bridge spanning 24–25–26, replacing missing 25.',
           }),
           true,
         ),
@@ -97,7 +97,7 @@ function abutmentTable(): string {
           input('text', 'tooth'),
           optionalSelect('role', catalogue.role),
           optionalSelect('vitality', catalogue.vitality),
-          input('text', 'existing_restoration', { placeholder: 'e.g., MOD amalgam, large composite' }),
+          input('text', 'existing_restoration', { placeholder: 'e.g. MOD amalgam, large composite' }),
           optionalSelect('periodontal_status', catalogue.periodontal_status),
           optionalSelect('planned_material', catalogue.planned_material),
         ],
@@ -122,7 +122,7 @@ function ponticTable(): string {
           input('text', 'tooth'),
           input('number', 'edentulous_duration_months', { min: 0, step: 1 }),
           optionalSelect('ridge_condition', catalogue.ridge_condition),
-          input('text', 'notes', { placeholder: 'e.g., ovate pontic design indicated' }),
+          input('text', 'notes', { placeholder: 'e.g. ovate pontic design indicated' }),
         ],
         addLabel: '+ Add pontic',
       }),
@@ -138,7 +138,7 @@ function markup(): string {
     abutmentTable() +
     ponticTable() +
     indicationSections(catalogue) +
-    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE, fixedWidths: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE }) +
     justificationSection() +
     documentsSection(catalogue)
   );

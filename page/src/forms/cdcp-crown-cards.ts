@@ -3,7 +3,18 @@
 
 import { type FormRecord, recordsOf, textList, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import { attributesMarkup, field, fieldGrid, input, select, type SelectOption, textArea } from '../toolkit/markup';
+import {
+  attributesMarkup,
+  type ColumnHeader,
+  columnHeader,
+  field,
+  fieldGrid,
+  input,
+  REMOVE_HEADER,
+  select,
+  type SelectOption,
+  textArea,
+} from '../toolkit/markup';
 import { findByAttribute, namedFields } from '../toolkit/query';
 import { appendTemplateRow, readRows, templateRow } from '../toolkit/repeat-tables';
 import { readField, writeField } from '../toolkit/sections';
@@ -41,21 +52,28 @@ function subsection(text: string): string {
   return `<div class="subsection-title">${escapeHtml(text)}</div>`;
 }
 
-const FEE_HEADERS = ['Code', 'Description', 'Units', 'Fee', 'Lab'];
+// The short columns' widths: the description takes the rest.
+const FEE_HEADERS: readonly ColumnHeader[] = [
+  { text: 'Code', width: '80px' },
+  'Description',
+  { text: 'Units', width: '60px' },
+  { text: 'Fee', width: '90px' },
+  { text: 'Lab', width: '90px' },
+];
 
 /** The card template and its fee-row template. */
 export function crownCardTemplates(options: CrownCardOptions): string {
   const fees =
     '<div class="row-editor mini-fees"><table data-crown-fees><thead><tr><th class="narrow">#</th>' +
-    FEE_HEADERS.map((header) => `<th>${header}</th>`).join('') +
-    '<th class="row-del"></th></tr></thead><tbody></tbody></table>' +
+    FEE_HEADERS.map(columnHeader).join('') +
+    `${REMOVE_HEADER}</tr></thead><tbody></tbody></table>` +
     '<button type="button" class="add-row-btn" data-add-crown-fee>+ Add fee row</button></div>';
   const card =
     '<div class="crown-card" data-crown-card>' +
     '<div class="card-header"><span class="card-title-inline">Crown — Tooth <span class="crown-tooth-label">?</span></span>' +
     '<button type="button" class="btn-del-card" data-remove-card>Remove crown</button></div>' +
     fieldGrid(
-      field('Tooth (FDI) *', input('text', 'tooth', { required: true, placeholder: '46' })) +
+      field('Tooth (FDI) *', input('text', 'tooth', { required: true, placeholder: 'e.g. 46' })) +
         field('Crown Type', select('crown_type', options.crownTypes)) +
         inlineCheckbox('endo_treated', 'Endodontically treated?'),
       'three',

@@ -61,10 +61,15 @@ function scalingSection(): string {
       subsectionTitle('Proposed scaling / root planing fees') +
       rowEditor({
         table: 'scaling_codes',
-        headers: ['Code', 'Description', 'Units', 'Fee'],
+        headers: [
+          { text: 'Code', width: '80px' },
+          'Description',
+          { text: 'Units', width: '60px' },
+          { text: 'Fee', width: '90px' },
+        ],
         cells: [
-          input('text', 'code', { placeholder: '11113' }),
-          input('text', 'description', { placeholder: 'Scaling — 3 units (additional)' }),
+          input('text', 'code', { placeholder: 'e.g. 11113' }),
+          input('text', 'description', { placeholder: 'e.g. Scaling — 3 units (additional)' }),
           input('number', 'units', { min: 1, step: 1, value: 1 }),
           input('number', 'fee', { step: 0.01 }),
         ],
@@ -73,21 +78,21 @@ function scalingSection(): string {
       fieldGrid(
         field(
           'Periodontal Diagnosis',
-          input('text', 'perio_diagnosis', { placeholder: 'Generalized Stage III, Grade B periodontitis' }),
+          input('text', 'perio_diagnosis', { placeholder: 'e.g. Generalized Stage III, Grade B periodontitis' }),
           true,
         ),
       ) +
       subsectionTitle('Severity Findings (current, within 12 months)') +
       '<div class="field-grid" data-section="scaling_severity">' +
-      field('Generalized CAL range', input('text', 'generalized_cal_range', { placeholder: '4–6 mm' })) +
+      field('Generalized CAL range', input('text', 'generalized_cal_range', { placeholder: 'e.g. 4–6 mm' })) +
       field('Deepest pocket depth (mm)', input('number', 'worst_pd_mm', { step: 0.5 })) +
       field('Bleeding on probing (%)', input('number', 'bop_percent', { min: 0, max: 100 })) +
       field(
         'Grade II+ furcation teeth (comma-separated)',
-        input('text', 'furcation_grade_ii_teeth', { placeholder: '16, 26, 36' }),
+        input('text', 'furcation_grade_ii_teeth', { placeholder: 'e.g. 16, 26, 36' }),
         true,
       ) +
-      field('Mobility teeth (comma-separated)', input('text', 'mobility_teeth', { placeholder: '31, 41' }), true) +
+      field('Mobility teeth (comma-separated)', input('text', 'mobility_teeth', { placeholder: 'e.g. 31, 41' }), true) +
       '</div>' +
       fieldGrid(
         field(

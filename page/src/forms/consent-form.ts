@@ -92,7 +92,7 @@ function markup(): string {
       'Procedure',
       fieldGrid(
         field('Procedure Type', select('procedure_type', typeOptions)) +
-          field('Tooth / Site', input('text', 'tooth_or_site', { placeholder: 'e.g., 36, or maxillary arch' })),
+          field('Tooth / Site', input('text', 'tooth_or_site', { placeholder: 'e.g. 36, or maxillary arch' })),
         'two',
       ) +
         fieldGrid(

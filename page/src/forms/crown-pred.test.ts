@@ -109,7 +109,7 @@ describe('crown predetermination markup', () => {
 
   it('asks for the tooth number and offers the seven surfaces as plain boxes', () => {
     expect(control(form, 'number').required).toBe(true);
-    expect(control(form, 'number').placeholder).toBe('16');
+    expect(control(form, 'number').placeholder).toBe('e.g. 16');
     const surfaces = Array.from(form.querySelectorAll<HTMLInputElement>('input[name="surfaces"]'));
     expect(surfaces.map((box) => [box.type, box.value, box.parentElement!.textContent])).toEqual(
       ['M', 'O', 'I', 'D', 'B', 'V', 'L'].map((letter) => ['checkbox', letter, letter]),

@@ -73,7 +73,7 @@ function markup(): string {
     section(
       'Tooth to Be Crowned & Clinical Findings',
       fieldGrid(
-        field('Tooth Number (FDI) *', input('text', 'number', { required: true, placeholder: '16' })) +
+        field('Tooth Number (FDI) *', input('text', 'number', { required: true, placeholder: 'e.g. 16' })) +
           field('Date of Service (est.)', input('date', 'date_of_service')) +
           surfaceBoxes(),
         'three',

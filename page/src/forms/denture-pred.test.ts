@@ -89,7 +89,7 @@ describe('denture predetermination markup', () => {
       'Clasp / Attachment Type',
       'Rest Seat',
       'Notes',
-      '',
+      'Remove',
     ]);
     expect(control(form.querySelector('[data-repeat="fees"] tbody')!, 'tooth').value).toBe('N/A');
   });

@@ -67,7 +67,7 @@ function caseSummary(): string {
           'Edentulous Arch Summary (optional)',
           textArea('edentulous_arch_summary', {
             rows: 2,
-            placeholder: 'e.g., Maxillary arch fully edentulous since 2015. Lower partial replacing 35–37.',
+            placeholder: 'e.g. Maxillary arch fully edentulous since 2015. Lower partial replacing 35–37.',
           }),
           true,
         ),
@@ -98,7 +98,7 @@ function claspTable(): string {
           input('text', 'tooth'),
           optionalSelect('clasp_type', catalogue.clasp_type),
           optionalSelect('rest_seat', catalogue.rest_seat),
-          input('text', 'notes', { placeholder: 'e.g., guide plane preparation required' }),
+          input('text', 'notes', { placeholder: 'e.g. guide plane preparation required' }),
         ],
         addLabel: '+ Add clasp',
       }),
@@ -114,16 +114,16 @@ function markup(): string {
     toothListSection(
       'Retained Natural Teeth (for partials, comma-separated)',
       'retained_teeth',
-      'e.g., 13, 14, 23, 24, 33, 34, 43, 44',
+      'e.g. 13, 14, 23, 24, 33, 34, 43, 44',
     ) +
     toothListSection(
       'Teeth to Be Extracted at Fitting (immediate dentures, comma-separated)',
       'extractions_at_fitting',
-      'e.g., 11, 12, 21, 22',
+      'e.g. 11, 12, 21, 22',
     ) +
     claspTable() +
     indicationSections(catalogue) +
-    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE, fixedWidths: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE }) +
     justificationSection() +
     documentsSection(catalogue)
   );

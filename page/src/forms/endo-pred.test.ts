@@ -99,7 +99,7 @@ describe('root canal predetermination markup', () => {
 
   it('asks for the tooth, one to four canals, and the anatomy with a dash for none', () => {
     expect(control(form, 'number').required).toBe(true);
-    expect(control(form, 'number').placeholder).toBe('26');
+    expect(control(form, 'number').placeholder).toBe('e.g. 26');
     const canals = control(form, 'canals');
     expect([canals.type, canals.min, canals.max, canals.step]).toEqual(['number', '1', '4', '1']);
     for (const [name, options] of [

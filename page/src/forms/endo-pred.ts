@@ -50,7 +50,7 @@ function markup(): string {
     section(
       'Tooth & Endodontic Assessment',
       fieldGrid(
-        field('Tooth Number (FDI) *', input('text', 'number', { required: true, placeholder: '26' })) +
+        field('Tooth Number (FDI) *', input('text', 'number', { required: true, placeholder: 'e.g. 26' })) +
           field('# of Canals', input('number', 'canals', { min: 1, max: 4, step: 1 })) +
           field('Date of Service (est.)', input('date', 'date_of_service')),
         'three',

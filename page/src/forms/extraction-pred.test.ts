@@ -88,7 +88,7 @@ describe('extraction predetermination markup', () => {
       ['Angulation', '120px'],
       ['IAN / Sinus Proximity', '140px'],
       ['Radiographic Notes', ''],
-      ['', ''],
+      ['Remove', ''],
     ]);
     expect(texts(form, '[data-repeat-target="extractions"]')).toEqual(['+ Add tooth']);
     const row = form.querySelector('[data-repeat="extractions"] tbody tr')!;
@@ -115,7 +115,7 @@ describe('extraction predetermination markup', () => {
       'Units',
       'Fee',
       'Lab Fee',
-      '',
+      'Remove',
     ]);
     expect(texts(form, '[data-choice-group="case_indication"] label span')).toEqual(CASE_INDICATIONS);
     expect(CASE_INDICATIONS).toHaveLength(10);

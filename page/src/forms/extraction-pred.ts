@@ -73,7 +73,7 @@ function markup(): string {
       rowSelect('classification', CLASSIFICATIONS),
       rowSelect('angulation', ANGULATIONS),
       rowSelect('proximity', PROXIMITIES),
-      input('text', 'notes', { placeholder: 'e.g., periapical radiolucency, root curvature' }),
+      input('text', 'notes', { placeholder: 'e.g. periapical radiolucency, root curvature' }),
     ],
     addLabel: '+ Add tooth',
   });
@@ -88,7 +88,7 @@ function markup(): string {
       choiceGroup('adjunctive_procedures', 'checkbox', ADJUNCTIVE_PROCEDURES, true),
     ) +
     section('Clinical Indications', choiceGroup('indications', 'checkbox', INDICATIONS, true)) +
-    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE, fixedWidths: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', note: FEE_NOTE }) +
     narrativeSection('Clinical Justification', 8, 'Patient presents with...') +
     section('Supporting Documentation Attached', choiceGroup('supporting_documents', 'checkbox', SUPPORTING_DOCUMENTS))
   );

@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import { findForm } from '../toolkit/registry';
+import { wireTimeline } from '../toolkit/timeline';
 import {
   ADJUNCTIVE_PROCEDURES,
   CASE_TYPES,
@@ -105,7 +106,7 @@ describe('implant predetermination registry entry', () => {
       icon: '\u2695\uFE0F',
       emptyRows: ['implant_sites', 'fees'],
     });
-    expect(implantPred.init).toBeUndefined();
+    expect(implantPred.init).toBe(wireTimeline);
   });
 });
 
@@ -140,7 +141,7 @@ describe('implant predetermination markup', () => {
       'Ridge H',
       'Bone',
       'Notes',
-      '',
+      'Remove',
     ]);
     expect(form.querySelectorAll('[data-repeat="implant_sites"] tbody tr')).toHaveLength(1);
     expect(texts(form, 'select[name="bone_quality"] option')).toEqual(['—', 'D1', 'D2', 'D3', 'D4']);

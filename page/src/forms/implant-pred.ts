@@ -43,7 +43,7 @@ import {
 } from '../toolkit/patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../toolkit/repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../toolkit/sections';
-import { collectTimeline, prefillTimeline } from '../toolkit/timeline';
+import { collectTimeline, prefillTimeline, wireTimeline } from '../toolkit/timeline';
 import { collectMissingTeeth, prefillToothChart, toothChartEditor } from '../toolkit/tooth-chart';
 import { catalogueCard } from './catalogue';
 
@@ -99,7 +99,7 @@ function sitesEditor(): string {
     table: 'implant_sites',
     headers: SITE_HEADERS,
     cells: [
-      input('text', 'tooth', { placeholder: '36' }),
+      input('text', 'tooth', { placeholder: 'e.g. 36' }),
       ...MEASUREMENTS.map((name) => input('number', name, { step: 0.1 })),
       select('bone_quality', optionalChoices(catalogue.bone_quality)),
       input('text', 'notes'),
@@ -149,7 +149,7 @@ function markup(): string {
         fieldGrid(
           field('Number of Implants', input('number', 'number_of_implants', { min: 1 })) +
             field('Arch', select('arch', optionalChoices(catalogue.arch))) +
-            field('Implant System / Brand', input('text', 'implant_system', { placeholder: 'Straumann BLT' })) +
+            field('Implant System / Brand', input('text', 'implant_system', { placeholder: 'e.g. Straumann BLT' })) +
             field('Edentulous Duration', textArea('edentulous_duration', { rows: 2 }), true),
         ) +
         subsectionTitle('Surgical Approach') +
@@ -345,6 +345,7 @@ export const implantPred: FormDefinition = {
   ...catalogueCard('implant_pred'),
   html: markup(),
   emptyRows: ['implant_sites', 'fees'],
+  init: wireTimeline,
   collect,
   prefill,
   print,

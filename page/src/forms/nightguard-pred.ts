@@ -51,7 +51,7 @@ function markup(): string {
           field('Primary Indication', optionSelect('primary_indication')) +
           field('Bruxism Severity', optionSelect('bruxism_severity')) +
           field('Fabrication Method', optionSelect('fabrication_method')) +
-          field('Wear Schedule', input('text', 'wear_schedule', { placeholder: 'e.g., Nightly during sleep' })),
+          field('Wear Schedule', input('text', 'wear_schedule', { placeholder: 'e.g. Nightly during sleep' })),
         'two',
       ),
       'case',
@@ -72,7 +72,7 @@ function markup(): string {
             'Examination Notes (optional)',
             textArea('notes', {
               rows: 3,
-              placeholder: 'e.g., Reciprocal click on right TMJ at 22mm opening; muscle tenderness in right masseter.',
+              placeholder: 'e.g. Reciprocal click on right TMJ at 22mm opening; muscle tenderness in right masseter.',
             }),
             true,
           ),
@@ -84,7 +84,7 @@ function markup(): string {
       'Adjunctive / Follow-Up Procedures',
       choiceGroup('adjunctive_procedures', 'checkbox', ADJUNCTIVE_PROCEDURES, true),
     ) +
-    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE, fixedWidths: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE }) +
     narrativeSection('Clinical Justification', 6, 'Patient presents with...') +
     section('Supporting Documentation Attached', choiceGroup('supporting_documents', 'checkbox', SUPPORTING_DOCUMENTS))
   );

@@ -78,7 +78,7 @@ function markup(): string {
           ) +
           field(
             'Arch Length Discrepancy',
-            input('text', 'arch_length_discrepancy', { placeholder: 'e.g., -4mm upper, -2mm lower' }),
+            input('text', 'arch_length_discrepancy', { placeholder: 'e.g. -4mm upper, -2mm lower' }),
           ),
         'three',
       ) +
@@ -88,7 +88,7 @@ function markup(): string {
     ) +
     section('Indications for Orthodontic Treatment', choiceGroup('indications', 'checkbox', INDICATIONS, true)) +
     section('Records Obtained', choiceGroup('records_attached', 'checkbox', RECORDS_ATTACHED)) +
-    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE, fixedWidths: true }) +
+    feeEditor({ toothCaption: 'Tooth / Site', toothDefault: 'N/A', note: FEE_NOTE }) +
     narrativeSection('Treatment Plan Narrative & Justification', 8, NARRATIVE_PLACEHOLDER)
   );
 }

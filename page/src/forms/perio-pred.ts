@@ -49,13 +49,13 @@ function markup(): string {
         diagnosisFields() +
           field('Furcation Grade', selectWithDash('furcation_grade', FURCATION_GRADES)) +
           field('Mobility Grade', selectWithDash('mobility_grade', MOBILITY_GRADES)) +
-          field('Affected Teeth', input('text', 'affected_teeth', { placeholder: 'e.g., 16, 26, 36–37' })) +
+          field('Affected Teeth', input('text', 'affected_teeth', { placeholder: 'e.g. 16, 26, 36–37' })) +
           field(
             'Sextant Summary (optional)',
             textArea('sextant_summary', {
               rows: 3,
               placeholder:
-                'e.g., Posterior sextants show generalized 5–7mm pocketing with vertical defects on 16 distal and 26 mesial.',
+                'e.g. Posterior sextants show generalized 5–7mm pocketing with vertical defects on 16 distal and 26 mesial.',
             }),
             true,
           ),

@@ -69,7 +69,7 @@ describe('post-operative instructions markup', () => {
       ['Frequency', '140px'],
       ['Duration', '120px'],
       ['Notes', ''],
-      ['', ''],
+      ['Remove', ''],
     ]);
     expect(form.querySelector('[data-repeat-target="prescriptions"]')!.textContent).toBe('+ Add prescription');
     expect(form.querySelectorAll('[data-repeat="prescriptions"] tbody tr')).toHaveLength(1);

@@ -59,7 +59,7 @@ function markup(): string {
         field('Procedure Type', select('procedure_type', typeOptions)) +
           field(
             'Tooth / Site',
-            input('text', 'tooth_or_site', { placeholder: 'e.g., 36, or maxillary anterior region' }),
+            input('text', 'tooth_or_site', { placeholder: 'e.g. 36, or maxillary anterior region' }),
           ),
         'two',
       ) +
@@ -87,11 +87,11 @@ function markup(): string {
             'Notes',
           ],
           cells: [
-            input('text', 'medication', { placeholder: 'e.g., Amoxicillin' }),
-            input('text', 'dose', { placeholder: '500 mg' }),
-            input('text', 'frequency', { placeholder: 'TID (every 8h)' }),
-            input('text', 'duration', { placeholder: '7 days' }),
-            input('text', 'notes', { placeholder: 'Take with food' }),
+            input('text', 'medication', { placeholder: 'e.g. Amoxicillin' }),
+            input('text', 'dose', { placeholder: 'e.g. 500 mg' }),
+            input('text', 'frequency', { placeholder: 'e.g. TID (every 8h)' }),
+            input('text', 'duration', { placeholder: 'e.g. 7 days' }),
+            input('text', 'notes', { placeholder: 'e.g. Take with food' }),
           ],
           addLabel: '+ Add prescription',
         }),
@@ -112,14 +112,16 @@ function markup(): string {
     ) +
     section(
       'Emergency Contact',
-      fieldGrid(field('After-Hours Phone Number', input('tel', 'after_hours_number', { placeholder: '416-555-0199' }))),
+      fieldGrid(
+        field('After-Hours Phone Number', input('tel', 'after_hours_number', { placeholder: 'e.g. 416-555-0199' })),
+      ),
       'emergency_contact',
     ) +
     section(
       'Next Appointment',
       fieldGrid(
         field('Date', input('date', 'next_appointment_date')) +
-          field('Purpose', input('text', 'next_appointment_purpose', { placeholder: 'e.g., Suture removal' })),
+          field('Purpose', input('text', 'next_appointment_purpose', { placeholder: 'e.g. Suture removal' })),
         'two',
       ),
       'follow_up',

@@ -71,7 +71,7 @@ function markup(): string {
           textArea('custom_message', {
             rows: 4,
             placeholder:
-              'e.g., We noted at your last visit that the watch on tooth 36 should be re-evaluated. Please let us know if you have noticed any sensitivity.',
+              'e.g. We noted at your last visit that the watch on tooth 36 should be re-evaluated. Please let us know if you have noticed any sensitivity.',
           }),
           true,
         ),
@@ -81,7 +81,7 @@ function markup(): string {
       'Salutation & Closing (optional overrides)',
       fieldGrid(
         field('Salutation', input('text', 'salutation', { placeholder: 'Dear …' })) +
-          field('Closing', input('text', 'closing', { placeholder: 'Sincerely,' })),
+          field('Closing', input('text', 'closing', { placeholder: 'e.g. Sincerely,' })),
         'two',
       ),
     )

@@ -53,7 +53,7 @@ function markup(): string {
     section(
       'Specialist',
       fieldGrid(
-        field('Specialist Name', input('text', 'name', { placeholder: 'Dr. Alex Morgan, DDS, MSc' })) +
+        field('Specialist Name', input('text', 'name', { placeholder: 'e.g. Dr. Alex Morgan, DDS, MSc' })) +
           field('Specialty', select('specialty', withEmptyOption(SPECIALTIES))) +
           field('Practice / Clinic Name', input('text', 'practice_name')) +
           field('Phone', input('tel', 'phone')) +
@@ -72,12 +72,12 @@ function markup(): string {
       fieldGrid(
         field(
           'Reason (short)',
-          input('text', 'reason', { placeholder: 'e.g., assessment and surgical removal of impacted 38' }),
+          input('text', 'reason', { placeholder: 'e.g. assessment and surgical removal of impacted 38' }),
         ) +
           field('Urgency', select('urgency', withEmptyOption(URGENCIES))) +
           field(
             'Tooth / Region',
-            input('text', 'tooth_or_region', { placeholder: 'e.g., 38, or maxillary anterior region' }),
+            input('text', 'tooth_or_region', { placeholder: 'e.g. 38, or maxillary anterior region' }),
           ),
         'two',
       ),
@@ -120,7 +120,7 @@ function markup(): string {
             { value: 'false', text: 'No — please contact the patient directly' },
             { value: 'true', text: 'Yes — patient has specialist contact info' },
           ]),
-        ) + field('Closing', input('text', 'closing', { placeholder: 'Sincerely,' })),
+        ) + field('Closing', input('text', 'closing', { placeholder: 'e.g. Sincerely,' })),
         'two',
       ) +
         fieldGrid(

@@ -52,7 +52,7 @@ function markup(): string {
             'Sextant Summary (optional)',
             textArea('sextant_summary', {
               rows: 3,
-              placeholder: 'e.g., Max PD 5mm in posteriors, 4mm anteriors. BOP generalised.',
+              placeholder: 'e.g. Max PD 5mm in posteriors, 4mm anteriors. BOP generalised.',
             }),
             true,
           ),
@@ -72,7 +72,7 @@ function markup(): string {
           field(
             'Frequency / interval note (optional)',
             input('text', 'frequency_note', {
-              placeholder: 'e.g., 3-month recall requested due to history of recurrent disease',
+              placeholder: 'e.g. 3-month recall requested due to history of recurrent disease',
             }),
             true,
           ),

@@ -112,7 +112,7 @@ describe('standard dental claim markup', () => {
       'Units',
       'Fee',
       'Lab Fee',
-      '',
+      'Remove',
     ]);
     expect(texts(form, '[data-repeat-target="procedures_rendered"]')).toEqual(['+ Add procedure']);
   });

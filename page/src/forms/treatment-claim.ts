@@ -79,7 +79,7 @@ function markup(): string {
     cells: [
       input('date', 'date_of_service'),
       input('text', 'tooth'),
-      input('text', 'surfaces', { placeholder: 'MOD' }),
+      input('text', 'surfaces', { placeholder: 'e.g. MOD' }),
       input('text', 'code'),
       input('text', 'description'),
       input('number', 'units', { min: 1, step: 1, value: 1 }),
@@ -96,7 +96,7 @@ function markup(): string {
       fieldGrid(
         field(
           'Predetermination Reference (if applicable)',
-          input('text', 'pred_reference', { placeholder: 'e.g., PRED-2025-0432' }),
+          input('text', 'pred_reference', { placeholder: 'e.g. PRED-2025-0432' }),
         ) +
           field('Predetermination Date', input('date', 'pred_date')) +
           field('Treatment Period — Start', input('date', 'treatment_period_start')) +
@@ -120,7 +120,7 @@ function markup(): string {
         fieldGrid(
           field(
             'Payment Notes (optional)',
-            textArea('notes', { rows: 2, placeholder: 'e.g., Initial deposit $500 collected at consultation.' }),
+            textArea('notes', { rows: 2, placeholder: 'e.g. Initial deposit $500 collected at consultation.' }),
             true,
           ),
         ),

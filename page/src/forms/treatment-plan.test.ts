@@ -137,7 +137,7 @@ describe('treatment plan markup', () => {
       'Fee',
       'Insurance',
       'Patient',
-      '',
+      'Remove',
     ]);
     const row = form.querySelector('[data-repeat="treatment"] tbody tr')!;
     expect(Array.from(row.querySelectorAll('input'), (input) => [input.name, input.type])).toEqual([

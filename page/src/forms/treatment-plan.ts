@@ -95,7 +95,7 @@ function markup(): string {
       fieldGrid(
         field('Letter Date', input('date', 'date')) +
           field('Subject line', input('text', 'subject', { value: DEFAULT_SUBJECT })) +
-          field('Salutation', input('text', 'salutation', { placeholder: 'Dear Sarah,' })),
+          field('Salutation', input('text', 'salutation', { placeholder: 'e.g. Dear Sarah,' })),
       ),
     ) +
     section(
@@ -112,12 +112,20 @@ function markup(): string {
       'Recommended Treatment',
       rowEditor({
         table: 'treatment',
-        headers: ['Appt', 'Tooth', 'Code', 'Procedure', 'Fee', 'Insurance', 'Patient'],
+        headers: [
+          { text: 'Appt', width: '60px' },
+          { text: 'Tooth', width: '120px' },
+          { text: 'Code', width: '80px' },
+          'Procedure',
+          { text: 'Fee', width: '90px' },
+          { text: 'Insurance', width: '90px' },
+          { text: 'Patient', width: '90px' },
+        ],
         cells: [
           input('number', 'appt', { min: 1, step: 1 }),
-          input('text', 'tooth', { placeholder: '46 or Upper left' }),
-          input('text', 'code', { placeholder: '23101' }),
-          input('text', 'description', { placeholder: 'Core build-up' }),
+          input('text', 'tooth', { placeholder: 'e.g. 46 or Upper left' }),
+          input('text', 'code', { placeholder: 'e.g. 23101' }),
+          input('text', 'description', { placeholder: 'e.g. Core build-up' }),
           input('number', 'fee', { step: 0.01 }),
           input('number', 'insurance', { step: 0.01 }),
           input('number', 'patient', { step: 0.01 }),
@@ -130,7 +138,7 @@ function markup(): string {
       'Treatment Approach',
       choiceGroup('approach', 'radio', APPROACHES, true) +
         fieldGrid(
-          field('Estimated duration', input('text', 'duration', { placeholder: 'Approximately 10–12 weeks' })) +
+          field('Estimated duration', input('text', 'duration', { placeholder: 'e.g. Approximately 10–12 weeks' })) +
             field('# of appointments', input('number', 'appointment_count', { min: 1 })),
           'two',
         ),

@@ -613,3 +613,62 @@ describe('save PDF', () => {
     expect(element('#result').classList.contains('active')).toBe(false);
   });
 });
+
+// A form with a loose date and a table of dates: the page mirrors each date into data-date, which
+// the stylesheet shows as YYYY-MM-DD, or as the hint when empty, instead of the engine's today.
+const datedForm: FormDefinition = {
+  key: 'dated_form',
+  title: 'Dated',
+  subtitle: '',
+  icon: '📅',
+  html:
+    '<input type="date" name="seen">' +
+    '<div class="row-editor" data-repeat="visits"><table><tbody></tbody></table>' +
+    '<button type="button" class="add-row-btn" data-repeat-target="visits">+ Add visit</button></div>' +
+    '<template id="visits-row-tmpl"><tr><td class="row-num"></td><td><input type="date" name="on"></td></tr></template>',
+  emptyRows: ['visits'],
+  collect: (form) => ({ ...collectLooseFields(form, ['seen']), visits: collectRepeatRows(form, 'visits') }),
+  prefill: (form, record) => {
+    setLooseField(form, 'seen', record.seen);
+    for (const row of recordsOf(record.visits)) addRepeatRow(form, 'visits', row);
+  },
+  print: () => '',
+};
+registerForm(datedForm);
+
+describe('date inputs', () => {
+  function shownDates(): (string | undefined)[] {
+    return Array.from(main.querySelectorAll<HTMLInputElement>('input[type="date"]')).map((input) => input.dataset.date);
+  }
+
+  it.each([
+    { case: 'a new form', data: null, shown: ['', ''], record: { seen: null, visits: [{ on: '' }] } },
+    {
+      case: 'a loaded file',
+      data: { seen: '2024-03-06', visits: [{ on: '2024-01-02' }, { on: '' }] },
+      shown: ['2024-03-06', '2024-01-02', ''],
+      record: { seen: '2024-03-06', visits: [{ on: '2024-01-02' }, { on: '' }] },
+    },
+  ])('shows the dates of $case as they are and collects them unchanged', async ({ data, shown, record }) => {
+    answers['submissions/load'] = { name: 'dated.json', template: 'dated_form', data };
+    await renderPage(data === null ? null : 'dated.json', 'dated_form');
+    expect(shownDates()).toEqual(shown);
+    expect(datedForm.collect(element('#main-form'))).toEqual(record);
+  });
+
+  it('follows what is entered, cleared and added', async () => {
+    await renderPage(null, 'dated_form');
+    const seen = element<HTMLInputElement>('[name="seen"]');
+    for (const [type, value] of [
+      ['input', '2025-12-31'],
+      ['change', ''],
+      ['focusout', '2026-01-15'],
+    ]) {
+      seen.value = value;
+      seen.dispatchEvent(new Event(type, { bubbles: true }));
+      expect(seen.dataset.date).toBe(value);
+    }
+    element('.add-row-btn').click();
+    expect(shownDates()).toEqual(['2026-01-15', '', '']);
+  });
+});

@@ -5,6 +5,7 @@ import { recordOf } from '../base/coercions';
 import { errorText } from '../base/error-text';
 import { escapeHtml } from '../base/escape-html';
 import { findForm } from '../toolkit/registry';
+import { wireDateInputs } from '../toolkit/date-inputs';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { wireToothCharts } from '../toolkit/tooth-chart';
 import {
@@ -53,6 +54,7 @@ export async function renderFormPage(main: HTMLElement, formKey: string, loadNam
       addRepeatRow(page.form, table);
     }
   }
+  wireDateInputs(page.form);
   wireControls(page);
 }
 

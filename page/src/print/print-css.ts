@@ -101,6 +101,8 @@ table.fees .num, table.pred-fees .num, table.sites .num, table.timeline .num {
   text-align: right;
   font-variant-numeric: tabular-nums;
 }
+/* Amounts take what they need; the description keeps the rest. */
+table.fees .num, table.pred-fees .num { width: 1%; white-space: nowrap; }
 table.fees { font-size: 9.5pt; margin: 6pt 0 10pt; }
 table.fees th, table.fees td { padding: 5pt 6pt; }
 table.fees thead th { font-size: 8.5pt; }

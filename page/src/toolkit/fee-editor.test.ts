@@ -10,11 +10,11 @@ function parse(html: string): HTMLElement {
 
 describe('feeEditor', () => {
   it.each([
-    [{}, ['#', 'Tooth', 'Code', 'Procedure Description', 'Units', 'Fee', 'Lab Fee', ''], ''],
-    [{ procedureCaption: 'Procedure' }, ['#', 'Tooth', 'Code', 'Procedure', 'Units', 'Fee', 'Lab Fee', ''], ''],
+    [{}, ['#', 'Tooth', 'Code', 'Procedure Description', 'Units', 'Fee', 'Lab Fee', 'Remove'], ''],
+    [{ procedureCaption: 'Procedure' }, ['#', 'Tooth', 'Code', 'Procedure', 'Units', 'Fee', 'Lab Fee', 'Remove'], ''],
     [
       { toothCaption: 'Tooth / Site', toothDefault: 'N/A' },
-      ['#', 'Tooth / Site', 'Code', 'Procedure Description', 'Units', 'Fee', 'Lab Fee', ''],
+      ['#', 'Tooth / Site', 'Code', 'Procedure Description', 'Units', 'Fee', 'Lab Fee', 'Remove'],
       'N/A',
     ],
   ])('variant %j', (options, headers, toothDefault) => {
@@ -38,11 +38,10 @@ describe('feeEditor', () => {
     expect(root.querySelector('.field-note')).toBeNull();
   });
 
-  it('fixes the widths of the short columns on request', () => {
-    const root = parse(feeEditor({ toothCaption: 'Tooth / Site', fixedWidths: true }));
+  it('fixes the widths of the short columns, leaving the rest to the procedure', () => {
+    const root = parse(feeEditor({ toothCaption: 'Tooth / Site' }));
     const widths = Array.from(root.querySelectorAll<HTMLElement>('[data-repeat="fees"] th'), (th) => th.style.width);
     expect(widths).toEqual(['', '90px', '80px', '', '60px', '90px', '90px', '']);
-    expect(parse(feeEditor()).querySelector('th[style]')).toBeNull();
   });
 
   it('puts the code hints in a note above the table', () => {

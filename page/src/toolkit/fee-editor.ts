@@ -12,27 +12,19 @@ export interface FeeEditorOptions {
   toothDefault?: string;
   /** The form's code hints, shown above the table. */
   note?: string;
-  /** Fixed widths for the short columns, leaving the rest to the procedure. */
-  fixedWidths?: boolean;
 }
 
-// Widths of the tooth, code, units, fee and lab-fee columns when they are fixed.
+// Widths of the tooth, code, units, fee and lab-fee columns: the procedure takes the rest.
 const FIXED_WIDTHS = ['90px', '80px', null, '60px', '90px', '90px'];
 
 /** The fee editor fieldset: table `fees`, row template `fees-row-tmpl`. */
 export function feeEditor(options: FeeEditorOptions = {}): string {
-  const {
-    toothCaption = 'Tooth',
-    procedureCaption = 'Procedure Description',
-    toothDefault = '',
-    note,
-    fixedWidths = false,
-  } = options;
+  const { toothCaption = 'Tooth', procedureCaption = 'Procedure Description', toothDefault = '', note } = options;
   const hint = note ? fieldNote(note) : '';
   const captions = [toothCaption, 'Code', procedureCaption, 'Units', 'Fee', 'Lab Fee'];
   const headers: ColumnHeader[] = captions.map((text, index) => {
     const width = FIXED_WIDTHS[index];
-    return fixedWidths && width !== null ? { text, width } : text;
+    return width === null ? text : { text, width };
   });
   const table = rowEditor({
     table: 'fees',

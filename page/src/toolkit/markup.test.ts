@@ -120,7 +120,7 @@ describe('rowEditor', () => {
       ['narrow', '#'],
       ['', 'Tooth'],
       ['', 'Notes'],
-      ['row-del', ''],
+      ['row-del', 'Remove'],
     ]);
     expect(root.querySelector('[data-repeat="implant_sites"] tbody')!.children).toHaveLength(0);
     const add = root.querySelector<HTMLButtonElement>('.add-row-btn')!;

@@ -105,10 +105,14 @@ function labelledCell(cell: string, header: ColumnHeader | undefined): string {
   );
 }
 
-function columnHeader(header: ColumnHeader): string {
+/** A column header cell, with its width when it has one. */
+export function columnHeader(header: ColumnHeader): string {
   if (typeof header === 'string') return `<th>${escapeHtml(header)}</th>`;
   return `<th${attributesMarkup({ style: `width:${header.width}` })}>${escapeHtml(header.text)}</th>`;
 }
+
+/** The header of a table's remove-button column: named for screen readers, unseen. */
+export const REMOVE_HEADER = '<th class="row-del"><span class="visually-hidden">Remove</span></th>';
 
 /** A repeatable table: the `data-repeat` row editor with its add button, and
  *  the `<table>-row-tmpl` row template (row number, one cell per control,
@@ -126,7 +130,7 @@ export function rowEditor(options: {
   const name = escapeHtml(table);
   return (
     `<div class="row-editor" data-repeat="${name}">` +
-    `<table><thead><tr><th class="narrow">#</th>${head}<th class="row-del"></th></tr></thead><tbody></tbody>` +
+    `<table><thead><tr><th class="narrow">#</th>${head}${REMOVE_HEADER}</tr></thead><tbody></tbody>` +
     (footer === undefined ? '' : `<tfoot>${footer}</tfoot>`) +
     `</table>` +
     `<button type="button" class="add-row-btn" data-repeat-target="${name}">${escapeHtml(addLabel)}</button>` +

@@ -2,6 +2,7 @@
 // per list element, cloned from the `<name>-row-tmpl` template.
 
 import { type FormRecord, toNumberOrNull } from '../base/coercions';
+import { showDates } from './date-inputs';
 import { attributeEquals, findByAttribute, isNumberInput } from './query';
 
 /** The table body of the repeatable table of that name, or null. */
@@ -45,6 +46,7 @@ export function appendTemplateRow(
     const field = row.querySelector<HTMLInputElement | HTMLSelectElement>(attributeEquals('name', key));
     if (field !== null) field.value = String(value);
   }
+  showDates(row);
   row.querySelector('.btn-del')?.addEventListener('click', (event) => {
     event.preventDefault();
     row.remove();

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest';
-import { collectTimeline, prefillTimeline } from './timeline';
+import { collectTimeline, prefillTimeline, wireTimeline } from './timeline';
 
 function phaseRow(phase: number): string {
   return (
@@ -78,5 +78,54 @@ describe('prefillTimeline', () => {
     rowField(13, 'applicable').checked = false;
     prefillTimeline(form, stored);
     expect(JSON.parse(JSON.stringify(collectTimeline(form)))).toEqual(stored);
+  });
+});
+
+describe('wireTimeline', () => {
+  function enter(phase: number, name: string, value: string, type = 'input'): void {
+    const field = rowField<HTMLInputElement | HTMLSelectElement>(phase, name);
+    field.value = value;
+    field.dispatchEvent(new Event(type, { bubbles: true }));
+  }
+
+  function inactivePhases(): string[] {
+    return Array.from(form.querySelectorAll<HTMLElement>('tr.inactive')).map((row) => row.dataset.phase!);
+  }
+
+  it.each([
+    { case: 'a planned date', name: 'planned_date', value: '2025-03-01', type: 'input' },
+    { case: 'an actual date', name: 'actual_date', value: '2025-04-02', type: 'change' },
+    { case: 'a status', name: 'status', value: 'Complete', type: 'change' },
+  ])('keeps $case entered on a phase that was not applied', ({ name, value, type }) => {
+    wireTimeline(form);
+    enter(5, name, value, type);
+    expect(rowField(5, 'applicable').checked).toBe(true);
+    expect(collectTimeline(form)[5]).toEqual({
+      applicable: true,
+      planned_date: null,
+      actual_date: null,
+      status: null,
+      [name]: value,
+    });
+    expect(inactivePhases()).toEqual(['1', '13']);
+  });
+
+  it('leaves a phase alone when a detail is cleared, and greys it once its box is unticked', () => {
+    wireTimeline(form);
+    expect(inactivePhases()).toEqual(['1', '5', '13']);
+    enter(1, 'planned_date', '');
+    expect(rowField(1, 'applicable').checked).toBe(false);
+    enter(13, 'status', 'Planned', 'change');
+    const box = rowField(13, 'applicable');
+    box.checked = false;
+    box.dispatchEvent(new Event('change', { bubbles: true }));
+    expect(collectTimeline(form)).toEqual({});
+    expect(inactivePhases()).toEqual(['1', '5', '13']);
+  });
+
+  it('greys the phases a stored timeline does not apply', () => {
+    wireTimeline(form);
+    prefillTimeline(form, { '5': { applicable: true, planned_date: '2025-01-15' } });
+    expect(inactivePhases()).toEqual(['1', '13']);
   });
 });

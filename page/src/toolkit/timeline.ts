@@ -1,5 +1,8 @@
 // The implant treatment timeline: a `data-timeline` table with one row per
 // phase (`data-phase`), each with an `applicable` box, two dates and a status.
+// Only applicable phases are saved, so entering a date or a status on a phase
+// ticks its box: nothing typed is dropped on save. A row that is not
+// applicable is marked `inactive`.
 
 import { isBlank, recordOf, toValueOrNull } from '../base/coercions';
 
@@ -25,12 +28,37 @@ function rowField(row: Element, name: string): HTMLInputElement | HTMLSelectElem
   return row.querySelector<HTMLInputElement | HTMLSelectElement>(`[name="${name}"]`);
 }
 
+function applicableBox(row: Element): HTMLInputElement | null {
+  return rowField(row, 'applicable') as HTMLInputElement | null;
+}
+
+function markInactive(row: Element): void {
+  row.classList.toggle('inactive', applicableBox(row)?.checked !== true);
+}
+
+/** Ticks a phase's box when one of its details gets a value, and keeps each row's look in step. */
+export function wireTimeline(form: ParentNode): void {
+  const table = form.querySelector('[data-timeline]');
+  if (table === null) return;
+  for (const type of ['input', 'change']) {
+    table.addEventListener(type, (event) => {
+      const field = event.target as HTMLInputElement | HTMLSelectElement;
+      const row = field.closest('tr[data-phase]');
+      if (row === null) return;
+      const box = applicableBox(row);
+      if (box !== null && field !== box && field.value !== '') box.checked = true;
+      markInactive(row);
+    });
+  }
+  for (const row of phaseRows(form)) markInactive(row);
+}
+
 /** Reads the applicable phases; a form without a timeline gives an empty map. */
 export function collectTimeline(form: ParentNode): Timeline {
   const timeline: Timeline = {};
   for (const row of phaseRows(form)) {
     const phase = Number.parseInt(row.dataset.phase ?? '', 10);
-    const applicable = rowField(row, 'applicable') as HTMLInputElement | null;
+    const applicable = applicableBox(row);
     if (Number.isNaN(phase) || applicable?.checked !== true) continue;
     timeline[phase] = {
       applicable: true,
@@ -48,11 +76,12 @@ export function prefillTimeline(form: ParentNode, timeline: unknown): void {
   const entries = recordOf(timeline);
   for (const row of phaseRows(form)) {
     const entry = recordOf(entries[row.dataset.phase ?? '']);
-    const applicable = rowField(row, 'applicable') as HTMLInputElement | null;
+    const applicable = applicableBox(row);
     if (applicable !== null) applicable.checked = Boolean(entry.applicable);
     for (const name of DETAIL_FIELDS) {
       const field = rowField(row, name);
       if (field !== null && !isBlank(entry[name])) field.value = String(entry[name]);
     }
+    markInactive(row);
   }
 }

@@ -40,7 +40,7 @@ export function homePageMarkup({ forms, files, listingError }: HomePageContent):
 function formCardsMarkup(forms: readonly FormDefinition[]): string {
   const cards = forms.map(
     (form) =>
-      `<a class="form-card" href="#/form/${escapeHtml(encodeURIComponent(form.key))}">` +
+      `<a class="form-card" href="#/form/${escapeHtml(encodeURIComponent(form.key))}" title="${escapeHtml(`${form.title}: ${form.subtitle}`)}">` +
       `<span class="icon" aria-hidden="true">${escapeHtml(form.icon)}</span>` +
       `<span class="card-title">${escapeHtml(form.title)}</span>` +
       `<span class="card-sub">${escapeHtml(form.subtitle)}</span>` +

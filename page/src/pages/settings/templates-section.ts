@@ -14,7 +14,7 @@ export function templatesSectionMarkup(): string {
     'back with “Use my template…”. It is checked first: a template that would fill wrongly is not used.</p>' +
     '<div id="templates-flash"></div>' +
     '<table id="template-table" class="admin-table">' +
-    '<thead><tr><th>Form</th><th>Template</th><th></th></tr></thead><tbody></tbody></table>' +
+    '<thead><tr><th>Form</th><th>Template</th><th><span class="visually-hidden">Actions</span></th></tr></thead><tbody></tbody></table>' +
     '</fieldset>'
   );
 }
