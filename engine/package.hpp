@@ -27,10 +27,14 @@ class EntryMap {
 public:
     bool contains(std::string_view name) const;
     const std::string* find(std::string_view name) const;
+    // Whether any entry's name starts with `folder` (which ends in "/").
+    bool holdsFolder(std::string_view folder) const;
     // Setting new bytes drops the packed form the entry had.
     void set(std::string_view name, std::string bytes);
     // `packed` must hold exactly `bytes`, deflated.
     void setPacked(std::string_view name, std::string bytes, std::shared_ptr<const PackedEntry> packed);
+    // Drops every entry whose name `drop` accepts; the others keep their order.
+    void removeIf(const std::function<bool(const std::string&)>& drop);
     // Moves the entry's bytes out, leaving it empty, so that their memory serves again.
     std::string release(std::string_view name);
     const std::vector<ArchiveEntry>& entries() const { return entries_; }
@@ -44,10 +48,18 @@ private:
     std::map<std::string, std::size_t, std::less<>> positions_;
 };
 
-// Reads a ZIP package; throws EngineError with the package failure messages.
+// How much a package may unpack to and how many entries it may hold; the engine holds a whole
+// package in memory.
+struct PackageLimits {
+    std::uint64_t contentBytes = std::uint64_t(1) << 30;
+    std::uint64_t entries = std::uint64_t(1) << 20;
+};
+
+// Reads a ZIP package; throws EngineError with the package failure messages, naming the limit a
+// package goes past before anything beyond it is inflated.
 // Names come out as UTF-8 whatever the archive used; directory entries are kept (empty).
 // A deflated entry whose stream and CRC-32 agree with its bytes keeps its packed form.
-EntryMap readPackage(std::string_view bytes);
+EntryMap readPackage(std::string_view bytes, const PackageLimits& limits = {});
 
 // The bytes deflated as repackage would compress them, with their CRC-32.
 std::shared_ptr<const PackedEntry> packedForm(std::string_view bytes);

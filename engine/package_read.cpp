@@ -22,8 +22,6 @@ constexpr std::uint16_t zip64ExtraId = 0x0001;
 constexpr std::uint64_t deflateExpansionLimit = 1032;
 constexpr std::uint64_t expansionAllowance = 1024;
 constexpr std::uint64_t outputAllowance = 1u << 20;
-// Far above any template; the engine holds a whole package in memory.
-constexpr std::uint64_t packageContentLimit = std::uint64_t(1) << 30;
 
 [[noreturn]] void invalidZip() { throw EngineError("invalid zip data"); }
 
@@ -292,17 +290,23 @@ void addDeflatedEntry(EntryMap& entries, const CentralEntry& entry, std::string_
                       std::make_shared<const PackedEntry>(PackedEntry{entry.crc, std::string(data)}));
 }
 
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
 }
 
-EntryMap readPackage(std::string_view bytes) {
+EntryMap readPackage(std::string_view bytes, const PackageLimits& limits) {
     const ByteReader reader(bytes);
     const Directory directory = locateDirectory(reader);
+    // A count beyond what the bytes could hold is a lie, told below as invalid zip data.
+    if (directory.entryCount > limits.entries && directory.entryCount <= reader.size() / zip::centralHeaderSize)
+        throw EngineError("the package holds more than " + std::to_string(limits.entries) + " entries, the limit");
     const std::uint64_t outputLimit = std::uint64_t(bytes.size()) * deflateExpansionLimit + outputAllowance;
     std::uint64_t outputTotal = 0;
     // Entries may share their data, so the sum of what they unpack is bounded, not each one alone.
     const auto account = [&](std::uint64_t size) {
         if (size > outputLimit - outputTotal) invalidZip();
-        if (size > packageContentLimit - outputTotal) throw EngineError("package too large");
+        if (size > limits.contentBytes - outputTotal)
+            throw EngineError("the package unpacks to more than " + megabytes(limits.contentBytes) + ", the limit");
         outputTotal += size;
     };
     EntryMap entries;

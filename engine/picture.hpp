@@ -20,7 +20,7 @@ struct Picture {
 void addPictureEntry(EntryMap& entries, const Picture& picture);
 
 // Why the bytes are not a PNG a document can carry (not a PNG, larger than `maxBytes`, dimensions
-// out of range); nothing when they are.
+// out of range, or not decoded whole by libpng: cut short, damaged); nothing when they are.
 std::optional<std::string> pngProblem(std::string_view bytes, std::size_t maxBytes);
 
 }

@@ -2,8 +2,11 @@
 
 #include "engine/xml.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace tessaline::engine {
@@ -29,6 +32,37 @@ bool keepsTextRun(std::string_view tag) {
     return false;
 }
 
+// Markup that holds neither text nor attribute values: a comment, a processing instruction, a
+// CDATA section or a DOCTYPE. A replacement there would be no text a reader sees, and could end it
+// ("--" in a comment).
+struct SealedSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Where the sealed span that opens at `at` ends, or npos when none opens there.
+std::size_t sealedSpanEnd(std::string_view markup, std::size_t at) {
+    if (markup.compare(at, 2, "<?") != 0 && markup.compare(at, 2, "<!") != 0) return std::string_view::npos;
+    std::string_view closing = ">";
+    if (markup.compare(at, 2, "<?") == 0) closing = "?>";
+    if (markup.compare(at, 4, "<!--") == 0) closing = "-->";
+    if (markup.compare(at, 9, "<![CDATA[") == 0) closing = "]]>";
+    const std::size_t close = markup.find(closing, at + 2);
+    return close == std::string_view::npos ? markup.size() : close + closing.size();
+}
+
+// The first sealed span that opens at or after `from`, or none.
+std::optional<SealedSpan> nextSealedSpan(std::string_view markup, std::size_t from) {
+    if (from >= markup.size()) return std::nullopt;
+    const auto opening = [&](std::string_view bytes) {
+        const void* found = memmem(markup.data() + from, markup.size() - from, bytes.data(), bytes.size());
+        return found ? std::size_t(static_cast<const char*>(found) - markup.data()) : markup.size();
+    };
+    const std::size_t begin = std::min(opening("<!"), opening("<?"));
+    if (begin == markup.size()) return std::nullopt;
+    return SealedSpan{begin, sealedSpanEnd(markup, begin)};
+}
+
 // The characters a reader sees, each with its offset in the markup. Markup that ends a run of text
 // reads as a line break, so a placeholder is never found across two paragraphs; an entity reads as
 // one '&', which no placeholder holds.
@@ -40,7 +74,11 @@ struct VisibleText {
 VisibleText visibleText(std::string_view markup) {
     VisibleText visible;
     for (std::size_t index = 0; index < markup.size();) {
-        if (markup[index] == '<') {
+        if (const std::size_t sealedEnd = sealedSpanEnd(markup, index); sealedEnd != std::string_view::npos) {
+            visible.text += '\n';
+            visible.offsets.push_back(index);
+            index = sealedEnd;
+        } else if (markup[index] == '<') {
             const std::size_t close = markup.find('>', index);
             if (close == std::string_view::npos) break;
             const std::string_view tag = markup.substr(index + 1, close - index - 1);
@@ -146,7 +184,15 @@ void substitutePlaceholders(std::string& result, const PlaceholderMap& placehold
         replaced.clear();
         replaced.reserve(result.size() - count * key.size() + count * value.size());
         std::size_t start = 0;
+        std::optional<SealedSpan> sealed = nextSealedSpan(result, 0);
         for (; found != std::string::npos; found = result.find(key, start)) {
+            while (sealed && sealed->end <= found) sealed = nextSealedSpan(result, sealed->end);
+            // No key holds '<', so one that starts in a sealed span ends in it: the span stays whole.
+            if (sealed && sealed->begin <= found) {
+                replaced.append(result, start, sealed->end - start);
+                start = sealed->end;
+                continue;
+            }
             replaced.append(result, start, found - start);
             replaced += value;
             start = found + key.size();

@@ -28,8 +28,9 @@ KeptTemplates& keptTemplates() {
 }
 
 PreparedTemplate::PreparedTemplate(std::string_view templateBytes)
-    : bytes_(templateBytes), entries_(readPackage(templateBytes)) {
+    : bytes_(templateBytes), entries_(readTemplatePackage(templateBytes)) {
     checkTemplatePackage(entries_);
+    dropUnlistedEntries(entries_);
     content_ = parseXml(*entries_.find("content.xml"));
     // Every document writes its own content.xml from the tree, so the text is not kept.
     entries_.set("content.xml", {});

@@ -70,7 +70,10 @@ void boxFindings(const TemplateContract& needed, const TemplateContract& offered
 }
 
 TemplateContract readTemplateContract(std::string_view templateBytes) {
-    const EntryMap entries = readPackage(templateBytes);
+    return readTemplateContract(readTemplatePackage(templateBytes));
+}
+
+TemplateContract readTemplateContract(const EntryMap& entries) {
     checkTemplatePackage(entries);
     const std::string& content = *entries.find("content.xml");
     const std::string& styles = *entries.find("styles.xml");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/package.hpp"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -26,6 +28,8 @@ struct TemplateContract {
 
 // Reads the contract a template package offers; throws EngineError when it is no usable template.
 TemplateContract readTemplateContract(std::string_view templateBytes);
+// The same from a package already read.
+TemplateContract readTemplateContract(const EntryMap& entries);
 
 // Every piece `needed` holds that `offered` lacks or holds otherwise, each in plain words
 // ("table ProcedureCodes is missing"); empty when the offered template serves.

@@ -2,6 +2,7 @@
 
 #include "engine/error.hpp"
 #include "engine/manifest.hpp"
+#include "engine/template_scan.hpp"
 #include "engine/xml.hpp"
 
 #include <set>
@@ -12,8 +13,6 @@ namespace tessaline::engine {
 namespace {
 
 constexpr std::string_view manifestNamespace = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
-
-bool isXmlPart(std::string_view name) { return name.ends_with(".xml") || name.ends_with(".rdf"); }
 
 // The paths the manifest lists, folders and the package root left out.
 std::set<std::string> listedFiles(std::string_view manifest) {
@@ -36,18 +35,36 @@ std::set<std::string> listedFiles(std::string_view manifest) {
 
 }
 
-void checkTemplatePackage(const EntryMap& entries) {
+EntryMap readTemplatePackage(std::string_view bytes) { return readPackage(bytes, templatePackageLimits); }
+
+std::vector<std::string> templatePackageFindings(const EntryMap& entries) {
+    std::vector<std::string> findings;
     for (const std::string_view required :
          {std::string_view("content.xml"), std::string_view("styles.xml"), manifestPath})
-        if (!entries.contains(required)) throw EngineError("template has no " + std::string(required));
-    for (const auto& [name, bytes] : entries.entries())
-        if (isXmlPart(name) && bytes.find("<!DOCTYPE") != std::string::npos)
-            throw EngineError("template part " + name + " has a DOCTYPE, which is not allowed");
-
+        if (!entries.contains(required)) findings.push_back("template has no " + std::string(required));
+    if (!findings.empty()) return findings;
+    findings = activeContentFindings(entries, templateElementLimit);
+    if (!findings.empty()) return findings;
     const std::set<std::string> listed = listedFiles(*entries.find(manifestPath));
     for (const std::string_view part : {"content.xml", "styles.xml"})
         if (!listed.contains(std::string(part)))
-            throw EngineError("the template's manifest does not list " + std::string(part));
+            findings.push_back("the template's manifest does not list " + std::string(part));
+    return findings;
+}
+
+void checkTemplatePackage(const EntryMap& entries) {
+    const std::vector<std::string> findings = templatePackageFindings(entries);
+    if (findings.empty()) return;
+    std::string text = findings.front();
+    for (std::size_t index = 1; index < findings.size(); ++index) text += "; " + findings[index];
+    throw EngineError(text);
+}
+
+void dropUnlistedEntries(EntryMap& entries) {
+    const std::set<std::string> listed = listedFiles(*entries.find(manifestPath));
+    entries.removeIf([&](const std::string& name) {
+        return name != "mimetype" && name != manifestPath && !name.ends_with("/") && !listed.contains(name);
+    });
 }
 
 void checkManifestListsOnlyWhatIsThere(const EntryMap& entries) {

@@ -78,12 +78,16 @@ XmlDocument parseXml(std::string_view text) {
                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document || !context->wellFormed) {
         if (document) xmlFreeDoc(document);
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        std::string detail = error && error->message ? trimTrailingSpace(error->message) : "not well-formed";
-        if (error && error->line > 0) detail += " (line " + std::to_string(error->line) + ")";
-        throw EngineError("XML parse error: " + detail);
+        throw EngineError("XML parse error: " + parserErrorDetail(context.get()));
     }
     return XmlDocument(document);
+}
+
+std::string parserErrorDetail(xmlParserCtxt* context) {
+    const xmlError* error = xmlCtxtGetLastError(context);
+    std::string detail = error && error->message ? trimTrailingSpace(error->message) : "not well-formed";
+    if (error && error->line > 0) detail += " (line " + std::to_string(error->line) + ")";
+    return detail;
 }
 
 std::string serializeXml(const XmlDocument& document) {

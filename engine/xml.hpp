@@ -22,6 +22,8 @@ std::string odfNamespace(std::string_view prefix);
 
 // Throws EngineError("XML parse error: ...").
 XmlDocument parseXml(std::string_view text);
+// What the parser found wrong last, with its line: "Premature end of data ... (line 7)".
+std::string parserErrorDetail(xmlParserCtxt* context);
 std::string serializeXml(const XmlDocument& document);
 // The same into `text`, which keeps its memory: serializing into the text of the last document
 // needs no new memory for the next one.

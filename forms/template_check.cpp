@@ -2,6 +2,7 @@
 
 #include "engine/error.hpp"
 #include "engine/template_contract.hpp"
+#include "engine/template_package.hpp"
 #include "forms/dispatch.hpp"
 
 namespace tessaline::forms {
@@ -23,7 +24,10 @@ std::vector<std::string> checkOfficeTemplate(std::string_view formKey, std::stri
                                              std::string_view officeBytes) {
     engine::TemplateContract offered;
     try {
-        offered = engine::readTemplateContract(officeBytes);
+        const engine::EntryMap entries = engine::readTemplatePackage(officeBytes);
+        // What a template may not carry is listed in full, before what it lacks.
+        if (auto findings = engine::templatePackageFindings(entries); !findings.empty()) return findings;
+        offered = engine::readTemplateContract(entries);
     } catch (const engine::EngineError& error) {
         return {std::string("it is not a template the program can read: ") + error.what()};
     }

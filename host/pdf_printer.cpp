@@ -2,6 +2,7 @@
 
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/scratch_folder.hpp"
+#include "host/print_view.hpp"
 #include "host/printing.hpp"
 
 #include <gtk/gtk.h>
@@ -180,7 +181,9 @@ void WebViewPdfPrinter::printToPdf(const std::string& html, app::PdfCallback don
     auto* owned = job.release();
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), owned);
     g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), owned);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), html.c_str(), "tessaline://app/print.html");
+    // Served by the scheme handler, which gives the document its policy and keeps the API from it.
+    holdPrintDocument(WEBKIT_WEB_VIEW(view), html);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), kPrintDocumentUri);
 }
 
 }

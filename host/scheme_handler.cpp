@@ -2,6 +2,7 @@
 
 #include "app/platform/serial_worker.hpp"
 #include "app/resources.hpp"
+#include "host/print_view.hpp"
 
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
@@ -19,11 +20,17 @@ namespace {
 constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; img-src 'self' data:; "
     "style-src 'self' 'unsafe-inline'; object-src 'none'; base-uri 'none'";
+// A print document carries its styles and pictures inline and runs only the page's own layout
+// script: no inline script, nothing fetched, no frame, no form sent anywhere.
+constexpr const char* kPrintContentSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src data:; "
+    "base-uri 'none'; form-action 'none'";
 
 struct Reply {
     int status = 200;
     std::string contentType;
     std::string body;
+    const char* contentPolicy = kContentSecurityPolicy;
 };
 
 void finish(WebKitURISchemeRequest* request, Reply reply) {
@@ -42,7 +49,7 @@ void finish(WebKitURISchemeRequest* request, Reply reply) {
     soup_message_headers_append(headers, "Cache-Control", "no-store");
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     if (reply.contentType.starts_with("text/html"))
-        soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+        soup_message_headers_append(headers, "Content-Security-Policy", reply.contentPolicy);
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
@@ -64,6 +71,17 @@ void serveResource(WebKitURISchemeRequest* request, const std::string& path) {
         return;
     }
     finish(request, {200, std::move(resource->contentType), std::move(resource->bytes)});
+}
+
+// A print view gets its document and the page's built scripts (the layout script and the modules it
+// imports), and nothing else: no other resource, no API.
+void servePrintView(WebKitURISchemeRequest* request, const std::string& path, const std::string& document) {
+    if (path == kPrintDocumentPath)
+        finish(request, {200, "text/html; charset=utf-8", document, kPrintContentSecurityPolicy});
+    else if (path.starts_with("/assets/") && path.ends_with(".js"))
+        serveResource(request, path);
+    else
+        finish(request, textReply(403, "A print document loads nothing but its layout script: " + path));
 }
 
 // Where /api/ requests go: the Application, on the main loop or on its worker.
@@ -200,6 +218,8 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
 
     if (!ours)
         finish(request, textReply(404, "Not found: " + path));
+    else if (const std::string* document = heldPrintDocument(webkit_uri_scheme_request_get_web_view(request)))
+        servePrintView(request, path, *document);
     else if (path.starts_with("/api/"))
         callApplication(request, target, std::move(path), std::move(queryText));
     else

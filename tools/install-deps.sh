@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config clang clang-format
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  libxml2-dev zlib1g-dev libdeflate-dev libbrotli-dev nlohmann-json3-dev libcsv-dev
+  libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libbrotli-dev nlohmann-json3-dev libcsv-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth x11-utils

@@ -389,6 +389,10 @@ TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
          R"(403 {"error":"Not a form key: \"../crown_pred\""})"},
         {"save", R"({"template": "consent_form", "patient_name": "Ann", "data": {"patient_signature": "R0lGODlh"}})",
          R"(400 {"error":"The patient's signature is refused: the picture is not a PNG image"})"},
+        {"save",
+         R"({"template": "consent_form", "patient_name": "Ann",)"
+         R"( "data": {"witness_signature": "iVBORw0KGgoAAAANSUhEUgAAASwAAABkCAQAAACWCMVL"}})",
+         R"(400 {"error":"The witness's signature is refused: the PNG image is cut short"})"},
         {"load", R"({"name": "../settings.json"})", R"(403 {"error":"Not a patient file name: \"../settings.json\""})"},
         {"load", R"({"name": "gone.json"})",
          R"(404 {"error":"Cannot read submissions/gone.json: No such file or directory"})"},

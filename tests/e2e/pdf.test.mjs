@@ -5,6 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -219,5 +220,31 @@ describe('Save PDF', () => {
       'every row printed whole on exactly one page',
     );
     assert.ok(new Set(rowPages.flat()).size >= 2, 'the rows run over more than one page');
+  });
+
+  test('a print document runs only its layout script: its own scripts reach no API and write nothing', async () => {
+    // A file the window may write (named in a save dialog), which the print document goes after.
+    const victim = join(app.scratch, 'written by the print document.txt');
+    await app.queueSaveDialog(victim);
+    const granted = await app.callApi('/api/dialog/save', { body: { default_name: 'x.txt', filters: [] } });
+    assert.equal(granted.json?.path, victim, granted.text);
+    const write = `fetch('/api/files/write?path=${encodeURIComponent(victim)}', { method: 'POST', body: 'owned' })`;
+    const html =
+      '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Hostile</title>' +
+      '<script type="module" src="/assets/paged-layout.js"></script>' +
+      `<script>${write}; document.title = 'inline ran';</script>` +
+      '</head><body><div class="print-footer">Footer</div>' +
+      `<main><p>Body text</p><img alt="" src="data:," onerror="${write.replaceAll("'", '&#39;')}">` +
+      `<iframe title="api" src="/api/files/read"></iframe></main></body></html>`;
+
+    const target = join(app.scratch, 'hostile.pdf');
+    await app.queueSaveDialog(target);
+    await app.callApi('/api/dialog/save', { body: { default_name: 'hostile.pdf', filters: [] } });
+    const answer = await app.callApi('/api/print/pdf', { body: { path: target, html } });
+    assert.equal(answer.status, 200, answer.text);
+    // Laid out and printed by its layout script, as any print document.
+    assert.equal(pageCount(target), 1);
+    assert.match(plainText(target), /Body text/);
+    assert.equal(existsSync(victim), false);
   });
 });

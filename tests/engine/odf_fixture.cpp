@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
@@ -162,6 +163,24 @@ std::string buildTemplate(const TemplateParts& parts) {
 std::string pngHeader(std::uint32_t width, std::uint32_t height) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(width, 4) +
            bigEndian(height, 4) + std::string("\x08\x06\x00\x00\x00", 5) + bigEndian(0, 4);
+}
+
+std::string png(std::uint32_t width, std::uint32_t height) {
+    const auto chunk = [](std::string_view type, const std::string& data) {
+        const std::string typed = std::string(type) + data;
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        return bigEndian(data.size(), 4) + typed + bigEndian(crc, 4);
+    };
+    // Each row: filter byte 0, then one grey byte a pixel.
+    std::string rows;
+    for (std::uint32_t row = 0; row < height; ++row) rows += '\0' + std::string(width, char(0x80 + row % 64));
+    std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    const std::string header = bigEndian(width, 4) + bigEndian(height, 4) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
 std::string jpegHeader(std::uint16_t width, std::uint16_t height, unsigned char frameMarker) {

@@ -34,6 +34,8 @@ std::string buildTemplate(const TemplateParts& parts);
 
 // A PNG header of the given size; a JPEG with an APP0 segment before its start-of-frame marker.
 std::string pngHeader(std::uint32_t width, std::uint32_t height);
+// A whole grey PNG of the given size that decodes: header, image data and end.
+std::string png(std::uint32_t width, std::uint32_t height);
 std::string jpegHeader(std::uint16_t width, std::uint16_t height, unsigned char frameMarker = 0xC0);
 
 // Runs the package checker on `package` when one is configured; empty text when it passed or was

@@ -11,6 +11,7 @@ namespace tessaline::engine {
 namespace {
 
 using testing::jpegHeader;
+using testing::png;
 using testing::pngHeader;
 
 struct PngCase {
@@ -23,11 +24,17 @@ TEST(PngProblem, AcceptsOnlyPngsOfSaneSizeWithinTheLimit) {
     constexpr std::size_t limit = 1024;
     const std::string notPng = "the picture is not a PNG image";
     const std::string outOfRange = "the PNG image's dimensions are out of range";
+    const std::string whole = png(300, 100);
+    std::string damaged = whole;
+    damaged[damaged.size() - 20] ^= 0x55;
     const std::vector<PngCase> cases = {
-        {"png", pngHeader(300, 100), std::nullopt},
-        {"png exactly at the limit", pngHeader(300, 100) + std::string(limit - 33, '\0'), std::nullopt},
-        {"png a byte over the limit", pngHeader(300, 100) + std::string(limit - 32, '\0'),
+        {"png", whole, std::nullopt},
+        {"png exactly at the limit", whole + std::string(limit - whole.size(), '\0'), std::nullopt},
+        {"png a byte over the limit", whole + std::string(limit - whole.size() + 1, '\0'),
          "the picture is 2 KB, more than the 1 KB allowed"},
+        {"header only", whole.substr(0, 33), "the PNG image is cut short"},
+        {"cut inside its image data", whole.substr(0, whole.size() - 30), "the PNG image is cut short"},
+        {"image data damaged", damaged, "the PNG image is damaged (IDAT: incorrect data check)"},
         {"jpeg", jpegHeader(300, 100), notPng},
         {"text", "a signature", notPng},
         {"empty", "", notPng},

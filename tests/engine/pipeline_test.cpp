@@ -324,9 +324,10 @@ TEST(GenerateDocument, ReportsTheTemplateFaultBeforeAnUnknownKey) {
     const std::string valid = buildTemplate(standardTemplate());
     EXPECT_EQ(failureOf(valid, nullptr), "unknown template: nope");
     EXPECT_EQ(failureOf("not a package", nullptr), "invalid zip data");
-    EXPECT_EQ(failureOf(buildTemplate(broken), nullptr).rfind("XML parse error: ", 0), 0u);
+    EXPECT_EQ(failureOf(buildTemplate(broken), nullptr).rfind("template part content.xml is not well-formed XML: ", 0),
+              0u);
     EXPECT_EQ(failureOf(testing::buildZip({{.name = "mimetype", .data = "x", .method = 0}}), nullptr),
-              "template has no content.xml");
+              "template has no content.xml; template has no styles.xml; template has no META-INF/manifest.xml");
     const auto failingFill = [](TemplateFiller&, const Json&) { throw EngineError("table not found: FeeTable"); };
     EXPECT_EQ(failureOf(valid, failingFill), "table not found: FeeTable");
 }

@@ -45,6 +45,36 @@ TEST(SubstitutePlaceholders, ReplacesLiterallyKeyByKey) {
     }
 }
 
+// A comment, a processing instruction or a CDATA section holds no text a reader sees: a practice
+// name with "--" written into a comment would end it and break the document.
+TEST(SubstitutePlaceholders, WritesOnlyIntoTextAndAttributeValues) {
+    struct SealedCase {
+        std::string name;
+        std::string markup;
+        std::string expected;
+    };
+    const PlaceholderMap placeholders = {{"{{PRACTICE_NAME}}", "A--B"}};
+    const std::vector<SealedCase> cases = {
+        {"text and attribute value", R"(<text:p a="{{PRACTICE_NAME}}">{{PRACTICE_NAME}}</text:p>)",
+         R"(<text:p a="A--B">A--B</text:p>)"},
+        {"comment between texts", "{{PRACTICE_NAME}}<!-- {{PRACTICE_NAME}} -->{{PRACTICE_NAME}}",
+         "A--B<!-- {{PRACTICE_NAME}} -->A--B"},
+        {"comment holding '>'", "<!-- a > {{PRACTICE_NAME}} -->", "<!-- a > {{PRACTICE_NAME}} -->"},
+        {"comment never closed", "<text:p/><!-- {{PRACTICE_NAME}}", "<text:p/><!-- {{PRACTICE_NAME}}"},
+        {"processing instruction", "<?note {{PRACTICE_NAME}}?>{{PRACTICE_NAME}}", "<?note {{PRACTICE_NAME}}?>A--B"},
+        {"CDATA section", "<![CDATA[{{PRACTICE_NAME}}]]>", "<![CDATA[{{PRACTICE_NAME}}]]>"},
+        {"cut by a comment", "<text:p>{{PRACTICE_<!-- x -->NAME}}</text:p>",
+         "<text:p>{{PRACTICE_<!-- x -->NAME}}</text:p>"},
+        {"cut by a span beside a comment", "<!-- {{ --><text:p>{{PRACTICE_<text:span>NAME}}</text:span></text:p>",
+         "<!-- {{ --><text:p>A--B<text:span></text:span></text:p>"},
+    };
+    for (const SealedCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(substitutePlaceholders(testCase.markup, placeholders), testCase.expected);
+    }
+    EXPECT_FALSE(holdsPlaceholder("<text:p><!-- a > {{PRACTICE_NAME}} --></text:p>", "{{PRACTICE_NAME}}"));
+}
+
 // An office suite cuts a placeholder in pieces when someone edits near it; a reader still sees it.
 TEST(SubstitutePlaceholders, FindsAPlaceholderThatSpansCutInPieces) {
     struct SplitCase {

@@ -132,6 +132,10 @@ TEST_F(ConsentSignatures, RefusesWhatIsNoSignaturePicture) {
         {"over 256 KB", "witness", engine::encodeBase64(oversized),
          "The witness's signature is refused: the picture is 257 KB, more than the 256 KB allowed"},
         {"a number", "witness", 12, "The witness's signature is refused: it is not a picture"},
+        {"a PNG header only", "patient", engine::encodeBase64(png().substr(0, 33)),
+         "The patient's signature is refused: the PNG image is cut short"},
+        {"a PNG cut short", "witness", engine::encodeBase64(png().substr(0, png().size() / 2)),
+         "The witness's signature is refused: the PNG image is cut short"},
     };
     for (const RefusalCase& refusal : cases) {
         SCOPED_TRACE(refusal.name);

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "content.xml",
                    "</office:document-content>",
                    "",
-                   {"it is not a template the program can read: XML parse error: Premature end of data in tag "
-                    "document-content line 2 (line 7)"}}));
+                   {"template part content.xml is not well-formed XML: Extra content at the end of the document "
+                    "(line 7)"}}));
 
 TEST(CheckTemplate, RefusesWhatIsNoPackage) {
     const auto findings = forms::checkOfficeTemplate("crown_pred", builtInTemplate("crown_pred"), "not a package");
