@@ -244,7 +244,7 @@ TEST(ConsentDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {
                                                 {"LetterDate", "Date: March 5, 2024"}};
     const Json engineData = consent_form::toEngineData(record);
     for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form"), "");

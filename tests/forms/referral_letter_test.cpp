@@ -175,7 +175,7 @@ TEST(ReferralDocument, ShippedTemplateReadsAsALetterToTheSpecialist) {
                                                 {"BodyPara", "Dear Dr. Alex Morgan,"}};
     const Json engineData = referral_letter::toEngineData(record);
     for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "referral_letter"), "");
 }

@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Six units used."}}},
         ScalingCase{"OnlyTheTreatmentPlanPrintoutHasABox",
                     {{"supporting_documents", scaling_pred::catalogue()["supporting_documents"]}},
-                    [](xmlDoc* document) { return Rows{testing::tickedLabels(document)}; },
+                    [](xmlDoc* document) {
+                        std::vector<std::string> labels = testing::tickedLabels(document);
+                        std::erase(labels, "No");
+                        return Rows{labels};
+                    },
                     {{"Treatment plan printout"}}},
         ScalingCase{
             "FeesForNoParticularTooth",

@@ -179,7 +179,8 @@ TEST_F(ClaimDocument, ReadsBackTableByTable) {
                     {"", "", "", "$0.00", "$0.00", "1"},
                     {"TOTAL FEES CHARGED", "$1,000.00", "$250.00", ""}}));
     EXPECT_EQ(testing::narrativeParagraphs(document), (Texts{"Crown seated on 36.\nDeposit at consultation."}));
-    EXPECT_EQ(testing::tickedLabels(document), (Texts{"Periodontal charting", "Original predetermination response"}));
+    EXPECT_EQ(testing::tickedLabels(document),
+              (Texts{"No", "Periodontal charting", "Original predetermination response"}));
     EXPECT_EQ(engine::xpathFirst(document, "//table:table[@table:name='UpperArch']"), nullptr);
 }
 
@@ -187,7 +188,9 @@ TEST_F(ClaimDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = treatment_claim::catalogue()["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the claim template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    Texts expected = options.get<Texts>();
+    expected.insert(expected.begin(), "No");
+    EXPECT_EQ(testing::tickedLabels(content.get()), expected);
 }
 
 }

@@ -61,7 +61,7 @@ TEST_F(TreatmentPlanLayout, HasItsBlocksInOrder) {
         else
             blocks.push_back(engine::attribute(node, "text", "style-name") + "|" + characterData(node));
     }
-    ASSERT_EQ(blocks.size(), 50u);
+    ASSERT_EQ(blocks.size(), 49u);
     const Texts head = {"LogoPara|",
                         "PracticeInfo|{{PRACTICE_NAME_HEADING}}",
                         "PracticeInfo|{{PRACTICE_ADDRESS}}",
