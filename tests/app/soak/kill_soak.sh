@@ -60,7 +60,7 @@ PY
 for ((kill = 1; kill <= kills; kill++)); do
   if ((kill % 2 == 0)) && command -v strace > /dev/null; then
     # Killed as it enters its Nth rename or link: the last step of a save.
-    strace -f -qq -o /dev/null -e trace=rename,linkat -e inject=rename,linkat:signal=KILL:when=$((RANDOM % 60 + 1)) \
+    strace -f -qq --seccomp-bpf -o /dev/null -e trace=rename,linkat -e inject=rename,linkat:signal=KILL:when=$((RANDOM % 60 + 1)) \
       "$driver" "$data" "$documents" "$template" > "$work/out" 2>/dev/null &
     pid=$!
     injections=$((injections + 1))

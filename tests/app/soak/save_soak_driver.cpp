@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path dataFolder = argv[1];
-    const std::filesystem::path documents = argv[2];
+    const std::filesystem::path documents = std::filesystem::absolute(argv[2]);
     const std::string recallTemplate = readFileBytes(argv[3], maxTemplateBytes);
     std::filesystem::create_directories(dataFolder);
     std::filesystem::create_directories(documents);
