@@ -2,16 +2,23 @@
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 #include "app/stores/file_names.hpp"
+#include "app/stores/office_templates.hpp"
 #include "engine/package.hpp"
 #include "forms/dispatch.hpp"
 
 #include "temporary_folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -570,4 +577,57 @@ TEST_F(BatchRouteTest, LongNamesEachGetALetterBesideTheirNeighbours) {
                                     std::string(maxSlugLength, 'y') + ".odt"})
         EXPECT_TRUE(std::filesystem::is_regular_file(letters / name)) << name;
     EXPECT_EQ(filesIn(letters), 5u);
+}
+
+// What a dialog may hand the routes that read a picked file: each answers at once with the reason,
+// and the worker is free for the next request.
+TEST_F(BatchRouteTest, PickedFilesThatAreNoFilesOrTooLargeAreRefusedWithoutWaiting) {
+    addFileRoutes(routes);
+    templates["/templates/consent_form.ott"] = fixtureTemplate();
+    const std::filesystem::path pipe = outside.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path folderPicked = outside.path() / "folder";
+    std::filesystem::create_directories(folderPicked);
+    const std::filesystem::path large = outside.path() / "large";
+    writeFileAtomically(large, "");
+    std::filesystem::resize_file(large, maxTemplateBytes + 1);
+    struct Route {
+        std::string path;
+        std::function<Json(const std::string& file)> body;
+        int status;
+        std::string tooLarge;
+    };
+    const std::vector<Route> readingRoutes = {
+        {"/api/batch/preview",
+         [](const std::string& file) {
+             return Json{{"path", file}};
+         },
+         422, "This list cannot be used: it is larger than 20 MB"},
+        {"/api/templates/use",
+         [](const std::string& file) {
+             return Json{{"key", "consent_form"}, {"path", file}};
+         },
+         403, "larger than 50 MB"},
+        {"/api/files/read",
+         [](const std::string& file) {
+             return Json{{"path", file}};
+         },
+         403, "larger than 32 MB"},
+    };
+    for (const Route& route : readingRoutes) {
+        for (const std::filesystem::path& picked : {pipe, folderPicked, std::filesystem::path("/dev/zero"), large}) {
+            files.allowReading(picked);
+            auto answer = std::async(std::launch::async, [&] { return post(route.path, route.body(picked.string())); });
+            if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+                FAIL() << route.path << " waited on " << picked;
+            }
+            const ApiResponse response = answer.get();
+            EXPECT_EQ(response.status, route.status) << route.path << " " << picked << ": " << response.body;
+            const std::string expected = picked == large ? route.tooLarge : "not a regular file";
+            EXPECT_NE(errorOf(response).find(expected), std::string::npos) << route.path << ": " << errorOf(response);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "templates" / "consent_form.ott"));
 }
