@@ -85,7 +85,7 @@ for ((kill = 1; kill <= kills; kill++)); do
   check_whole || { echo "kill $kill: $(tail -n 1 "$work/out")"; exit 1; }
 
   "$driver" "$data" "$documents" "$template" --restart || { echo "kill $kill: the next start failed"; exit 1; }
-  left=$(find "$data" "$documents" "$TMPDIR" -name '.*.tmp-*' -o -path "$TMPDIR/tessaline-pdf-*" -prune -print)
+  left=$(find "$data" "$documents" "$TMPDIR" \( -name '.*.tmp-*' -o -path "$TMPDIR/tessaline-pdf-*" -prune \) -print)
   [[ -z $left ]] || { echo "kill $kill: left behind after the next start: $left"; exit 1; }
 done
 
