@@ -1,6 +1,8 @@
 #include "app/application.hpp"
 
+#include "app/platform/scratch_folder.hpp"
 #include "app/routes/routes.hpp"
+#include "app/stores/office_templates.hpp"
 #include "app/stores/patient_files.hpp"
 
 #include <libxml/parser.h>
@@ -31,6 +33,12 @@ RouteTable buildRoutes(bool automation) {
 
 }
 
+void removeInterruptedWork(const std::filesystem::path& dataFolder) {
+    removeInterruptedSaves(dataFolder);
+    removeInterruptedTemplateWrites(dataFolder);
+    removeAbandonedScratchFolders(pdfScratchPrefix);
+}
+
 struct Application::State {
     State(std::filesystem::path folder, Dialogs& nativeDialogs, Opener& nativeOpener, const Clock& clock,
           bool automation)
@@ -46,7 +54,7 @@ struct Application::State {
                   clock,
                   automationState ? &*automationState : nullptr,
                   {}} {
-        removeInterruptedSaves(folder);
+        removeInterruptedWork(folder);
         context.letterBatch = &letterBatch;
     }
 

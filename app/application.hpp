@@ -13,6 +13,10 @@
 
 namespace tessaline::app {
 
+// Removes what runs killed while saving left behind: temporary files in the program's own folders
+// and the scratch folders of ended runs. The settings store clears its own file's.
+void removeInterruptedWork(const std::filesystem::path& dataFolder);
+
 // What one running program holds for the page: its data folder, settings store, the paths the
 // user picked this run, and (under automation) the scripted services and their records.
 class Application {

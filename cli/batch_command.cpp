@@ -5,6 +5,7 @@
 #include "app/records/practice_settings.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
+#include "cli/output_checks.hpp"
 #include "cli/record_input.hpp"
 
 #include <filesystem>
@@ -35,6 +36,12 @@ int runBatch(const std::vector<std::string>& arguments) {
     const std::filesystem::path csv = options.require("csv");
     const std::filesystem::path folder = options.require("out");
     const std::optional<std::string> combined = options.find("combined");
+    if (combined) {
+        std::vector<NamedInput> inputs;
+        for (const char* option : {"csv", "record", "settings"})
+            if (const auto given = options.find(option)) inputs.push_back({option, *given});
+        refuseOverwritingInputs(*combined, "combined", inputs);
+    }
     const nlohmann::ordered_json baseRecord =
         options.find("record") ? readRecord(*options.find("record"), form).record : nlohmann::ordered_json::object();
 
@@ -49,10 +56,16 @@ int runBatch(const std::vector<std::string>& arguments) {
                                          chosenDentist(options.find("dentist"), baseRecord));
     run.folder = folder;
     run.combined = combined.has_value();
+    // Beside the letters, the combined document keeps its name: no letter takes it.
+    if (combined && sameFolder(std::filesystem::path(*combined).parent_path(), folder))
+        run.reservedNames.push_back(std::filesystem::path(*combined).filename().string());
     const app::BatchResult result = app::writeLetters(plan, run);
     for (const app::SkippedRow& row : result.skipped)
         std::cerr << "line " << row.line << " skipped: " << row.reason << "\n";
-    if (result.combinedDocument) app::writeFileAtomically(*combined, *result.combinedDocument);
+    if (result.combinedDocument) {
+        app::removeInterruptedWritesOf(*combined);
+        app::writeFileAtomically(*combined, *result.combinedDocument);
+    }
     std::cout << app::batchSummary(result) << "\n";
     if (combined && !result.combinedDocument) {
         std::cerr << "no combined document: no letter was written\n";

@@ -1,5 +1,6 @@
 #include "app/platform/atomic_file.hpp"
 #include "app/resources.hpp"
+#include "app/stores/office_templates.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
 #include "forms/template_check.hpp"
@@ -21,7 +22,7 @@ int runCheckTemplate(const std::vector<std::string>& arguments) {
     const std::string& formKey = options.require("form");
     const std::string& file = options.positional.front();
     const std::vector<std::string> findings =
-        forms::checkOfficeTemplate(formKey, builtInTemplate(formKey), app::readFileBytes(file));
+        forms::checkOfficeTemplate(formKey, builtInTemplate(formKey), app::readFileBytes(file, app::maxTemplateBytes));
     if (findings.empty()) {
         std::cout << file << " can be used for " << formKey << "\n";
         return 0;

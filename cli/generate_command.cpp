@@ -2,6 +2,7 @@
 #include "app/records/practice_settings.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
+#include "cli/output_checks.hpp"
 #include "cli/pdf_conversion.hpp"
 #include "cli/record_input.hpp"
 #include "forms/dispatch.hpp"
@@ -12,12 +13,17 @@ int runGenerate(const std::vector<std::string>& arguments) {
     const Options options = parseOptions(arguments, {"form", "record", "out", "template", "settings", "dentist"});
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& out = options.require("out");
+    std::vector<NamedInput> inputs;
+    for (const char* option : {"record", "template", "settings"})
+        if (const auto given = options.find(option)) inputs.push_back({option, *given});
+    refuseOverwritingInputs(out, "out", inputs);
     const FormRecord input = readRecord(options.require("record"), options.find("form"));
     const engine::DocumentIdentity identity = app::documentIdentity(
         loadSettings(options.find("settings")), chosenDentist(options.find("dentist"), input.record));
     const std::string document = forms::generateForm(input.formKey, input.record, identity,
                                                      templateBytes(options.find("template"), input.formKey));
     // The document appears whole or not at all; a failed run leaves an existing file as it was.
+    app::removeInterruptedWritesOf(out);
     app::writeFileAtomically(out, namesPdf(out) ? convertToPdf(document) : document);
     return 0;
 }

@@ -82,7 +82,8 @@ bool namesPdf(std::string_view path) {
 }
 
 std::string convertToPdf(std::string_view document, int timeoutSeconds) {
-    const app::ScratchFolder scratch("tessaline-pdf");
+    app::removeAbandonedScratchFolders(app::pdfScratchPrefix);
+    const app::ScratchFolder scratch(app::pdfScratchPrefix);
     const auto source = scratch.path() / "document.odt";
     app::writeFileAtomically(source, document);
     const auto log = scratch.path() / "soffice.log";

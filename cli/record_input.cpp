@@ -18,11 +18,7 @@ namespace tessaline::cli {
 using Json = nlohmann::ordered_json;
 
 Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > app::maxJsonBodyBytes)
-        throw CommandError(what + " " + file.string() + " is larger than " +
-                           std::to_string(app::maxJsonBodyBytes / (1024 * 1024)) + " MB");
-    const std::string text = app::readFileBytes(file);
+    const std::string text = app::readFileBytes(file, app::maxJsonBodyBytes);
     try {
         return app::parseJsonWithinLimits(text);
     } catch (const Json::parse_error& error) {
@@ -78,7 +74,7 @@ Json loadSettings(const std::optional<std::string>& settingsOption) {
 // is left for the engine to refuse by name.
 std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey) {
     if (!templateOption) return app::templateForGeneration(app::defaultDataFolder(), formKey, builtInTemplate(formKey));
-    std::string bytes = app::readFileBytes(*templateOption);
+    std::string bytes = app::readFileBytes(*templateOption, app::maxTemplateBytes);
     if (forms::findCatalogueEntry(formKey)) forms::requireUsableTemplate(formKey, builtInTemplate(formKey), bytes);
     return bytes;
 }

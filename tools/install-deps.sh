@@ -12,7 +12,7 @@ packages=(
   webkit2gtk-driver xvfb xauth x11-utils
   libreoffice-writer-nogui poppler-utils jing libxml2-utils python3
   librsvg2-bin fonts-liberation fonts-noto-color-emoji
-  desktop-file-utils appstream lintian man-db unzip
+  desktop-file-utils appstream lintian man-db unzip strace
 )
 
 missing=()

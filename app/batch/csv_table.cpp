@@ -2,6 +2,7 @@
 
 #include "app/batch/batch_error.hpp"
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/folder_files.hpp"
 #include "engine/unicode_text.hpp"
 
 #include <csv.h>
@@ -10,7 +11,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace tessaline::app {
 
@@ -153,10 +153,22 @@ CsvTable readCsv(std::string_view bytes) {
 }
 
 CsvTable readCsvFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(file, error); !error && size > maxCsvBytes)
-        throw BatchError("it is larger than " + std::to_string(maxCsvBytes / (1024 * 1024)) + " MB");
-    return readCsv(readFileBytes(file));
+    std::string bytes;
+    const FileRead read = readRegularFile(file, bytes, maxCsvBytes, Links::follow);
+    switch (read.status.kind) {
+        case FileStatus::Kind::done:
+            bytes.resize(read.size);
+            return readCsv(bytes);
+        case FileStatus::Kind::notRegularFile:
+            throw BatchError("it is not a regular file");
+        case FileStatus::Kind::tooLarge:
+            throw BatchError("it is larger than " + sizeText(maxCsvBytes));
+        case FileStatus::Kind::missing:
+            throw FileError(FileError::Kind::missing, "Cannot read " + file.string() + ": " + read.status.errorText);
+        case FileStatus::Kind::failed:
+            break;
+    }
+    throw FileError(FileError::Kind::failed, "Cannot read " + file.string() + ": " + read.status.errorText);
 }
 
 }

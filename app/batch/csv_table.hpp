@@ -32,8 +32,8 @@ inline constexpr std::size_t maxCsvRows = 10000;
 // a row wider than maxCsvColumns, more than maxCsvRows records, or no header.
 CsvTable readCsv(std::string_view bytes);
 
-// The list in `file`, read as readCsv does; a file larger than maxCsvBytes is refused unread
-// (BatchError), and one that cannot be read throws FileError.
+// The list in `file`, read as readCsv does; a file larger than maxCsvBytes, a folder, a device or a
+// pipe is refused unread (BatchError), and one that cannot be read throws FileError.
 CsvTable readCsvFile(const std::filesystem::path& file);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).

@@ -2,7 +2,7 @@
 
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
-#include "app/stores/patient_files.hpp"
+#include "app/stores/file_names.hpp"
 #include "engine/combine_documents.hpp"
 #include "forms/dispatch.hpp"
 
@@ -25,6 +25,15 @@ void makeFolder(const std::filesystem::path& folder) {
                                                      (error ? ": " + error.message() : ": a file of that name exists"));
 }
 
+// Whether no file holds the name; a name the system cannot look at fails the run rather than
+// count as taken, which would look for a free one without end.
+bool isFreeName(const std::filesystem::path& file) {
+    const FileStatus status = regularFileStatus(file);
+    if (status.kind == FileStatus::Kind::failed)
+        throw FileError(FileError::Kind::failed, "Cannot write " + file.string() + ": " + status.errorText);
+    return status.kind == FileStatus::Kind::missing;
+}
+
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -33,9 +42,10 @@ std::string plural(std::size_t count, std::string_view one, std::string_view man
 
 BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
     makeFolder(run.folder);
+    removeInterruptedWrites(run.folder, [](std::string_view target) { return target.ends_with(documentExtension); });
     BatchResult result;
     result.skipped = plan.skipped;
-    std::set<std::string> used;
+    std::set<std::string> used(run.reservedNames.begin(), run.reservedNames.end());
     std::vector<std::string> documents;
     std::vector<NamedBytes> pendingFiles;
     std::vector<WrittenLetter> pendingLetters;
@@ -51,8 +61,7 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
         std::string name =
             firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
-                return !used.contains(candidate) &&
-                       regularFileStatus(run.folder / candidate).kind == FileStatus::Kind::missing;
+                return !used.contains(candidate) && isFreeName(run.folder / candidate);
             });
         used.insert(name);
         if (run.combined) documents.push_back(document);

@@ -33,6 +33,8 @@ struct BatchRun {
     engine::DocumentIdentity identity;
     std::filesystem::path folder;  // created when missing
     bool combined = false;
+    // Names no letter takes: the combined document's when it goes beside them.
+    std::vector<std::string> reservedNames;
     // Asked after each letter is made, with how many are made so far; false stops the run there: the
     // letters made are still written, whole, and no combined document is made.
     std::function<bool(std::size_t made)> proceed;

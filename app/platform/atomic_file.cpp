@@ -1,5 +1,7 @@
 #include "app/platform/atomic_file.hpp"
 
+#include "app/platform/folder_files.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,17 +23,19 @@ std::string systemText(int error) { return std::strerror(error); }
     throw FileError(kind, what + " " + file.string() + ": " + systemText(error));
 }
 
-// Closes the descriptor and removes the temporary file unless the rename took it.
+// The file being written: unnamed until it is whole where the file system allows, then named.
+// Closes the descriptor and removes a temporary name that never became the file's own.
 struct TemporaryFile {
-    std::filesystem::path path;
+    std::filesystem::path path;  // its temporary name, once it has one
     int descriptor = -1;
-    bool renamed = false;
+    bool unnamed = false;
+    bool placed = false;
 
     ~TemporaryFile() {
         if (descriptor >= 0) {
             ::close(descriptor);
         }
-        if (!renamed && !path.empty()) {
+        if (!placed && !path.empty()) {
             ::unlink(path.c_str());
         }
     }
@@ -78,10 +82,21 @@ void writeAll(int descriptor, std::string_view bytes, const std::filesystem::pat
     }
 }
 
+std::filesystem::path temporaryName(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    return folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
+}
+
+// A file in `folder` that has no name until it is whole; false where the file system cannot make one.
+bool openUnnamed(TemporaryFile& temporary, const std::filesystem::path& folder) {
+    temporary.descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    temporary.unnamed = temporary.descriptor >= 0;
+    return temporary.unnamed;
+}
+
 // A new temporary file beside `file`, named so that removeInterruptedWrites knows it.
-void openTemporary(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
+void openNamed(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
     for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
-        temporary.path = folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
+        temporary.path = temporaryName(folder, file);
         temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
             int error = errno;
@@ -89,6 +104,54 @@ void openTemporary(TemporaryFile& temporary, const std::filesystem::path& folder
             fail("Cannot write", file, error);
         }
     }
+}
+
+void openTemporary(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
+    if (!openUnnamed(temporary, folder)) openNamed(temporary, folder, file);
+}
+
+// Gives the unnamed file the name `name`; the system's error number when it cannot (EEXIST: taken).
+int linkUnnamed(int descriptor, const std::filesystem::path& name) {
+    if (::linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno == EEXIST) return EEXIST;
+    // Linking a descriptor itself needs a privilege; its entry under /proc does not.
+    const std::string entry = "/proc/self/fd/" + std::to_string(descriptor);
+    if (::linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    return errno;
+}
+
+// Gives the whole file the name `file`, replacing a file of that name.
+void placeOver(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
+    if (temporary.unnamed) {
+        int error = linkUnnamed(temporary.descriptor, file);
+        if (error == 0) {
+            temporary.placed = true;
+            return;
+        }
+        // Only a rename replaces a file, and only a named file can be renamed.
+        for (int attempt = 0; error == EEXIST && attempt < 10; ++attempt) {
+            temporary.path = temporaryName(folder, file);
+            error = linkUnnamed(temporary.descriptor, temporary.path);
+        }
+        if (error != 0) {
+            temporary.path.clear();
+            fail("Cannot write", file, error);
+        }
+    }
+    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    temporary.placed = true;
+}
+
+// Gives the whole file the name `file`, which no file may hold.
+void placeNew(TemporaryFile& temporary, const std::filesystem::path& file) {
+    if (temporary.unnamed) {
+        if (int error = linkUnnamed(temporary.descriptor, file); error != 0) fail("Cannot write", file, error);
+    } else if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
+        fail("Cannot write", file, errno);
+    }
+    temporary.placed = true;
 }
 
 void closeTemporary(TemporaryFile& temporary, const std::filesystem::path& file) {
@@ -126,13 +189,10 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     if (::fsync(temporary.descriptor) != 0) {
         fail("Cannot write", file, errno);
     }
-    closeTemporary(temporary, file);
-    if (::rename(temporary.path.c_str(), file.c_str()) != 0) {
-        fail("Cannot write", file, errno);
-    }
-    temporary.renamed = true;
+    if (!temporary.unnamed) closeTemporary(temporary, file);
+    placeOver(temporary, folder, file);
 
-    // The rename is only durable once the folder's entry is on disk.
+    // The new name is only durable once the folder's entry is on disk.
     flushFolder(folder);
 }
 
@@ -142,7 +202,7 @@ void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vec
         const auto file = folder / files[index].name;
         openTemporary(temporaries[index], folder, file);
         writeAll(temporaries[index].descriptor, files[index].bytes, file);
-        closeTemporary(temporaries[index], file);
+        if (!temporaries[index].unnamed) closeTemporary(temporaries[index], file);
     }
     // One flush of the file system instead of one per file: that is what makes many small files slow.
     int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -152,13 +212,7 @@ void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vec
         fail("Cannot write in", folder, error);
     }
     ::close(folderDescriptor);
-    for (size_t index = 0; index < files.size(); ++index) {
-        const auto file = folder / files[index].name;
-        if (::rename(temporaries[index].path.c_str(), file.c_str()) != 0) {
-            fail("Cannot write", file, errno);
-        }
-        temporaries[index].renamed = true;
-    }
+    for (size_t index = 0; index < files.size(); ++index) placeNew(temporaries[index], folder / files[index].name);
     flushFolder(folder);
 }
 
@@ -175,29 +229,22 @@ void removeInterruptedWrites(const std::filesystem::path& folder, const std::fun
     }
 }
 
-std::string readFileBytes(const std::filesystem::path& file) {
-    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        fail("Cannot read", file, errno);
-    }
+void removeInterruptedWritesOf(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    const auto folder = file.parent_path();
+    removeInterruptedWrites(folder.empty() ? "." : folder, [&](std::string_view target) { return target == name; });
+}
+
+std::string readFileBytes(const std::filesystem::path& file, std::size_t maxBytes) {
     std::string bytes;
-    char buffer[65536];
-    while (true) {
-        ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            int error = errno;
-            ::close(descriptor);
-            fail("Cannot read", file, error);
-        }
-        if (count == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
+    const FileRead read = readRegularFile(file, bytes, maxBytes, Links::follow);
+    if (!read.status.done()) {
+        const auto kind = read.status.kind == FileStatus::Kind::missing  ? FileError::Kind::missing
+                          : read.status.kind == FileStatus::Kind::failed ? FileError::Kind::failed
+                                                                         : FileError::Kind::refused;
+        throw FileError(kind, "Cannot read " + file.string() + ": " + read.status.errorText);
     }
-    ::close(descriptor);
+    bytes.resize(read.size);
     return bytes;
 }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -38,13 +40,39 @@ private:
     int descriptor_;
 };
 
-FileRead readAt(int folderDescriptor, const char* name, std::string& buffer) {
-    FileDescriptor file(::openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+FileStatus refusal(FileStatus::Kind kind, std::string text) { return {kind, std::move(text)}; }
+
+FileStatus tooLarge(std::size_t maxBytes) {
+    return refusal(FileStatus::Kind::tooLarge, "it is larger than " + sizeText(maxBytes) + ", the most it may hold");
+}
+
+// What `status` says against reading it as a regular file of at most `maxBytes`.
+FileStatus readable(const struct stat& status, std::size_t maxBytes) {
+    if (!S_ISREG(status.st_mode)) return refusal(FileStatus::Kind::notRegularFile, "not a regular file");
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge(maxBytes);
+    return {};
+}
+
+FileRead readAt(int folderDescriptor, const char* name, std::string& buffer, std::size_t maxBytes, Links links) {
+    const int noFollow = links == Links::refuse ? O_NOFOLLOW : 0;
+    // Looked at before it is opened, so a device is never opened; a pipe opened without waiting
+    // for a writer, and the open file looked at again in case the name changed in between.
+    struct stat status;
+    if (::fstatat(folderDescriptor, name, &status, links == Links::refuse ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+        return {0, failure(errno)};
+    if (S_ISLNK(status.st_mode)) return {0, refusal(FileStatus::Kind::notRegularFile, "not a regular file")};
+    if (FileStatus refused = readable(status, maxBytes); !refused.done()) return {0, refused};
+    FileDescriptor file(::openat(folderDescriptor, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
     if (file.get() < 0) return {0, failure(errno)};
-    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
+    if (::fstat(file.get(), &status) != 0) return {0, failure(errno)};
+    if (FileStatus refused = readable(status, maxBytes); !refused.done()) return {0, refused};
+    const std::size_t expected = static_cast<std::size_t>(status.st_size);
+    if (buffer.size() < std::max<std::size_t>(expected + 1, 64 * 1024))
+        buffer.resize(std::max<std::size_t>(expected + 1, 64 * 1024));
     size_t used = 0;
     for (;;) {
-        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+        // A file that grows while it is read stops one byte past the limit.
+        if (used == buffer.size()) buffer.resize(std::min(buffer.size() * 2, maxBytes + 1));
         const ssize_t count = ::read(file.get(), buffer.data() + used, buffer.size() - used);
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -52,25 +80,39 @@ FileRead readAt(int folderDescriptor, const char* name, std::string& buffer) {
         }
         if (count == 0) return {used, {}};
         used += static_cast<size_t>(count);
+        if (used > maxBytes) return {0, tooLarge(maxBytes)};
     }
 }
 
 }
 
-FileRead readRegularFile(const std::filesystem::path& file, std::string& buffer) {
-    return readAt(AT_FDCWD, file.c_str(), buffer);
+FileRead readRegularFile(const std::filesystem::path& file, std::string& buffer, std::size_t maxBytes, Links links) {
+    return readAt(AT_FDCWD, file.c_str(), buffer, maxBytes, links);
+}
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t megabyte = 1024 * 1024;
+    if (bytes >= megabyte && bytes % megabyte == 0) return std::to_string(bytes / megabyte) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes) + " bytes";
 }
 
 FileStatus regularFileStatus(const std::filesystem::path& path) {
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) return failure(errno);
-    if (!S_ISREG(status.st_mode)) return {FileStatus::Kind::notRegularFile, {}};
+    if (!S_ISREG(status.st_mode)) return refusal(FileStatus::Kind::notRegularFile, "not a regular file");
     return {};
 }
 
 FileStatus removeFile(const std::filesystem::path& file) {
     if (::unlink(file.c_str()) != 0) return failure(errno);
     return {};
+}
+
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
 bool isSymbolicLink(const std::filesystem::path& path) {
@@ -111,8 +153,8 @@ std::optional<std::string_view> FolderReader::nextRegularFile() {
     }
 }
 
-FileRead FolderReader::read(std::string_view name, std::string& buffer) const {
-    return readAt(::dirfd(handle_->directory), std::string(name).c_str(), buffer);
+FileRead FolderReader::read(std::string_view name, std::string& buffer, std::size_t maxBytes) const {
+    return readAt(::dirfd(handle_->directory), std::string(name).c_str(), buffer, maxBytes, Links::refuse);
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,9 +10,9 @@
 
 namespace tessaline::app {
 
-// What a file operation found, with the system's own words when it failed.
+// What a file operation found, with the system's own words (or the limit it passed) when it failed.
 struct FileStatus {
-    enum class Kind { done, missing, notRegularFile, failed };
+    enum class Kind { done, missing, notRegularFile, tooLarge, failed };
     Kind kind = Kind::done;
     std::string errorText;
 
@@ -24,13 +25,32 @@ struct FileRead {
     FileStatus status;
 };
 
-// Reads a whole regular file, never through a symbolic link.
-FileRead readRegularFile(const std::filesystem::path& file, std::string& buffer);
+enum class Links { refuse, follow };
+
+// Reads a whole regular file of at most `maxBytes`, by default never through a symbolic link. A
+// folder, device or pipe is refused without reading from it or waiting for a writer; a larger file
+// is refused before any of it is read.
+FileRead readRegularFile(const std::filesystem::path& file, std::string& buffer, std::size_t maxBytes,
+                         Links links = Links::refuse);
+
+// "20 MB", "512 KB": a limit as messages name it.
+std::string sizeText(std::size_t bytes);
 
 // Whether `path` (not followed if a link) is missing, a regular file, something else, or unreadable.
 FileStatus regularFileStatus(const std::filesystem::path& path);
 
 FileStatus removeFile(const std::filesystem::path& file);
+
+// Which file a path leads to (symbolic links followed): two paths name the same file exactly when
+// their identities are equal, whatever their text.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path`, or none when nothing is there.
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
 bool isSymbolicLink(const std::filesystem::path& path);
 
@@ -49,8 +69,8 @@ public:
     // nothing at the end of the folder or once listing failed.
     std::optional<std::string_view> nextRegularFile();
 
-    // Reads a file of the folder by name, never through a symbolic link.
-    FileRead read(std::string_view name, std::string& buffer) const;
+    // Reads a file of the folder by name as readRegularFile does.
+    FileRead read(std::string_view name, std::string& buffer, std::size_t maxBytes) const;
 
 private:
     struct Handle;

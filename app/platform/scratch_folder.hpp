@@ -5,8 +5,12 @@
 
 namespace tessaline::app {
 
-// A private folder under the system's temporary folder, removed with everything in it when the
-// object goes. Throws FileError when it cannot be made.
+// The scratch folders PDFs are made in, by the window and the command line alike.
+inline constexpr const char* pdfScratchPrefix = "tessaline-pdf";
+
+// A private folder under the system's temporary folder ("<prefix>-<process id>-XXXXXX"), removed
+// with everything in it when the object goes. While it lives, a lock on a file inside tells it from
+// the folder of a run that was killed. Throws FileError when it cannot be made.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix = "tessaline");
@@ -18,6 +22,11 @@ public:
 
 private:
     std::filesystem::path path_;
+    int lock_ = -1;
 };
+
+// Removes the user's scratch folders of `prefix` whose run has ended without removing them: no
+// process holds their lock or, killed before it took one, their process is gone.
+void removeAbandonedScratchFolders(const std::string& prefix);
 
 }

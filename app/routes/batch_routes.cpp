@@ -1,6 +1,7 @@
 #include "app/batch/batch_error.hpp"
 #include "app/batch/csv_table.hpp"
 #include "app/batch/recall_list.hpp"
+#include "app/platform/folder_files.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 
@@ -113,10 +114,13 @@ LetterBatchJob& jobOf(const RouteContext& context) {
     return *context.letterBatch;
 }
 
-// "recall-2026-12.odt" keeps its letters in "recall-2026-12/" beside it.
-std::filesystem::path lettersFolder(const std::filesystem::path& combined) {
+// "recall-2026-12.odt" keeps its letters in "recall-2026-12/" beside it, never in the program's own folders.
+std::filesystem::path lettersFolder(const FileAccess& files, const std::filesystem::path& combined) {
     if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + combined.string());
     std::filesystem::path folder = combined.parent_path() / combined.stem();
+    if (files.isProgramFile(folder))
+        throw ApiError(403, "The letters cannot go in " + folder.string() +
+                                ", one of the program's own folders; save the document under another name");
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
         throw ApiError(409, "A file named " + folder.string() +
@@ -131,12 +135,16 @@ void startRoute(RouteContext& context, const ApiRequest& request, ApiReply reply
     const Json& baseRecord = requestedRecord(body);
     const auto dentistId = requestedDentist(body);
     const std::string combinedPath = requireString(body, "path");
-    const std::filesystem::path combined = context.files.resolveForWriting(combinedPath);
+    const std::filesystem::path combined = context.files.resolveForSaving(combinedPath);
     LetterBatchJob& job = jobOf(context);
-    RecallPlan plan = planFromList(context, requireString(body, "csv"), baseRecord);
+    const std::string listPath = requireString(body, "csv");
+    RecallPlan plan = planFromList(context, listPath, baseRecord);
     if (plan.letters.empty()) throw ApiError(422, "No row of this list has a patient to write to");
+    const auto combinedFile = fileIdentity(combined);
+    if (combinedFile && combinedFile == fileIdentity(context.files.resolveForReading(listPath)))
+        throw ApiError(409, "The document would replace the patient list it is made from; save it under another name");
 
-    const std::filesystem::path folder = lettersFolder(combined);
+    const std::filesystem::path folder = lettersFolder(context.files, combined);
     BatchRun run;
     run.formKey = batchForm;
     run.identity = documentIdentity(loadSettings(context.settings), dentistId);
@@ -146,7 +154,7 @@ void startRoute(RouteContext& context, const ApiRequest& request, ApiReply reply
     const bool started = job.start(std::move(plan), officeOrBuiltInTemplate(context, std::string(batchForm)),
                                    std::move(run), [&files, combinedPath](const BatchResult& result) {
                                        if (result.combinedDocument)
-                                           files.writeBytes(combinedPath, *result.combinedDocument);
+                                           files.saveBytes(combinedPath, *result.combinedDocument);
                                    });
     if (!started) throw ApiError(409, "Letters for a list are already being written; wait for them or cancel them");
     reply(jsonResponse({{"folder", folder.string()}}));

@@ -13,14 +13,14 @@ void pdfRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) 
     if (!context.pdfPrinter) {
         throw ApiError(501, "Saving a PDF is not available in this program");
     }
-    context.files.resolveForWriting(path);
+    context.files.resolveForSaving(path);
     context.pdfPrinter->printToPdf(html, [&context, path, reply](std::string pdf, std::string error) {
         if (!error.empty()) {
             reply(errorResponse(500, "The PDF could not be made: " + error));
             return;
         }
         try {
-            context.files.writeBytes(path, pdf);
+            context.files.saveBytes(path, pdf);
         } catch (const std::exception& failure) {
             reply(errorResponseFor(failure));
             return;

@@ -34,8 +34,9 @@ void exportRoute(RouteContext& context, const ApiRequest& request, ApiReply repl
     auto body = parseJsonBody(request);
     const std::string key = requestedForm(body);
     const std::string path = requireString(body, "path");
+    context.files.resolveForSaving(path);
     std::optional<std::string> office = readOfficeTemplate(context.dataFolder, key);
-    context.files.writeBytes(path, office ? *office : builtInTemplateBytes(context, key));
+    context.files.saveBytes(path, office ? *office : builtInTemplateBytes(context, key));
     reply(jsonResponse(Json::object()));
 }
 
@@ -43,7 +44,7 @@ void exportRoute(RouteContext& context, const ApiRequest& request, ApiReply repl
 void useRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto body = parseJsonBody(request);
     const std::string key = requestedForm(body);
-    const std::string officeBytes = context.files.readBytes(requireString(body, "path"));
+    const std::string officeBytes = context.files.readBytes(requireString(body, "path"), maxTemplateBytes);
     const auto findings =
         bringInOfficeTemplate(context.dataFolder, key, builtInTemplateBytes(context, key), officeBytes);
     reply(jsonResponse(Json{{"findings", findings}}));

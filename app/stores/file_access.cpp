@@ -1,6 +1,7 @@
 #include "app/stores/file_access.hpp"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
 
 namespace tessaline::app {
@@ -19,6 +20,9 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
     }
     return resolved;
 }
+
+// The files and folders the program keeps its own data in, relative to the data folder.
+constexpr std::array<std::string_view, 3> programFiles = {"settings.json", "submissions", "templates"};
 
 // Compares whole components, so "/data/app-evil" is not inside "/data/app".
 bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -77,18 +81,45 @@ std::filesystem::path FileAccess::resolveForReading(std::string_view path) const
     return resolved;
 }
 
+bool FileAccess::isProgramFile(const std::filesystem::path& resolved) const {
+    const auto dataFolder = resolvedPath(dataFolder_);
+    return std::any_of(programFiles.begin(), programFiles.end(),
+                       [&](std::string_view own) { return isWithin(resolved, dataFolder / own); });
+}
+
+void FileAccess::refuseProgramFile(std::string_view path, const std::filesystem::path& resolved) const {
+    if (isProgramFile(resolved)) refuse(path, "it is one of the program's own files");
+}
+
 std::filesystem::path FileAccess::resolveForWriting(std::string_view path) const {
     auto resolved = resolve(path);
     if (!insideDataFolder(resolved) && !granted(writable_, resolved)) {
         refuse(path, "it is outside the application data folder and was not named in a save dialog");
     }
+    refuseProgramFile(path, resolved);
     return resolved;
 }
 
-std::string FileAccess::readBytes(std::string_view path) const { return readFileBytes(resolveForReading(path)); }
+std::filesystem::path FileAccess::resolveForSaving(std::string_view path) const {
+    auto resolved = resolve(path);
+    if (!granted(writable_, resolved)) refuse(path, "it was not named in a save dialog");
+    refuseProgramFile(path, resolved);
+    return resolved;
+}
+
+std::string FileAccess::readBytes(std::string_view path, std::size_t maxBytes) const {
+    return readFileBytes(resolveForReading(path), maxBytes);
+}
 
 std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_view bytes) {
-    auto resolved = resolveForWriting(path);
+    return write(resolveForWriting(path), bytes);
+}
+
+std::filesystem::path FileAccess::saveBytes(std::string_view path, std::string_view bytes) {
+    return write(resolveForSaving(path), bytes);
+}
+
+std::filesystem::path FileAccess::write(const std::filesystem::path& resolved, std::string_view bytes) {
     if (insideDataFolder(resolved)) {
         std::error_code error;
         std::filesystem::create_directories(resolved.parent_path(), error);
@@ -97,6 +128,8 @@ std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_
                             "Cannot create " + resolved.parent_path().string() + ": " + error.message());
         }
     }
+    // What a save of this document cut short earlier left beside it goes now.
+    removeInterruptedWritesOf(resolved);
     writeFileAtomically(resolved, bytes);
     std::lock_guard lock(grantsMutex_);
     if (writable_.contains(resolved)) {

@@ -11,15 +11,22 @@
 
 namespace tessaline::app {
 
+namespace {
+
+constexpr std::string_view templatesFolder = "templates";
+constexpr std::string_view templateExtension = ".ott";
+
+}
+
 std::filesystem::path officeTemplateFile(const std::filesystem::path& dataFolder, std::string_view formKey) {
     if (!forms::findCatalogueEntry(formKey)) throw std::invalid_argument("unknown template: " + std::string(formKey));
-    return dataFolder / "templates" / (std::string(formKey) + ".ott");
+    return dataFolder / templatesFolder / (std::string(formKey) + std::string(templateExtension));
 }
 
 std::optional<std::string> readOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey) {
     const std::filesystem::path file = officeTemplateFile(dataFolder, formKey);
     std::string bytes;
-    const FileRead read = readRegularFile(file, bytes);
+    const FileRead read = readRegularFile(file, bytes, maxTemplateBytes);
     if (read.status.kind == FileStatus::Kind::missing) return std::nullopt;
     if (!read.status.done())
         throw FileError(FileError::Kind::failed,
@@ -59,6 +66,11 @@ std::vector<std::string> bringInOfficeTemplate(const std::filesystem::path& data
                         "cannot make the folder " + file.parent_path().string() + ": " + error.message());
     writeFileAtomically(file, officeBytes);
     return findings;
+}
+
+void removeInterruptedTemplateWrites(const std::filesystem::path& dataFolder) {
+    removeInterruptedWrites(dataFolder / templatesFolder,
+                            [](std::string_view target) { return target.ends_with(templateExtension); });
 }
 
 void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,9 @@ namespace tessaline::app {
 // std::invalid_argument("unknown template: " + key) for a key the catalogue lacks, so a key never
 // leads outside that folder.
 std::filesystem::path officeTemplateFile(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+// Far beyond a template with a letterhead's pictures; a larger file is refused before it is read.
+inline constexpr std::size_t maxTemplateBytes = 50 * 1024 * 1024;
 
 // The office template's bytes, or none when the office has none for this form.
 std::optional<std::string> readOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey);
@@ -31,6 +35,9 @@ std::optional<int64_t> officeTemplateTime(const std::filesystem::path& dataFolde
 // template (written atomically). Returns the check's findings; with any, nothing changes.
 std::vector<std::string> bringInOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey,
                                                std::string_view builtInBytes, std::string_view officeBytes);
+
+// Removes what interrupted writes left in the templates folder.
+void removeInterruptedTemplateWrites(const std::filesystem::path& dataFolder);
 
 // Removes the office's own template of the form, if any: the built-in one serves again.
 void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey);

@@ -4,6 +4,7 @@
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/stores/file_names.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -39,10 +40,10 @@ bool endsWith(std::string_view text, std::string_view ending) {
 }
 
 [[noreturn]] void failReading(std::string_view name, const FileStatus& status) {
-    if (status.kind == FileStatus::Kind::notRegularFile)
-        throw FileError(FileError::Kind::refused, "Cannot read " + relativePath(name) + ": not a regular file");
-    throw FileError(status.kind == FileStatus::Kind::missing ? FileError::Kind::missing : FileError::Kind::failed,
-                    "Cannot read " + relativePath(name) + ": " + status.errorText);
+    const auto kind = status.kind == FileStatus::Kind::missing  ? FileError::Kind::missing
+                      : status.kind == FileStatus::Kind::failed ? FileError::Kind::failed
+                                                                : FileError::Kind::refused;
+    throw FileError(kind, "Cannot read " + relativePath(name) + ": " + status.errorText);
 }
 
 [[noreturn]] void failed(const std::string& message) { throw FileError(FileError::Kind::failed, message); }
@@ -178,8 +179,11 @@ std::optional<FileMembers> readMembers(const char* begin, const char* end) {
     return members;
 }
 
+// Longer than any catalogue key, short enough that a file name always fits.
+constexpr std::size_t maxFormKeyLength = 64;
+
 bool isFormKey(std::string_view key) {
-    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+    return !key.empty() && key.size() <= maxFormKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     });
 }
@@ -202,7 +206,7 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     if (status.kind == FileStatus::Kind::failed) failed("Cannot write " + relativePath(name) + ": " + status.errorText);
     if (status.kind == FileStatus::Kind::notRegularFile) return Candidate::taken;
     std::string buffer;
-    const auto [size, readStatus] = readRegularFile(path, buffer);
+    const auto [size, readStatus] = readRegularFile(path, buffer, maxPatientFileBytes);
     if (!readStatus.done()) return Candidate::taken;
     const auto members = readMembers(buffer.data(), buffer.data() + size);
     // Only a file that plainly belongs to this patient is replaced; anything else is kept.
@@ -210,16 +214,37 @@ Candidate inspectCandidate(const std::filesystem::path& folder, const std::strin
     return Candidate::taken;
 }
 
+std::string submissionStem(std::string_view formKey, std::string_view slug, int64_t nowMilliseconds) {
+    return std::string(formKey) + "_" + std::string(slug) + "_" + utcDate(nowMilliseconds);
 }
 
-std::string firstUsableName(std::string_view stem, std::string_view extension,
-                            const std::function<bool(const std::string&)>& usable) {
-    for (unsigned number = 1;; ++number) {
-        std::string name(stem);
-        if (number > 1) name += "-" + std::to_string(number);
-        name += extension;
-        if (usable(name)) return name;
-    }
+// A file this patient already has under the name earlier versions gave, looked for among its
+// numbered names up to the first free one.
+std::optional<std::string> earlierFileOf(const std::filesystem::path& folder, std::string_view formKey,
+                                         std::string_view patientName, int64_t nowMilliseconds) {
+    const std::string earlier = earlierSlug(patientName);
+    if (earlier == slugify(patientName)) return std::nullopt;
+    const std::string stem = submissionStem(formKey, earlier, nowMilliseconds);
+    // A name too long for the file system was never written.
+    if (stem.size() + 16 > 255) return std::nullopt;
+    std::optional<std::string> found;
+    firstUsableName(stem, jsonExtension, [&](const std::string& candidate) {
+        const Candidate inspected = inspectCandidate(folder, candidate, patientName);
+        if (inspected == Candidate::samePatient) found = candidate;
+        return inspected != Candidate::taken;
+    });
+    return found;
+}
+
+std::string fileNameFor(const std::filesystem::path& folder, std::string_view formKey, std::string_view patientName,
+                        int64_t nowMilliseconds) {
+    if (auto earlier = earlierFileOf(folder, formKey, patientName, nowMilliseconds)) return *earlier;
+    return firstUsableName(submissionStem(formKey, slugify(patientName), nowMilliseconds), jsonExtension,
+                           [&](const std::string& candidate) {
+                               return inspectCandidate(folder, candidate, patientName) != Candidate::taken;
+                           });
+}
+
 }
 
 std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder) {
@@ -237,44 +262,8 @@ void ensureSubmissionsDir(const std::filesystem::path& dataFolder) {
     if (error) failed("Cannot create the " + std::string(submissionsFolderName) + " folder: " + error.message());
 }
 
-std::string slugify(std::string_view patientName) {
-    std::string slug;
-    bool pendingDash = false;
-    const auto append = [&](char c) {
-        if (pendingDash && !slug.empty()) slug += '-';
-        pendingDash = false;
-        slug += c;
-    };
-    for (size_t index = 0; index < patientName.size(); ++index) {
-        const unsigned char c = static_cast<unsigned char>(patientName[index]);
-        const std::string_view rest = patientName.substr(index);
-        // Unicode lower-casing turns these two into Latin letters: İ (U+0130) and the Kelvin sign.
-        if (rest.starts_with("\xC4\xB0")) {
-            append('i');
-            pendingDash = true;  // the combining dot that follows the i
-            ++index;
-        } else if (rest.starts_with("\xE2\x84\xAA")) {
-            append('k');
-            index += 2;
-        } else if (c >= 'A' && c <= 'Z') {
-            append(static_cast<char>(c - 'A' + 'a'));
-        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            append(static_cast<char>(c));
-        } else {
-            pendingDash = true;
-        }
-    }
-    return slug.empty() ? "patient" : slug;
-}
-
 std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds) {
-    std::string name(formKey);
-    name += '_';
-    name += slugify(patientName);
-    name += '_';
-    name += utcDate(nowMilliseconds);
-    name += jsonExtension;
-    return name;
+    return submissionStem(formKey, slugify(patientName), nowMilliseconds) + std::string(jsonExtension);
 }
 
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
@@ -284,11 +273,7 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
     if (!record.is_object()) failed("The form data is not a JSON object");
     ensureSubmissionsDir(dataFolder);
     const auto folder = submissionsFolder(dataFolder);
-    std::string stem = submissionFileName(formKey, patientName, nowMilliseconds);
-    stem.resize(stem.size() - jsonExtension.size());
-    const std::string name = firstUsableName(stem, jsonExtension, [&](const std::string& candidate) {
-        return inspectCandidate(folder, candidate, patientName) != Candidate::taken;
-    });
+    const std::string name = fileNameFor(folder, formKey, patientName, nowMilliseconds);
 
     nlohmann::ordered_json file = nlohmann::ordered_json::object();
     file["name"] = name;
@@ -318,7 +303,7 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
     std::string buffer;
     while (const auto name = folder.nextRegularFile()) {
         if (!endsWith(*name, jsonExtension)) continue;
-        const auto [size, status] = folder.read(*name, buffer);
+        const auto [size, status] = folder.read(*name, buffer, maxPatientFileBytes);
         if (!status.done()) continue;
         auto members = readMembers(buffer.data(), buffer.data() + size);
         if (!members || members->isNull) continue;
@@ -341,7 +326,7 @@ void checkSubmissionName(std::string_view name) {
 nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
     std::string buffer;
-    const auto [size, status] = readRegularFile(submissionsFolder(dataFolder) / name, buffer);
+    const auto [size, status] = readRegularFile(submissionsFolder(dataFolder) / name, buffer, maxPatientFileBytes);
     if (!status.done()) failReading(name, status);
     nlohmann::ordered_json file;
     try {

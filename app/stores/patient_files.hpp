@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,20 +33,16 @@ void removeInterruptedSaves(const std::filesystem::path& dataFolder);
 // Creates the submissions folder (and the data folder) when missing.
 void ensureSubmissionsDir(const std::filesystem::path& dataFolder);
 
-// Lower-case a to z and 0 to 9, every other run as one "-", trimmed; "patient" when nothing is left.
-std::string slugify(std::string_view patientName);
-
-// The first of "<stem><extension>", "<stem>-2<extension>", "<stem>-3<extension>", ... that `usable`
-// accepts: how patients whose names give the same slug keep apart.
-std::string firstUsableName(std::string_view stem, std::string_view extension,
-                            const std::function<bool(const std::string&)>& usable);
+// The largest patient file read: a record with drawn signatures is far smaller.
+inline constexpr std::size_t maxPatientFileBytes = 32 * 1024 * 1024;
 
 // <form key>_<slug>_<UTC date YYYY-MM-DD>.json
 std::string submissionFileName(std::string_view formKey, std::string_view patientName, int64_t nowMilliseconds);
 
 // Writes the record as a patient file and answers its file name. The same patient saved again on
-// the same form and UTC day replaces their file; another patient whose name gives the same slug
-// gets the next free "-2", "-3", ... name instead of overwriting it.
+// the same form and UTC day replaces their file (also one named by an earlier version's slug);
+// another patient whose name gives the same slug gets the next free "-2", "-3", ... name instead of
+// overwriting it.
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
                            std::string_view patientName, const nlohmann::ordered_json& record, int64_t nowMilliseconds);
 

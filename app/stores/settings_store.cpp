@@ -9,14 +9,11 @@ namespace tessaline::app {
 
 namespace {
 
-// A missing, unreadable or malformed file, one that is not an object, or one larger than any save
-// writes, opens empty; the file stays until the next save replaces it.
+// A missing, unreadable or malformed file, one that is not an object or not a regular file, or one
+// larger than any save writes, opens empty; the file stays until the next save replaces it.
 nlohmann::ordered_json readStore(const std::filesystem::path& file) {
-    std::error_code sizeError;
-    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > maxJsonBodyBytes)
-        return nlohmann::ordered_json::object();
     try {
-        auto parsed = parseJsonWithinLimits(readFileBytes(file));
+        auto parsed = parseJsonWithinLimits(readFileBytes(file, maxJsonBodyBytes));
         if (parsed.is_object()) {
             return parsed;
         }

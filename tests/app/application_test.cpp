@@ -396,6 +396,31 @@ TEST_F(AutomatedApplication, SavedPdfIsWrittenWholeOnlyWhereASaveDialogNamedAndT
     EXPECT_EQ(post(application, "/api/print/pdf", Json{{"path", named.string()}}).response.status, 400);
 }
 
+TEST_F(AutomatedApplication, PdfNeverReplacesTheProgramsOwnFilesNorGoesWhereNoDialogNamed) {
+    PresetPdfPrinter printer;
+    application.setPdfPrinter(printer);
+    post(application, "/api/settings/save", Json{{"settings", {{"practice", {{"name", "Maple Dental"}}}}}});
+    const std::string settingsBefore = readText(data / "settings.json");
+    ASSERT_FALSE(settingsBefore.empty());
+    for (const auto& [path, named] : std::vector<std::pair<std::string, bool>>{
+             {"settings.json", false},
+             {(data / "settings.json").string(), true},
+             {(data / "submissions" / "ann.json").string(), true},
+             {(data / "report.pdf").string(), false},
+         }) {
+        if (named) {
+            post(application, "/api/automation/dialog", Json{{"save", path}});
+            post(application, "/api/dialog/save", Json::object());
+        }
+        auto refused = post(application, "/api/print/pdf", Json{{"path", path}, {"html", "<p></p>"}});
+        EXPECT_EQ(refused.response.status, 403) << path << ": " << refused.error();
+    }
+    EXPECT_TRUE(printer.printed.empty());
+    EXPECT_EQ(readText(data / "settings.json"), settingsBefore);
+    EXPECT_FALSE(fs::exists(data / "submissions" / "ann.json"));
+    EXPECT_FALSE(fs::exists(data / "report.pdf"));
+}
+
 TEST_F(AutomatedApplication, OpenerOpensTheFileItCheckedNotTheTextAsTyped) {
     auto target = folder.path() / "plan.odt";
     post(application, "/api/automation/dialog", Json{{"save", target.string()}});

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tessaline-cli batch as an office runs it: a patient list in, one recall letter per patient out.
-# Usage: cli_batch.sh letters|failures CLI CHECK_ODT
+# Usage: cli_batch.sh letters|failures|hostile CLI CHECK_ODT
 # "letters": quoting, byte-order mark, CRLF, skipped rows, no overwrite, the combined document.
 # "failures": bad lists are refused with a clear error and nothing is written.
+# "hostile": files that are no files, names too long for a file system, outputs over inputs.
 set -u
 mode=$1 cli=$2 checker=$3
 work=$(mktemp -d)
@@ -56,15 +57,15 @@ letters)
   [ "$(cat "$work/stdout")" = "Written 3 letters, skipped 1 row." ] || fail "summary: $(cat "$work/stdout")"
   grep -q "^line 4 skipped: no patient name$" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
   [ "$(cat "$work/out/ann-lee.odt")" = "an earlier letter" ] || fail "an existing letter was overwritten"
-  [ "$(LC_ALL=C ls "$work/out" | tr '\n' ' ')" = "ann-lee-2.odt ann-lee-3.odt ann-lee.odt tremblay-am-lie.odt " ] \
+  [ "$(LC_ALL=C ls "$work/out" | tr '\n' ' ')" = "ann-lee-2.odt ann-lee-3.odt ann-lee.odt tremblay-amelie.odt " ] \
     || fail "letters: $(ls "$work/out")"
 
-  for document in "$work/out/tremblay-am-lie.odt" "$work/all.odt"; do
+  for document in "$work/out/tremblay-amelie.odt" "$work/all.odt"; do
     if [ -n "$checker" ]; then
       "$checker" "$document" > "$work/check" || fail "$(basename "$document") is not strictly valid: $(cat "$work/check")"
     fi
   done
-  letters "$work/out/tremblay-am-lie.odt" > "$work/one"
+  letters "$work/out/tremblay-amelie.odt" > "$work/one"
   grep -q "Tremblay, Amélie | 45 Rue Saint-Paul | Montréal, QC, H2Y 1Z8" "$work/one" || fail "address: $(cat "$work/one")"
   grep -q "your last visit on June 10, 2025, and our records show you are due for your 9-month" "$work/one" \
     || fail "the row's visit and interval: $(cat "$work/one")"
@@ -106,10 +107,69 @@ failures)
   "$cli" batch --form recall_letter --csv "$work/latin1.csv" --out "$work/out" 2> "$work/stderr" > /dev/null \
     || fail "a Windows-1252 list failed: $(cat "$work/stderr")"
   grep -q "read as Windows-1252" "$work/stderr" || fail "the encoding was not reported: $(cat "$work/stderr")"
-  [ -f "$work/out/am-lie-tremblay.odt" ] || fail "letters: $(ls "$work/out")"
+  [ -f "$work/out/amelie-tremblay.odt" ] || fail "letters: $(ls "$work/out")"
   "$cli" batch --form referral_letter --csv "$work/latin1.csv" --out "$work/out" 2> "$work/stderr" \
     && fail "a form without batch letters was accepted"
   grep -q "recall letters only" "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
   echo "ok failures"
+  ;;
+hostile)
+  # Each reader refuses at once what is not a regular file, and a file past its limit before reading it.
+  mkfifo "$work/pipe"
+  mkdir "$work/folder"
+  for input in /dev/zero "$work/pipe" "$work/folder"; do
+    for command in "batch --form recall_letter --out $work/out --csv $input" \
+                   "generate --form consent_form --out $work/out.odt --record $input" \
+                   "generate --form recall_letter --record $work/base.json --out $work/out.odt --template $input" \
+                   "check-template --form consent_form $input"; do
+      # shellcheck disable=SC2086
+      timeout 10 "$cli" $command > /dev/null 2> "$work/stderr"
+      status=$?
+      [ $status -eq 1 ] || fail "$command: status $status"
+      grep -q "not a regular file" "$work/stderr" || fail "$command: $(cat "$work/stderr")"
+    done
+  done
+  truncate -s 51M "$work/huge.ott"
+  "$cli" check-template --form consent_form "$work/huge.ott" > /dev/null 2> "$work/stderr" && fail "a 51 MB template was read"
+  grep -q "larger than 50 MB" "$work/stderr" || fail "huge template: $(cat "$work/stderr")"
+  truncate -s 33M "$work/huge.json"
+  "$cli" generate --form consent_form --record "$work/huge.json" --out "$work/out.odt" 2> "$work/stderr" \
+    && fail "a 33 MB record was read"
+  grep -q "larger than 32 MB" "$work/stderr" || fail "huge record: $(cat "$work/stderr")"
+
+  # Names of any length each give a letter, readable and bounded, beside their neighbours.
+  { echo "Name"; echo "Al"; python3 -c 'print("x" * 252)'; echo "Bo"; python3 -c 'print("y" * 1048576)';
+    python3 -c 'print("x" * 240)'; } > "$work/long.csv"
+  timeout 120 "$cli" batch --form recall_letter --csv "$work/long.csv" --out "$work/long" > "$work/stdout" \
+    2> "$work/stderr" || fail "long names: $(cat "$work/stderr")"
+  [ "$(cat "$work/stdout")" = "Written 5 letters, skipped 0 rows." ] || fail "long names: $(cat "$work/stdout")"
+  x80=$(printf 'x%.0s' {1..80}) y80=$(printf 'y%.0s' {1..80})
+  [ "$(LC_ALL=C ls "$work/long" | tr '\n' ' ')" = "al.odt bo.odt $x80-2.odt $x80.odt $y80.odt " ] \
+    || fail "long names: $(ls "$work/long")"
+
+  # No output replaces one of the run's inputs or outputs, whatever path names it.
+  printf 'Name\nAnn Lee\nBo Chan\n' > "$work/list.csv"
+  cp "$work/list.csv" "$work/list.before"
+  ln -s "$work/list.csv" "$work/list-link.csv"
+  cp "$work/base.json" "$work/base.before"
+  for combined in "$work/list.csv" "$work/list-link.csv" "$work/../$(basename "$work")/list.csv" "$work/base.json"; do
+    "$cli" batch --form recall_letter --csv "$work/list.csv" --record "$work/base.json" --out "$work/runs" \
+      --combined "$combined" > /dev/null 2> "$work/stderr" && fail "--combined $combined was written"
+    grep -q "is the file --.* reads; name another file" "$work/stderr" || fail "$combined: $(cat "$work/stderr")"
+  done
+  cmp -s "$work/list.csv" "$work/list.before" || fail "the list was overwritten"
+  cmp -s "$work/base.json" "$work/base.before" || fail "the record was overwritten"
+  [ ! -e "$work/runs" ] || fail "a refused run wrote letters: $(ls "$work/runs")"
+  "$cli" generate --form recall_letter --record "$work/base.json" --out "$work/base.json" 2> "$work/stderr" \
+    && fail "generate wrote over its record"
+  grep -q -- "--out .* is the file --record reads" "$work/stderr" || fail "generate: $(cat "$work/stderr")"
+  cmp -s "$work/base.json" "$work/base.before" || fail "generate overwrote the record"
+  # The combined document beside the letters keeps its name: no letter takes it.
+  printf 'Name\nAll\nAnn\n' > "$work/all.csv"
+  "$cli" batch --form recall_letter --csv "$work/all.csv" --out "$work/beside" --combined "$work/beside/all.odt" \
+    > /dev/null 2> "$work/stderr" || fail "combined beside the letters: $(cat "$work/stderr")"
+  [ "$(LC_ALL=C ls "$work/beside" | tr '\n' ' ')" = "all-2.odt all.odt ann.odt " ] || fail "beside: $(ls "$work/beside")"
+  [ "$(letters "$work/beside/all.odt" | wc -l)" -eq 2 ] || fail "all.odt is not the combined document"
+  echo "ok hostile"
   ;;
 esac

@@ -1,16 +1,24 @@
 #include "app/platform/atomic_file.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
+#include "app/stores/file_names.hpp"
+#include "app/stores/office_templates.hpp"
 #include "engine/package.hpp"
 #include "forms/dispatch.hpp"
 
 #include "temporary_folder.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -317,6 +325,8 @@ TEST_F(DocumentRouteTest, TemplateRoutesBringInExportAndRestoreTheOfficesTemplat
 
     const std::filesystem::path exported = folder.path() / "exported.ott";
     const Json exportRequest{{"key", "consent_form"}, {"path", exported.string()}};
+    EXPECT_EQ(post("/api/templates/export", exportRequest).status, 403);
+    files.allowWriting(exported);
     EXPECT_EQ(post("/api/templates/export", exportRequest).status, 200);
     EXPECT_EQ(readFileBytes(exported), usable);
 
@@ -492,4 +502,132 @@ TEST_F(BatchRouteTest, PathsNoDialogGrantedAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(blocked.status, 409);
     EXPECT_TRUE(errorOf(blocked).starts_with("A file named " + letters.string())) << errorOf(blocked);
     EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
+}
+
+TEST_F(BatchRouteTest, DocumentsGoOnlyWhereASaveDialogNamedAndNeverOverTheProgramsOwnFiles) {
+    settings.set("practice", Json{{"name", "Maple Dental"}});
+    settings.save();
+    std::filesystem::create_directories(folder.path() / "submissions");
+    std::filesystem::create_directories(folder.path() / "templates");
+    writeFileAtomically(folder.path() / "submissions" / "ann.json", R"({"patient_name": "Ann"})");
+    writeFileAtomically(folder.path() / "templates" / "consent_form.ott", fixtureTemplate());
+    const auto list = pickedList("Name\nAnn Lee\n");
+    const auto before = [&] {
+        std::map<std::filesystem::path, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            if (entry.is_regular_file()) files[entry.path()] = readFileBytes(entry.path());
+        return files;
+    }();
+    struct Case {
+        const char* name;
+        std::string path;
+        bool namedInSaveDialog;
+    };
+    for (const Case& hostile : {
+             Case{"settings, never named", "settings.json", false},
+             Case{"settings, named", (folder.path() / "settings.json").string(), true},
+             Case{"a patient file, named", (folder.path() / "submissions" / "ann.json").string(), true},
+             Case{"an office template, named", (folder.path() / "templates" / "consent_form.ott").string(), true},
+             Case{"the data folder, never named", (folder.path() / "letters.odt").string(), false},
+         }) {
+        if (hostile.namedInSaveDialog) files.allowWriting(hostile.path);
+        const auto exported = post("/api/templates/export", Json{{"key", "consent_form"}, {"path", hostile.path}});
+        EXPECT_EQ(exported.status, 403) << hostile.name << ": " << exported.body;
+        const auto started =
+            post("/api/batch/start",
+                 Json{{"csv", list.string()}, {"path", hostile.path}, {"data", {{"date", "2026-12-01"}}}});
+        EXPECT_EQ(started.status, 403) << hostile.name << ": " << started.body;
+        EXPECT_TRUE(errorOf(started).starts_with("Access refused to " + hostile.path)) << errorOf(started);
+    }
+
+    // Letters named after the program's own folders would land in it.
+    files.allowWriting(folder.path() / "submissions.odt");
+    const auto intoPatientFiles = post(
+        "/api/batch/start",
+        Json{{"csv", list.string()}, {"path", (folder.path() / "submissions.odt").string()}, {"data", Json::object()}});
+    EXPECT_EQ(intoPatientFiles.status, 403) << intoPatientFiles.body;
+    // Nor does the document replace the list it is made from.
+    files.allowWriting(list);
+    const auto overTheList =
+        post("/api/batch/start", Json{{"csv", list.string()}, {"path", list.string()}, {"data", Json::object()}});
+    EXPECT_EQ(overTheList.status, 409) << overTheList.body;
+    EXPECT_EQ(errorOf(overTheList),
+              "The document would replace the patient list it is made from; save it under another name");
+
+    EXPECT_EQ(post("/api/batch/progress", Json::object()).body, R"({"state":"idle","made":0,"total":0})");
+    const auto after = [&] {
+        std::map<std::filesystem::path, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+            if (entry.is_regular_file()) files[entry.path()] = readFileBytes(entry.path());
+        return files;
+    }();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(readFileBytes(list), "Name\nAnn Lee\n");
+}
+
+TEST_F(BatchRouteTest, LongNamesEachGetALetterBesideTheirNeighbours) {
+    const std::string longName(240, 'x');
+    std::string text = "Name\nAl\n" + longName + "\nBo\n" + std::string(1024 * 1024, 'y') + "\n" + longName + "\n";
+    startLetters(pickedList(text));
+    const Json progress = finished();
+    EXPECT_EQ(progress["state"], "done") << progress.dump();
+    EXPECT_EQ(progress["written"], 5);
+    const std::string slug(maxSlugLength, 'x');
+    for (const std::string& name : {std::string("al.odt"), std::string("bo.odt"), slug + ".odt", slug + "-2.odt",
+                                    std::string(maxSlugLength, 'y') + ".odt"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(letters / name)) << name;
+    EXPECT_EQ(filesIn(letters), 5u);
+}
+
+// What a dialog may hand the routes that read a picked file: each answers at once with the reason,
+// and the worker is free for the next request.
+TEST_F(BatchRouteTest, PickedFilesThatAreNoFilesOrTooLargeAreRefusedWithoutWaiting) {
+    addFileRoutes(routes);
+    templates["/templates/consent_form.ott"] = fixtureTemplate();
+    const std::filesystem::path pipe = outside.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path folderPicked = outside.path() / "folder";
+    std::filesystem::create_directories(folderPicked);
+    const std::filesystem::path large = outside.path() / "large";
+    writeFileAtomically(large, "");
+    std::filesystem::resize_file(large, maxTemplateBytes + 1);
+    struct Route {
+        std::string path;
+        std::function<Json(const std::string& file)> body;
+        int status;
+        std::string tooLarge;
+    };
+    const std::vector<Route> readingRoutes = {
+        {"/api/batch/preview",
+         [](const std::string& file) {
+             return Json{{"path", file}};
+         },
+         422, "This list cannot be used: it is larger than 20 MB"},
+        {"/api/templates/use",
+         [](const std::string& file) {
+             return Json{{"key", "consent_form"}, {"path", file}};
+         },
+         403, "larger than 50 MB"},
+        {"/api/files/read",
+         [](const std::string& file) {
+             return Json{{"path", file}};
+         },
+         403, "larger than 32 MB"},
+    };
+    for (const Route& route : readingRoutes) {
+        for (const std::filesystem::path& picked : {pipe, folderPicked, std::filesystem::path("/dev/zero"), large}) {
+            files.allowReading(picked);
+            auto answer = std::async(std::launch::async, [&] { return post(route.path, route.body(picked.string())); });
+            if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+                const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+                FAIL() << route.path << " waited on " << picked;
+            }
+            const ApiResponse response = answer.get();
+            EXPECT_EQ(response.status, route.status) << route.path << " " << picked << ": " << response.body;
+            const std::string expected = picked == large ? route.tooLarge : "not a regular file";
+            EXPECT_NE(errorOf(response).find(expected), std::string::npos) << route.path << ": " << errorOf(response);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "templates" / "consent_form.ott"));
 }

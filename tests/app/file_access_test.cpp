@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using tessaline::app::FileAccess;
 using tessaline::app::FileError;
 namespace fs = std::filesystem;
@@ -17,6 +20,7 @@ namespace {
 //     inner-link -> settings.json
 //   share/com.vantorel.tessaline-evil/secret.txt
 //   outside.txt, picked.png (picked in an open dialog), saved.odt (named in a save dialog)
+//   and the data folder's templates/named.ott, named in a save dialog too
 class Confinement : public testing::Test {
 protected:
     void SetUp() override {
@@ -32,6 +36,7 @@ protected:
         fs::create_symlink("settings.json", data / "inner-link");
         access.allowReading(folder.path() / "picked.png");
         access.allowWriting(folder.path() / "saved.odt");
+        access.allowWriting(data / "templates" / "named.ott");
     }
 
     // Case paths name the temporary root as "<root>" and the data folder as "<data>".
@@ -65,11 +70,11 @@ class ReadConfinement : public Confinement, public testing::WithParamInterface<A
 TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {
     auto path = expand(GetParam().path);
     if (GetParam().expectedContent) {
-        EXPECT_EQ(access.readBytes(path), GetParam().expectedContent);
+        EXPECT_EQ(access.readBytes(path, 1024), GetParam().expectedContent);
         return;
     }
     try {
-        access.readBytes(path);
+        access.readBytes(path, 1024);
         FAIL() << "read " << path;
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind(), FileError::Kind::refused) << error.what();
@@ -97,53 +102,83 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"SystemFile", "/etc/passwd", nullptr}, AccessCase{"Empty", "", nullptr}),
     [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
-class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
-
-TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
-    auto path = expand(GetParam().path);
-    if (GetParam().expectedContent) {
-        auto written = access.writeBytes(path, "new");
-        EXPECT_EQ(readText(written), "new");
-        return;
-    }
-    std::map<fs::path, std::string> before;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+std::map<fs::path, std::string> filesUnder(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            before[entry.path()] = readText(entry.path());
+            files[entry.path()] = readText(entry.path());
         }
     }
+    return files;
+}
+
+// A write through `write` lands whole where the case allows it, or is refused and changes nothing.
+void expectWriteConfined(const AccessCase& testCase, const fs::path& root, const std::string& path,
+                         const std::function<fs::path(const std::string&)>& write) {
+    if (testCase.expectedContent) {
+        EXPECT_EQ(readText(write(path)), testCase.expectedContent);
+        return;
+    }
+    const auto before = filesUnder(root);
     try {
-        access.writeBytes(path, "new");
+        write(path);
         FAIL() << "wrote " << path;
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind(), FileError::Kind::refused) << error.what();
+        EXPECT_TRUE(std::string(error.what()).starts_with("Access refused to ")) << error.what();
     }
-    std::map<fs::path, std::string> after;
-    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
-        if (entry.is_regular_file()) {
-            after[entry.path()] = readText(entry.path());
-        }
-    }
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(filesUnder(root), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteConfinement,
-                         testing::Values(AccessCase{"RelativeInside", "settings.json", "new"},
-                                         AccessCase{"NewFolderInside", "submissions/2024/b.json", "new"},
-                                         AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
-                                         AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
-                                         AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt",
+class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
+    expectWriteConfined(GetParam(), folder.path(), expand(GetParam().path),
+                        [&](const std::string& path) { return access.writeBytes(path, "new"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteConfinement,
+    testing::Values(AccessCase{"RelativeInside", "notes.odt", "new"},
+                    AccessCase{"NewFolderInside", "letters/2024/b.odt", "new"},
+                    AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
+                    AccessCase{"ProgramSettings", "settings.json", nullptr},
+                    AccessCase{"ProgramSettingsThroughALink", "inner-link", nullptr},
+                    AccessCase{"PatientFile", "submissions/a.json", nullptr},
+                    AccessCase{"NewPatientFolder", "submissions/2024/b.json", nullptr},
+                    AccessCase{"OfficeTemplateNamedInSaveDialog", "<data>/templates/named.ott", nullptr},
+                    AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
+                    AccessCase{"DotDotToSibling", "../com.vantorel.tessaline-evil/secret.txt", nullptr},
+                    AccessCase{"SymlinkPointingOut", "escape", nullptr},
+                    AccessCase{"SymlinkedFolderPointingOut", "escape-folder/new.txt", nullptr},
+                    AccessCase{"SiblingSharingTheNamePrefix", "<root>/share/com.vantorel.tessaline-evil/new.txt",
+                               nullptr},
+                    AccessCase{"OutsideNeverNamed", "<root>/other.odt", nullptr}),
+    [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
+
+// Documents (PDFs, exported templates, letters) go only where a save dialog of this run named.
+class SaveConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
+
+TEST_P(SaveConfinement, AllowsOnlySaveDialogFilesThatAreNotTheProgramsOwn) {
+    expectWriteConfined(GetParam(), folder.path(), expand(GetParam().path),
+                        [&](const std::string& path) { return access.saveBytes(path, "new"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveConfinement,
+                         testing::Values(AccessCase{"NamedInSaveDialog", "<root>/saved.odt", "new"},
+                                         AccessCase{"NamedThroughDotDot", "<data>/../../saved.odt", "new"},
+                                         AccessCase{"InsideTheDataFolderNeverNamed", "notes.odt", nullptr},
+                                         AccessCase{"ProgramSettings", "settings.json", nullptr},
+                                         AccessCase{"PatientFile", "submissions/a.json", nullptr},
+                                         AccessCase{"OfficeTemplateNamedInSaveDialog", "<data>/templates/named.ott",
                                                     nullptr},
-                                         AccessCase{"SymlinkPointingOut", "escape", nullptr},
-                                         AccessCase{"SymlinkedFolderPointingOut", "escape-folder/new.txt", nullptr},
-                                         AccessCase{"SiblingSharingTheNamePrefix",
-                                                    "<root>/share/com.vantorel.tessaline-evil/new.txt", nullptr},
+                                         AccessCase{"PickedForReadingOnly", "<root>/picked.png", nullptr},
                                          AccessCase{"OutsideNeverNamed", "<root>/other.odt", nullptr}),
                          [](const testing::TestParamInfo<AccessCase>& info) { return info.param.name; });
 
 TEST_F(Confinement, MissingFileIsReportedAsMissing) {
     try {
-        access.readBytes("submissions/none.json");
+        access.readBytes("submissions/none.json", 1024);
         FAIL();
     } catch (const FileError& error) {
         EXPECT_EQ(error.kind(), FileError::Kind::missing) << error.what();
@@ -158,7 +193,7 @@ TEST(ConfinementThroughSymlink, DataFolderReachedThroughASymlinkStaysUsable) {
     writeText(folder.path() / "outside.txt", "outside");
     FileAccess access(folder.path() / "data");
 
-    EXPECT_EQ(access.readBytes("settings.json"), "settings");
-    EXPECT_EQ(access.readBytes((folder.path() / "real" / "settings.json").string()), "settings");
-    EXPECT_THROW(access.readBytes("../outside.txt"), FileError);
+    EXPECT_EQ(access.readBytes("settings.json", 1024), "settings");
+    EXPECT_EQ(access.readBytes((folder.path() / "real" / "settings.json").string(), 1024), "settings");
+    EXPECT_THROW(access.readBytes("../outside.txt", 1024), FileError);
 }

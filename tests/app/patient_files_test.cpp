@@ -1,5 +1,6 @@
 #include "app/stores/patient_files.hpp"
 #include "app/application.hpp"
+#include "app/stores/file_names.hpp"
 #include "temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -68,22 +69,46 @@ std::optional<FileError::Kind> errorKind(const std::function<void()>& operation)
     return std::nullopt;
 }
 
-TEST(Slugify, FollowsTheNamingRule) {
+TEST(Slugify, FoldsAccentsAndBoundsTheName) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A.B. Test-Case", "a-b-test-case"},
-        {"Café Noir", "caf-noir"},
+        {"Café Noir", "cafe-noir"},
+        {"Tremblay, Amélie", "tremblay-amelie"},
+        // The same name with its accent as a combining mark after the letter.
+        {"Tremblay, Ame\u0301lie", "tremblay-amelie"},
+        {"ZOË Côté-Lefèbvre", "zoe-cote-lefebvre"},
+        {"Æsa Œuvre Strauß", "aesa-oeuvre-strauss"},
+        {"Łukasz Dvořák Ørsted", "lukasz-dvorak-orsted"},
+        {"Ĳsbrand Þór ŉ", "ijsbrand-thor-n"},
+        {"2×3÷4", "2-3-4"},
         {" .,;!? -- ", "patient"},
         {"", "patient"},
         {"Анна Иванова", "patient"},
         {"王小明", "patient"},
         {"--Mary   O'Neil--", "mary-o-neil"},
         {"Jean 3rd", "jean-3rd"},
+        {"İlker", "ilker"},
+        {"\u212Aelvin", "kelvin"},
+        {std::string(252, 'x'), std::string(maxSlugLength, 'x')},
+        {std::string(1024 * 1024, 'y'), std::string(maxSlugLength, 'y')},
+        // Cut where a separator would follow: no dash ends the name.
+        {std::string(maxSlugLength, 'x') + " Lee", std::string(maxSlugLength, 'x')},
+        {std::string(maxSlugLength - 1, 'x') + " Lee", std::string(maxSlugLength - 1, 'x')},
+        {std::string(maxSlugLength - 1, 'x') + "Æ", std::string(maxSlugLength - 1, 'x') + "a"},
+    };
+    for (const auto& [name, slug] : cases) EXPECT_EQ(slugify(name), slug) << name.substr(0, 100);
+}
+
+TEST(EarlierSlug, KeepsTheRuleExistingFilesWereNamedBy) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Café Noir", "caf-noir"},
         {"ZOË", "zo"},
         // Lower-casing turns İ into i plus a combining dot, and the Kelvin sign into k.
         {"İlker", "i-lker"},
         {"\u212Aelvin", "kelvin"},
+        {"", "patient"},
     };
-    for (const auto& [name, slug] : cases) EXPECT_EQ(slugify(name), slug) << name;
+    for (const auto& [name, slug] : cases) EXPECT_EQ(earlierSlug(name), slug) << name;
 }
 
 TEST(SubmissionFileName, CarriesTheUtcDate) {
@@ -108,9 +133,9 @@ TEST_F(PatientFiles, SaveWritesTheFileByteForByte) {
     })");
     const std::string name = saveSubmission(dataFolder, "crown_pred", "Zoë Côté", data, lastMillisecondOfMarch5);
 
-    EXPECT_EQ(name, "crown_pred_zo-c-t_2024-03-05.json");
+    EXPECT_EQ(name, "crown_pred_zoe-cote_2024-03-05.json");
     EXPECT_EQ(readFile(name), R"({
-  "name": "crown_pred_zo-c-t_2024-03-05.json",
+  "name": "crown_pred_zoe-cote_2024-03-05.json",
   "template": "crown_pred",
   "patient_name": "Zoë Côté",
   "mtime": 1709683199999,
@@ -139,6 +164,9 @@ TEST_F(PatientFiles, SaveWritesTheFileByteForByte) {
 TEST_F(PatientFiles, SaveRefusesWhatCannotMakeAPatientFile) {
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "../crown_pred", "Ann", ordered_json::object(), 1); }),
               R"(Not a form key: "../crown_pred")");
+    const std::string longKey(65, 'k');
+    EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, longKey, "Ann", ordered_json::object(), 1); }),
+              "Not a form key: \"" + longKey + "\"");
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "Ann", ordered_json::array(), 1); }),
               "The form data is not a JSON object");
     EXPECT_EQ(errorText([&] { saveSubmission(dataFolder, "crown_pred", "\xFF", ordered_json::object(), 1); }),
@@ -180,6 +208,35 @@ TEST_F(PatientFiles, PatientsSharingASlugKeepTheirOwnFiles) {
     EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-2.json")["name"],
               "crown_pred_patient_2024-03-05-2.json");
     EXPECT_EQ(loadSubmission(dataFolder, "crown_pred_patient_2024-03-05-3.json")["data"]["who"], "vera");
+}
+
+TEST_F(PatientFiles, EveryNameGivesAFileThatOpensAgain) {
+    for (const std::string& patient : {std::string(210, 'x'), std::string(252, 'y') + " Lee",
+                                       std::string(1024 * 1024, 'z'), std::string("Tremblay, Amélie")}) {
+        const std::string name = save(patient, {{"visit", 1}});
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(loadSubmission(dataFolder, name)["patient_name"], patient);
+        // Another patient whose long name cuts to the same slug keeps their own file.
+        const std::string other = save(patient + " Jr", {{"visit", 2}});
+        EXPECT_NE(other, name) << patient.substr(0, 20);
+        EXPECT_EQ(save(patient, {{"visit", 3}}), name);
+    }
+    EXPECT_EQ(save("Tremblay, Amélie", {{"visit", 4}}), "crown_pred_tremblay-amelie_2024-03-05.json");
+}
+
+TEST_F(PatientFiles, AFileNamedByTheEarlierRuleIsSavedAgainUnderItsName) {
+    const std::string earlier = "crown_pred_tremblay-am-lie_2024-03-05.json";
+    const std::string earlierOther = "crown_pred_zo_2024-03-05.json";
+    writeFile(earlier, R"({"name": "x", "template": "crown_pred", "patient_name": "Tremblay, Amélie", "data": {}})");
+    writeFile(earlierOther, R"({"template": "crown_pred", "patient_name": "Zoé", "data": {}})");
+
+    EXPECT_EQ(save("Tremblay, Amélie", {{"visit", 2}}), earlier);
+    EXPECT_EQ(loadSubmission(dataFolder, earlier)["data"]["visit"], 2);
+    // ZOË's earlier name is Zoé's file: ZOË gets a file of the new rule instead.
+    EXPECT_EQ(save("ZOË", {{"visit", 1}}), "crown_pred_zoe_2024-03-05.json");
+    EXPECT_EQ(readFile(earlierOther), R"({"template": "crown_pred", "patient_name": "Zoé", "data": {}})");
+    EXPECT_EQ(save("Tremblay, Amélie", {{"visit", 3}}, lastMillisecondOfMarch5 + 1),
+              "crown_pred_tremblay-amelie_2024-03-06.json");
 }
 
 TEST_F(PatientFiles, SaveKeepsAFileItCannotAttributeToThePatient) {
@@ -369,13 +426,13 @@ protected:
 
 TEST_F(SubmissionRoutes, SaveListLoadAndDelete) {
     EXPECT_EQ(post("save", R"({"template": "crown_pred", "patient_name": "Zoë Lee", "data": {"b": 1, "a": "é"}})"),
-              R"(200 {"name":"crown_pred_zo-lee_2024-03-05.json"})");
-    EXPECT_EQ(post("list", "{}"), R"(200 [{"name":"crown_pred_zo-lee_2024-03-05.json","template":"crown_pred",)"
+              R"(200 {"name":"crown_pred_zoe-lee_2024-03-05.json"})");
+    EXPECT_EQ(post("list", "{}"), R"(200 [{"name":"crown_pred_zoe-lee_2024-03-05.json","template":"crown_pred",)"
                                   R"("patient_name":"Zoë Lee","mtime":1709683199999}])");
-    EXPECT_EQ(post("load", R"({"name": "crown_pred_zo-lee_2024-03-05.json"})"),
-              R"(200 {"name":"crown_pred_zo-lee_2024-03-05.json","template":"crown_pred","patient_name":"Zoë Lee",)"
+    EXPECT_EQ(post("load", R"({"name": "crown_pred_zoe-lee_2024-03-05.json"})"),
+              R"(200 {"name":"crown_pred_zoe-lee_2024-03-05.json","template":"crown_pred","patient_name":"Zoë Lee",)"
               R"("mtime":1709683199999,"data":{"b":1,"a":"é"}})");
-    EXPECT_EQ(post("delete", R"({"name": "crown_pred_zo-lee_2024-03-05.json"})"), "200 {}");
+    EXPECT_EQ(post("delete", R"({"name": "crown_pred_zoe-lee_2024-03-05.json"})"), "200 {}");
     EXPECT_EQ(post("list", "{}"), "200 []");
 }
 

@@ -118,7 +118,7 @@ describe('letters for a patient list, from the recall form', () => {
     assert.match(text, /Line 4: no patient name/);
 
     const folder = join(app.scratch, 'recall-2026-12');
-    assert.deepEqual((await readdir(folder)).sort(), ['ann-b-lee-b.odt', 'bo-chan.odt', 'tremblay-am-lie.odt']);
+    assert.deepEqual((await readdir(folder)).sort(), ['ann-b-lee-b.odt', 'bo-chan.odt', 'tremblay-amelie.odt']);
     await checkPackage(documentPath);
     for (const letter of await readdir(folder)) await checkPackage(join(folder, letter));
     const paragraphs = await documentParagraphs(documentPath);
