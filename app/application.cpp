@@ -2,6 +2,7 @@
 
 #include "app/routes/routes.hpp"
 #include "app/stores/patient_files.hpp"
+#include "app/stores/shared_data.hpp"
 
 #include <libxml/parser.h>
 
@@ -23,6 +24,7 @@ RouteTable buildRoutes(bool automation) {
     addTemplateRoutes(routes);
     addPrintRoutes(routes);
     addBatchRoutes(routes);
+    addSharedDataRoutes(routes);
     if (automation) {
         addAutomationRoutes(routes);
     }
@@ -34,12 +36,11 @@ RouteTable buildRoutes(bool automation) {
 struct Application::State {
     State(std::filesystem::path folder, Dialogs& nativeDialogs, Opener& nativeOpener, const Clock& clock,
           bool automation)
-        : settings(folder / "settings.json"),
-          files(folder),
+        : files(folder),
           automationState(automation ? std::make_optional<AutomationState>() : std::nullopt),
           routes(buildRoutes(automation)),
           context{folder,
-                  settings,
+                  openStores(folder, readSharedDataChoice(folder), true),
                   files,
                   automationState ? static_cast<Dialogs&>(automationState->dialogs) : nativeDialogs,
                   automationState ? static_cast<Opener&>(automationState->opener) : nativeOpener,
@@ -50,7 +51,6 @@ struct Application::State {
         context.letterBatch = &letterBatch;
     }
 
-    SettingsStore settings;
     FileAccess files;
     std::optional<AutomationState> automationState;
     RouteTable routes;
