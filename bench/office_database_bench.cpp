@@ -119,6 +119,8 @@ BENCHMARK(notifyLatency)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("TESSALINE_TEST_CLUSTER")) {
+        // Saves flushed to disk, as the data folder's are.
+        setenv("CLUSTER_FSYNC", "fsync", 0);
         std::vector<char*> again = {const_cast<char*>("bash"), const_cast<char*>(TESSALINE_WITH_CLUSTER), argv[0]};
         for (int index = 1; index < argc; ++index) again.push_back(argv[index]);
         again.push_back(nullptr);

@@ -7,12 +7,15 @@ namespace tessaline::app {
 
 namespace {
 
-// libpq's texts end with a line break and may hold several lines.
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
+// libpq's texts end with a line break and may hold several, indented lines: one line for the page.
+std::string trimmed(std::string_view text) {
+    std::string line;
+    for (char c : text) {
+        const bool space = c == '\n' || c == '\t' || c == ' ';
+        if (!space || (!line.empty() && line.back() != ' ')) line += space ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 void appendQuoted(std::string& out, std::string_view key, std::string_view value) {
