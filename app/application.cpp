@@ -4,6 +4,7 @@
 #include "app/routes/routes.hpp"
 #include "app/stores/office_templates.hpp"
 #include "app/stores/patient_files.hpp"
+#include "app/stores/shared_data.hpp"
 
 #include <libxml/parser.h>
 
@@ -25,6 +26,7 @@ RouteTable buildRoutes(bool automation) {
     addTemplateRoutes(routes);
     addPrintRoutes(routes);
     addBatchRoutes(routes);
+    addSharedDataRoutes(routes);
     if (automation) {
         addAutomationRoutes(routes);
     }
@@ -42,12 +44,11 @@ void removeInterruptedWork(const std::filesystem::path& dataFolder) {
 struct Application::State {
     State(std::filesystem::path folder, Dialogs& nativeDialogs, Opener& nativeOpener, const Clock& clock,
           bool automation)
-        : settings(folder / "settings.json"),
-          files(folder),
+        : files(folder),
           automationState(automation ? std::make_optional<AutomationState>() : std::nullopt),
           routes(buildRoutes(automation)),
           context{folder,
-                  settings,
+                  openStores(folder, readSharedDataChoice(folder), true),
                   files,
                   automationState ? static_cast<Dialogs&>(automationState->dialogs) : nativeDialogs,
                   automationState ? static_cast<Opener&>(automationState->opener) : nativeOpener,
@@ -58,7 +59,6 @@ struct Application::State {
         context.letterBatch = &letterBatch;
     }
 
-    SettingsStore settings;
     FileAccess files;
     std::optional<AutomationState> automationState;
     RouteTable routes;

@@ -58,6 +58,19 @@ print(f"machine load (1, 5, 15 min): {' '.join(open('/proc/loadavg').read().spli
 PY
 fi
 
+if [ -f "$results/office_database_bench.json" ]; then
+  python3 - "$results/office_database_bench.json" <<'PY'
+import json, sys
+wall = {b['run_name']: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']
+        if b.get('aggregate_name') == 'median'}
+for what in ('listTenThousand', 'saveOne'):
+    folder, database = wall[f'{what}/folder'], wall[f'{what}/database']
+    print(f"{what}: office database {database:.2f} ms, data folder {folder:.2f} ms, database/folder {database / folder:.2f}")
+notify = next(value for name, value in wall.items() if name.startswith('notifyLatency'))
+print(f"another computer's save counted after {notify:.2f} ms (the home page asks every 300 ms)")
+PY
+fi
+
 if [ -x node_modules/.bin/vitest ] && ls bench/*.bench.ts >/dev/null 2>&1; then
   echo "== page benchmarks"
   npx vitest bench --config page/vite.config.ts --dir bench --run

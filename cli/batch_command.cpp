@@ -29,7 +29,7 @@ app::RecallPlan planFrom(const std::filesystem::path& file, const nlohmann::orde
 
 int runBatch(const std::vector<std::string>& arguments) {
     const Options options =
-        parseOptions(arguments, {"form", "csv", "out", "record", "settings", "dentist", "combined"});
+        parseOptions(arguments, {"form", "csv", "out", "record", "settings", "dentist", "combined", "database"});
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& form = options.require("form");
     if (form != batchForm) throw CommandError("batch makes recall letters only (--form recall_letter), not " + form);
@@ -48,11 +48,12 @@ int runBatch(const std::vector<std::string>& arguments) {
     const app::RecallPlan plan = planFrom(csv, baseRecord);
     if (plan.readAsWindows1252)
         std::cerr << "note: " << csv.string() << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
-    const std::string templates = templateBytes(std::nullopt, form);
+    const auto stores = openStores(options.find("database"));
+    const std::string templates = templateBytes(std::nullopt, form, *stores);
     app::BatchRun run;
     run.formKey = form;
     run.templateBytes = templates;
-    run.identity = app::documentIdentity(loadSettings(options.find("settings")),
+    run.identity = app::documentIdentity(loadSettings(options.find("settings"), *stores),
                                          chosenDentist(options.find("dentist"), baseRecord));
     run.folder = folder;
     run.combined = combined.has_value();

@@ -10,7 +10,8 @@
 namespace tessaline::cli {
 
 int runGenerate(const std::vector<std::string>& arguments) {
-    const Options options = parseOptions(arguments, {"form", "record", "out", "template", "settings", "dentist"});
+    const Options options =
+        parseOptions(arguments, {"form", "record", "out", "template", "settings", "dentist", "database"});
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& out = options.require("out");
     std::vector<NamedInput> inputs;
@@ -18,10 +19,11 @@ int runGenerate(const std::vector<std::string>& arguments) {
         if (const auto given = options.find(option)) inputs.push_back({option, *given});
     refuseOverwritingInputs(out, "out", inputs);
     const FormRecord input = readRecord(options.require("record"), options.find("form"));
+    const auto stores = openStores(options.find("database"));
     const engine::DocumentIdentity identity = app::documentIdentity(
-        loadSettings(options.find("settings")), chosenDentist(options.find("dentist"), input.record));
+        loadSettings(options.find("settings"), *stores), chosenDentist(options.find("dentist"), input.record));
     const std::string document = forms::generateForm(input.formKey, input.record, identity,
-                                                     templateBytes(options.find("template"), input.formKey));
+                                                     templateBytes(options.find("template"), input.formKey, *stores));
     // The document appears whole or not at all; a failed run leaves an existing file as it was.
     app::removeInterruptedWritesOf(out);
     app::writeFileAtomically(out, namesPdf(out) ? convertToPdf(document) : document);

@@ -6,7 +6,9 @@
 #include "app/platform/data_folder.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/stores/office_templates.hpp"
+#include "app/stores/postgres_stores.hpp"
 #include "app/stores/settings_store.hpp"
+#include "app/stores/shared_data.hpp"
 #include "cli/commands.hpp"
 #include "forms/catalogue.hpp"
 #include "forms/template_check.hpp"
@@ -55,25 +57,28 @@ std::optional<int64_t> chosenDentist(const std::optional<std::string>& dentistOp
     return std::nullopt;
 }
 
-Json loadSettings(const std::optional<std::string>& settingsOption) {
-    std::filesystem::path file;
-    if (settingsOption) {
-        // A file named on the command line must be there and readable; only the default may be absent.
-        file = *settingsOption;
-        if (!readJsonFile(file, "settings").is_object())
-            throw CommandError("settings " + file.string() + " is not a JSON object");
-    } else {
-        file = app::defaultDataFolder() / "settings.json";
-    }
+std::unique_ptr<app::Stores> openStores(const std::optional<std::string>& databaseOption) {
+    if (databaseOption) return std::make_unique<app::PostgresStores>(*databaseOption, false);
+    const std::filesystem::path folder = app::defaultDataFolder();
+    return app::openStores(folder, app::readSharedDataChoice(folder), false);
+}
+
+Json loadSettings(const std::optional<std::string>& settingsOption, app::Stores& stores) {
+    if (!settingsOption) return app::loadSettings(stores.settings());
+    // A file named on the command line must be there and readable.
+    const std::filesystem::path file = *settingsOption;
+    if (!readJsonFile(file, "settings").is_object())
+        throw CommandError("settings " + file.string() + " is not a JSON object");
     const app::SettingsStore store(file);
     return app::loadSettings(store);
 }
 
-// --template, else the office's own template in the data folder, else the built-in one. Another
+// --template, else the office's own template in the stores, else the built-in one. Another
 // template than the built-in one is checked against it first; a form without a built-in template
 // is left for the engine to refuse by name.
-std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey) {
-    if (!templateOption) return app::templateForGeneration(app::defaultDataFolder(), formKey, builtInTemplate(formKey));
+std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey,
+                          app::Stores& stores) {
+    if (!templateOption) return app::templateForGeneration(stores.templates(), formKey, builtInTemplate(formKey));
     std::string bytes = app::readFileBytes(*templateOption, app::maxTemplateBytes);
     if (forms::findCatalogueEntry(formKey)) forms::requireUsableTemplate(formKey, builtInTemplate(formKey), bytes);
     return bytes;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/stores/stores.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,11 +27,17 @@ FormRecord readRecord(const std::filesystem::path& file, const std::optional<std
 std::optional<int64_t> chosenDentist(const std::optional<std::string>& dentistOption,
                                      const nlohmann::ordered_json& record);
 
-// --settings, else the user's settings file; merged over the defaults.
-nlohmann::ordered_json loadSettings(const std::optional<std::string>& settingsOption);
+// Where settings and office templates come from: --database (a libpq connection string; "" leaves
+// everything to the PG* environment variables), else the choice made on the settings page: the
+// data folder or the office database.
+std::unique_ptr<app::Stores> openStores(const std::optional<std::string>& databaseOption);
 
-// --template (checked against the built-in one), else the office's template in the data folder,
-// else the form's built-in template.
-std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey);
+// --settings, else the stores' settings; merged over the defaults.
+nlohmann::ordered_json loadSettings(const std::optional<std::string>& settingsOption, app::Stores& stores);
+
+// --template (checked against the built-in one), else the office's template in the stores, else
+// the form's built-in template.
+std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey,
+                          app::Stores& stores);
 
 }

@@ -225,14 +225,13 @@ void checkSettingsRecord(const Json& record) {
     }
 }
 
-Json loadSettings(const SettingsStore& store) {
+Json loadSettings(const SettingsSource& store) {
     return mergeOverDefaults(store.get("settings").value_or(Json::object()));
 }
 
-void saveSettings(SettingsStore& store, Json record) {
+void saveSettings(SettingsSource& store, Json record) {
     checkSettingsRecord(record);
-    store.set("settings", std::move(record));
-    store.save();
+    store.put("settings", std::move(record));
 }
 
 std::optional<Json> defaultDentist(const Json& settings) {

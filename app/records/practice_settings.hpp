@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stores/settings_store.hpp"
+#include "app/stores/stores.hpp"
 #include "engine/identity.hpp"
 
 #include <nlohmann/json.hpp>
@@ -22,9 +22,9 @@ nlohmann::ordered_json mergeOverDefaults(const nlohmann::ordered_json& stored);
 void checkSettingsRecord(const nlohmann::ordered_json& record);
 
 // The store's "settings" over the defaults.
-nlohmann::ordered_json loadSettings(const SettingsStore& store);
-// Checks the record, sets "settings" and writes the file; throws on a bad record or a failed write.
-void saveSettings(SettingsStore& store, nlohmann::ordered_json record);
+nlohmann::ordered_json loadSettings(const SettingsSource& store);
+// Checks the record and stores it as "settings"; throws on a bad record or a failed write.
+void saveSettings(SettingsSource& store, nlohmann::ordered_json record);
 
 // None without dentists; else the dentist whose id is `default_dentist_id`, else the first.
 std::optional<nlohmann::ordered_json> defaultDentist(const nlohmann::ordered_json& settings);

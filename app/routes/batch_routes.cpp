@@ -147,7 +147,7 @@ void startRoute(RouteContext& context, const ApiRequest& request, ApiReply reply
     const std::filesystem::path folder = lettersFolder(context.files, combined);
     BatchRun run;
     run.formKey = batchForm;
-    run.identity = documentIdentity(loadSettings(context.settings), dentistId);
+    run.identity = documentIdentity(loadSettings(context.stores->settings()), dentistId);
     run.folder = folder;
     run.combined = true;
     FileAccess& files = context.files;

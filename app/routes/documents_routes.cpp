@@ -24,7 +24,7 @@ void generateRoute(RouteContext& context, const ApiRequest& request, ApiReply re
     auto dentistId = requestedDentist(body);
 
     auto packageBytes = officeOrBuiltInTemplate(context, formKey);
-    auto identity = documentIdentity(loadSettings(context.settings), dentistId);
+    auto identity = documentIdentity(loadSettings(context.stores->settings()), dentistId);
     auto document = forms::generateForm(formKey, record, identity, packageBytes);
     reply(bytesResponse(std::move(document), std::string(engine::textDocumentMediaType)));
 }
@@ -55,7 +55,7 @@ const Json& requestedRecord(const Json& body) {
 
 std::string officeOrBuiltInTemplate(const RouteContext& context, const std::string& formKey) {
     try {
-        return templateForGeneration(context.dataFolder, formKey, builtInTemplateBytes(context, formKey));
+        return templateForGeneration(context.stores->templates(), formKey, builtInTemplateBytes(context, formKey));
     } catch (const forms::TemplateRefused& refused) {
         throw ApiError(422, refused.what());
     }

@@ -7,7 +7,7 @@
 #include "app/routes/api_error.hpp"
 #include "app/services.hpp"
 #include "app/stores/file_access.hpp"
-#include "app/stores/settings_store.hpp"
+#include "app/stores/stores.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,7 +27,8 @@ namespace tessaline::app {
 // What every route handler may use: one per Application, alive as long as it is.
 struct RouteContext {
     std::filesystem::path dataFolder;
-    SettingsStore& settings;
+    // This computer's folder or the office database, as chosen; the shared-data routes replace it.
+    std::unique_ptr<Stores> stores;
     FileAccess& files;
     Dialogs& dialogs;
     Opener& opener;
@@ -102,5 +104,6 @@ void addDocumentRoutes(RouteTable& routes);    // documents_routes.cpp
 void addPrintRoutes(RouteTable& routes);       // print_routes.cpp
 void addTemplateRoutes(RouteTable& routes);    // templates_routes.cpp
 void addBatchRoutes(RouteTable& routes);       // batch_routes.cpp
+void addSharedDataRoutes(RouteTable& routes);  // shared_data_routes.cpp
 
 }

@@ -10,7 +10,7 @@ namespace {
 
 void loadRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     parseJsonBody(request);
-    auto settings = loadSettings(context.settings);
+    auto settings = loadSettings(context.stores->settings());
     auto dentist = defaultDentist(settings);
     reply(jsonResponse(Json{{"settings", settings}, {"default_dentist", dentist ? *dentist : Json(nullptr)}}));
 }
@@ -21,7 +21,7 @@ void saveRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
     if (record == body.end()) {
         throw ApiError(400, "The request has no \"settings\"");
     }
-    saveSettings(context.settings, *record);
+    saveSettings(context.stores->settings(), *record);
     reply(jsonResponse(Json::object()));
 }
 
@@ -34,7 +34,7 @@ void identityRoute(RouteContext& context, const ApiRequest& request, ApiReply re
         }
         dentistId = given->get<int64_t>();
     }
-    auto identity = documentIdentity(loadSettings(context.settings), dentistId);
+    auto identity = documentIdentity(loadSettings(context.stores->settings()), dentistId);
     Json logo = identity.logo ? Json{{"mime", identity.logo->mime}, {"b64", engine::encodeBase64(identity.logo->bytes)}}
                               : Json(nullptr);
     reply(jsonResponse(Json{{"name", identity.name},

@@ -8,6 +8,17 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// The version the form started from: {"name", "mtime"}, or none for a new form.
+std::optional<FileVersion> requestedBase(const Json& body) {
+    auto base = body.find("base");
+    if (base == body.end() || base->is_null()) return std::nullopt;
+    auto name = base->is_object() ? base->find("name") : base->end();
+    auto mtime = base->is_object() ? base->find("mtime") : base->end();
+    if (name == base->end() || !name->is_string() || mtime == base->end() || !mtime->is_number_integer())
+        throw ApiError(400, "The request's \"base\" must be {\"name\": text, \"mtime\": a whole number} or null");
+    return FileVersion{name->get<std::string>(), mtime->get<int64_t>()};
+}
+
 void saveRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto body = parseJsonBody(request);
     auto formKey = requireString(body, "template");
@@ -20,14 +31,15 @@ void saveRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
         throw ApiError(400, "The request's \"data\" must be a JSON object");
     }
     if (auto problem = forms::signatureProblem(*data)) throw ApiError(400, *problem);
-    auto name = saveSubmission(context.dataFolder, formKey, patientName, *data, context.clock.nowMilliseconds());
-    reply(jsonResponse(Json{{"name", name}}));
+    const SavedFile saved = context.stores->patientFiles().save(formKey, patientName, *data,
+                                                                context.clock.nowMilliseconds(), requestedBase(body));
+    reply(jsonResponse(Json{{"name", saved.name}, {"mtime", saved.mtime}, {"kept_both", saved.keptBoth}}));
 }
 
 void listRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     parseJsonBody(request);
     auto summaries = Json::array();
-    for (const auto& summary : listSubmissions(context.dataFolder)) {
+    for (const auto& summary : context.stores->patientFiles().list()) {
         summaries.push_back(summaryJson(summary));
     }
     reply(jsonResponse(summaries));
@@ -35,13 +47,19 @@ void listRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
 
 void loadRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto body = parseJsonBody(request);
-    reply(jsonResponse(loadSubmission(context.dataFolder, requireString(body, "name"))));
+    reply(jsonResponse(context.stores->patientFiles().load(requireString(body, "name"))));
 }
 
 void deleteRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     auto body = parseJsonBody(request);
-    deleteSubmission(context.dataFolder, requireString(body, "name"));
+    context.stores->patientFiles().remove(requireString(body, "name"));
     reply(jsonResponse(Json::object()));
+}
+
+// Cheap enough to ask several times a second: the home page lists again when the count moved.
+void changesRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
+    parseJsonBody(request);
+    reply(jsonResponse(Json{{"count", context.stores->patientFiles().changeCount()}}));
 }
 
 }
@@ -51,6 +69,7 @@ void addSubmissionRoutes(RouteTable& routes) {
     routes.add("POST", "/api/submissions/list", listRoute);
     routes.add("POST", "/api/submissions/load", loadRoute);
     routes.add("POST", "/api/submissions/delete", deleteRoute);
+    routes.add("POST", "/api/submissions/changes", changesRoute);
 }
 
 }

@@ -24,7 +24,7 @@ void listRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
     for (const forms::CatalogueEntry& form : forms::formCatalogue())
         rows.push_back({{"key", form.key},
                         {"title", form.title},
-                        {"modified", timeOrNull(officeTemplateTime(context.dataFolder, form.key))}});
+                        {"modified", timeOrNull(context.stores->templates().modified(form.key))}});
     reply(jsonResponse(rows));
 }
 
@@ -35,7 +35,7 @@ void exportRoute(RouteContext& context, const ApiRequest& request, ApiReply repl
     const std::string key = requestedForm(body);
     const std::string path = requireString(body, "path");
     context.files.resolveForSaving(path);
-    std::optional<std::string> office = readOfficeTemplate(context.dataFolder, key);
+    std::optional<std::string> office = context.stores->templates().read(key);
     context.files.saveBytes(path, office ? *office : builtInTemplateBytes(context, key));
     reply(jsonResponse(Json::object()));
 }
@@ -46,12 +46,12 @@ void useRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) 
     const std::string key = requestedForm(body);
     const std::string officeBytes = context.files.readBytes(requireString(body, "path"), maxTemplateBytes);
     const auto findings =
-        bringInOfficeTemplate(context.dataFolder, key, builtInTemplateBytes(context, key), officeBytes);
+        bringInOfficeTemplate(context.stores->templates(), key, builtInTemplateBytes(context, key), officeBytes);
     reply(jsonResponse(Json{{"findings", findings}}));
 }
 
 void restoreRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
-    removeOfficeTemplate(context.dataFolder, requestedForm(parseJsonBody(request)));
+    context.stores->templates().remove(requestedForm(parseJsonBody(request)));
     reply(jsonResponse(Json::object()));
 }
 

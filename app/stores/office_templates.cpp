@@ -24,7 +24,47 @@ std::filesystem::path officeTemplateFile(const std::filesystem::path& dataFolder
 }
 
 std::optional<std::string> readOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey) {
-    const std::filesystem::path file = officeTemplateFile(dataFolder, formKey);
+    return FolderTemplates(dataFolder).read(formKey);
+}
+
+std::string templateForGeneration(const std::filesystem::path& dataFolder, std::string_view formKey,
+                                  std::string builtInBytes) {
+    FolderTemplates store(dataFolder);
+    return templateForGeneration(store, formKey, std::move(builtInBytes));
+}
+
+std::string templateForGeneration(TemplateStore& store, std::string_view formKey, std::string builtInBytes) {
+    if (!forms::findCatalogueEntry(formKey)) return builtInBytes;
+    std::optional<std::string> office = store.read(formKey);
+    if (!office) return builtInBytes;
+    forms::requireUsableTemplate(formKey, builtInBytes, *office);
+    return std::move(*office);
+}
+
+std::optional<int64_t> officeTemplateTime(const std::filesystem::path& dataFolder, std::string_view formKey) {
+    return FolderTemplates(dataFolder).modified(formKey);
+}
+
+std::vector<std::string> bringInOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey,
+                                               std::string_view builtInBytes, std::string_view officeBytes) {
+    FolderTemplates store(dataFolder);
+    return bringInOfficeTemplate(store, formKey, builtInBytes, officeBytes);
+}
+
+std::vector<std::string> bringInOfficeTemplate(TemplateStore& store, std::string_view formKey,
+                                               std::string_view builtInBytes, std::string_view officeBytes) {
+    if (!forms::findCatalogueEntry(formKey)) throw std::invalid_argument("unknown template: " + std::string(formKey));
+    std::vector<std::string> findings = forms::checkOfficeTemplate(formKey, builtInBytes, officeBytes);
+    if (findings.empty()) store.write(formKey, officeBytes);
+    return findings;
+}
+
+void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey) {
+    FolderTemplates(dataFolder).remove(formKey);
+}
+
+std::optional<std::string> FolderTemplates::read(std::string_view formKey) {
+    const std::filesystem::path file = officeTemplateFile(dataFolder_, formKey);
     std::string bytes;
     const FileRead read = readRegularFile(file, bytes, maxTemplateBytes);
     if (read.status.kind == FileStatus::Kind::missing) return std::nullopt;
@@ -35,17 +75,8 @@ std::optional<std::string> readOfficeTemplate(const std::filesystem::path& dataF
     return bytes;
 }
 
-std::string templateForGeneration(const std::filesystem::path& dataFolder, std::string_view formKey,
-                                  std::string builtInBytes) {
-    if (!forms::findCatalogueEntry(formKey)) return builtInBytes;
-    std::optional<std::string> office = readOfficeTemplate(dataFolder, formKey);
-    if (!office) return builtInBytes;
-    forms::requireUsableTemplate(formKey, builtInBytes, *office);
-    return std::move(*office);
-}
-
-std::optional<int64_t> officeTemplateTime(const std::filesystem::path& dataFolder, std::string_view formKey) {
-    const std::filesystem::path file = officeTemplateFile(dataFolder, formKey);
+std::optional<int64_t> FolderTemplates::modified(std::string_view formKey) {
+    const std::filesystem::path file = officeTemplateFile(dataFolder_, formKey);
     if (!regularFileStatus(file).done()) return std::nullopt;
     std::error_code error;
     const auto written = std::filesystem::last_write_time(file, error);
@@ -54,18 +85,14 @@ std::optional<int64_t> officeTemplateTime(const std::filesystem::path& dataFolde
     return std::chrono::duration_cast<std::chrono::milliseconds>(since1970).count();
 }
 
-std::vector<std::string> bringInOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey,
-                                               std::string_view builtInBytes, std::string_view officeBytes) {
-    const std::filesystem::path file = officeTemplateFile(dataFolder, formKey);
-    std::vector<std::string> findings = forms::checkOfficeTemplate(formKey, builtInBytes, officeBytes);
-    if (!findings.empty()) return findings;
+void FolderTemplates::write(std::string_view formKey, std::string_view bytes) {
+    const std::filesystem::path file = officeTemplateFile(dataFolder_, formKey);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         throw FileError(FileError::Kind::failed,
                         "cannot make the folder " + file.parent_path().string() + ": " + error.message());
-    writeFileAtomically(file, officeBytes);
-    return findings;
+    writeFileAtomically(file, bytes);
 }
 
 void removeInterruptedTemplateWrites(const std::filesystem::path& dataFolder) {
@@ -73,8 +100,8 @@ void removeInterruptedTemplateWrites(const std::filesystem::path& dataFolder) {
                             [](std::string_view target) { return target.ends_with(templateExtension); });
 }
 
-void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey) {
-    const std::filesystem::path file = officeTemplateFile(dataFolder, formKey);
+void FolderTemplates::remove(std::string_view formKey) {
+    const std::filesystem::path file = officeTemplateFile(dataFolder_, formKey);
     const FileStatus removed = removeFile(file);
     if (!removed.done() && removed.kind != FileStatus::Kind::missing)
         throw FileError(FileError::Kind::failed,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/stores/stores.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,5 +43,23 @@ void removeInterruptedTemplateWrites(const std::filesystem::path& dataFolder);
 
 // Removes the office's own template of the form, if any: the built-in one serves again.
 void removeOfficeTemplate(const std::filesystem::path& dataFolder, std::string_view formKey);
+
+// The same over any store of office templates.
+std::string templateForGeneration(TemplateStore& store, std::string_view formKey, std::string builtInBytes);
+std::vector<std::string> bringInOfficeTemplate(TemplateStore& store, std::string_view formKey,
+                                               std::string_view builtInBytes, std::string_view officeBytes);
+
+// The office templates of this computer's data folder.
+class FolderTemplates : public TemplateStore {
+public:
+    explicit FolderTemplates(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    std::optional<std::string> read(std::string_view formKey) override;
+    std::optional<int64_t> modified(std::string_view formKey) override;
+    void write(std::string_view formKey, std::string_view bytes) override;
+    void remove(std::string_view formKey) override;
+
+private:
+    std::filesystem::path dataFolder_;
+};
 
 }

@@ -269,7 +269,7 @@ std::string submissionFileName(std::string_view formKey, std::string_view patien
 std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_view formKey,
                            std::string_view patientName, const nlohmann::ordered_json& record,
                            int64_t nowMilliseconds) {
-    if (!isFormKey(formKey)) throw FileError(FileError::Kind::refused, "Not a form key: " + quoted(formKey));
+    checkFormKey(formKey);
     if (!record.is_object()) failed("The form data is not a JSON object");
     ensureSubmissionsDir(dataFolder);
     const auto folder = submissionsFolder(dataFolder);
@@ -316,6 +316,10 @@ std::vector<SubmissionSummary> listSubmissions(const std::filesystem::path& data
     return summaries;
 }
 
+void checkFormKey(std::string_view key) {
+    if (!isFormKey(key)) throw FileError(FileError::Kind::refused, "Not a form key: " + quoted(key));
+}
+
 void checkSubmissionName(std::string_view name) {
     const bool bare = name.size() > jsonExtension.size() && endsWith(name, jsonExtension) &&
                       name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
@@ -358,5 +362,17 @@ nlohmann::ordered_json summaryJson(const SubmissionSummary& summary) {
     json["mtime"] = summary.mtime;
     return json;
 }
+
+SavedFile FolderPatientFiles::save(std::string_view formKey, std::string_view patientName,
+                                   const nlohmann::ordered_json& record, int64_t nowMilliseconds,
+                                   const std::optional<FileVersion>&) {
+    return {saveSubmission(dataFolder_, formKey, patientName, record, nowMilliseconds), nowMilliseconds, false};
+}
+
+std::vector<SubmissionSummary> FolderPatientFiles::list() { return listSubmissions(dataFolder_); }
+
+nlohmann::ordered_json FolderPatientFiles::load(std::string_view name) { return loadSubmission(dataFolder_, name); }
+
+void FolderPatientFiles::remove(std::string_view name) { deleteSubmission(dataFolder_, name); }
 
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/platform/atomic_file.hpp"
+#include "app/stores/stores.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +18,6 @@ namespace tessaline::app {
 
 // Every operation fails with FileError: `refused` for a name that is not a patient file's,
 // `missing` for a file that is not there, `failed` with the system's or the parser's text otherwise.
-
-// One listed patient file: its name in the folder and the members the home page shows.
-struct SubmissionSummary {
-    std::string name;
-    std::string templateKey;  // the file's `template`, "" when missing
-    std::string patientName;  // the file's `patient_name`, "" when missing
-    int64_t mtime = 0;        // milliseconds since 1970-01-01 UTC, 0 when missing
-};
 
 // <data folder>/submissions
 std::filesystem::path submissionsFolder(const std::filesystem::path& dataFolder);
@@ -54,9 +49,27 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
 
 void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name);
 
+// Fails (refused) unless `key` is a form key: a to z, 0 to 9 and "_", not empty.
+void checkFormKey(std::string_view key);
+
 // Fails unless `name` is a bare "*.json" file name: no separators, no "..", no NUL.
 void checkSubmissionName(std::string_view name);
 
 nlohmann::ordered_json summaryJson(const SubmissionSummary& summary);
+
+// The patient files of this computer's data folder. Only this computer writes them, so a save
+// replaces the same patient's file of the day whatever version the form started from.
+class FolderPatientFiles : public PatientFileStore {
+public:
+    explicit FolderPatientFiles(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    SavedFile save(std::string_view formKey, std::string_view patientName, const nlohmann::ordered_json& record,
+                   int64_t nowMilliseconds, const std::optional<FileVersion>& base) override;
+    std::vector<SubmissionSummary> list() override;
+    nlohmann::ordered_json load(std::string_view name) override;
+    void remove(std::string_view name) override;
+
+private:
+    std::filesystem::path dataFolder_;
+};
 
 }

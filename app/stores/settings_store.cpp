@@ -72,6 +72,11 @@ void SettingsStore::set(const std::string& key, nlohmann::ordered_json value) {
     autoSaveWake_.notify_all();
 }
 
+void SettingsStore::put(const std::string& key, nlohmann::ordered_json value) {
+    set(key, std::move(value));
+    save();
+}
+
 void SettingsStore::save() {
     // Holding the write lock while taking the snapshot keeps writes in the order of their snapshots.
     std::lock_guard writeLock(writeMutex_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/stores/stores.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -20,15 +22,17 @@ std::string formatSettingsFile(const nlohmann::ordered_json& store);
 // Opening never fails: a missing, unreadable or malformed file gives an empty store, which the
 // next save replaces. `set` schedules a save after `autoSaveDelay`; `save` writes now.
 // Writes never interleave and always carry the newest values.
-class SettingsStore {
+class SettingsStore : public SettingsSource {
 public:
     explicit SettingsStore(std::filesystem::path file,
                            std::chrono::milliseconds autoSaveDelay = std::chrono::milliseconds(300));
-    ~SettingsStore();  // writes a pending auto-save
+    ~SettingsStore() override;  // writes a pending auto-save
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    std::optional<nlohmann::ordered_json> get(const std::string& key) const;
+    std::optional<nlohmann::ordered_json> get(const std::string& key) const override;
+    // `set` and `save`.
+    void put(const std::string& key, nlohmann::ordered_json value) override;
     void set(const std::string& key, nlohmann::ordered_json value);
     // Creates the folder if needed and replaces the file atomically; throws FileError carrying
     // the system's error text.

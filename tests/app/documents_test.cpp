@@ -2,6 +2,7 @@
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 #include "app/stores/file_names.hpp"
+#include "app/stores/folder_stores.hpp"
 #include "app/stores/office_templates.hpp"
 #include "engine/package.hpp"
 #include "forms/dispatch.hpp"
@@ -132,7 +133,6 @@ protected:
     }
 
     TemporaryFolder folder;
-    SettingsStore settings{folder.path() / "settings.json"};
     FileAccess files{folder.path()};
     NoDialogs dialogs;
     NoOpener opener;
@@ -140,7 +140,7 @@ protected:
     std::map<std::string, std::string, std::less<>> templates;
     std::vector<std::string> lookedUp;
     RouteContext context{folder.path(),
-                         settings,
+                         std::make_unique<FolderStores>(folder.path()),
                          files,
                          dialogs,
                          opener,
@@ -208,7 +208,7 @@ TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
     // The letter fill writes only where it finds its paragraphs, so the fixture template serves for it.
     const std::string formKey = "consent_form";
     templates["/templates/" + formKey + ".ott"] = fixtureTemplate();
-    saveSettings(settings, twoDentists("Maple & Co Dental"));
+    saveSettings(context.stores->settings(), twoDentists("Maple & Co Dental"));
 
     struct Case {
         Json dentistId;
@@ -225,7 +225,7 @@ TEST_F(DocumentRouteTest, DocumentCarriesTheIdentityOfTheChosenDentist) {
         EXPECT_NE(content.find("Maple &amp; Co Dental"), std::string::npos) << content;
     }
 
-    saveSettings(settings, twoDentists("Birch Dental"));
+    saveSettings(context.stores->settings(), twoDentists("Birch Dental"));
     auto response = generate(Json{{"template", formKey}, {"data", Json::object()}});
     ASSERT_EQ(response.status, 200) << response.body;
     EXPECT_NE(contentOf(response.body).find("Birch Dental"), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(DocumentRouteTest, EngineDataIsTheFormsConversionOfTheRecord) {
     auto response = generate(Json{{"template", formKey}, {"data", record}, {"dentist_id", nullptr}});
     ASSERT_EQ(response.status, 200) << response.body;
 
-    auto identity = documentIdentity(loadSettings(settings), std::nullopt);
+    auto identity = documentIdentity(loadSettings(context.stores->settings()), std::nullopt);
     auto converted = tessaline::forms::generateForm(formKey, record, identity, fixture);
     auto unconverted = tessaline::forms::generateFormDocument(fixture, formKey, record, identity);
     EXPECT_EQ(contentOf(response.body), contentOf(converted));
@@ -269,7 +269,7 @@ std::string officeTemplate(const std::string& from, const std::string& to) {
 // template that would fill wrongly is refused with its findings, and no document is made.
 TEST_F(DocumentRouteTest, OfficeTemplateInTheDataFolderIsUsedOnceItPassesItsCheck) {
     templates["/templates/consent_form.ott"] = fixtureTemplate();
-    saveSettings(settings, twoDentists("Maple Dental"));
+    saveSettings(context.stores->settings(), twoDentists("Maple Dental"));
     std::filesystem::create_directories(folder.path() / "templates");
     const Json request{{"template", "consent_form"}, {"data", Json::object()}};
 

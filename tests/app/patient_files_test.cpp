@@ -426,7 +426,7 @@ protected:
 
 TEST_F(SubmissionRoutes, SaveListLoadAndDelete) {
     EXPECT_EQ(post("save", R"({"template": "crown_pred", "patient_name": "Zoë Lee", "data": {"b": 1, "a": "é"}})"),
-              R"(200 {"name":"crown_pred_zoe-lee_2024-03-05.json"})");
+              R"(200 {"name":"crown_pred_zoe-lee_2024-03-05.json","mtime":1709683199999,"kept_both":false})");
     EXPECT_EQ(post("list", "{}"), R"(200 [{"name":"crown_pred_zoe-lee_2024-03-05.json","template":"crown_pred",)"
                                   R"("patient_name":"Zoë Lee","mtime":1709683199999}])");
     EXPECT_EQ(post("load", R"({"name": "crown_pred_zoe-lee_2024-03-05.json"})"),

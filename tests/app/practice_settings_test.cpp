@@ -1,4 +1,5 @@
 #include "app/records/practice_settings.hpp"
+#include "app/stores/settings_store.hpp"
 
 #include "app/routes/api_error.hpp"
 #include "engine/base64.hpp"

@@ -7,7 +7,7 @@ import { readFile, writeFile } from './files';
 import { openWithDefaultApplication } from './opener';
 import { savePrintAsPdf } from './print';
 import { loadSettings, readSettings, saveSettings, type Settings } from './settings';
-import { deleteSubmission, listSubmissions, loadSubmission, saveSubmission } from './submissions';
+import { deleteSubmission, listSubmissions, loadSubmission, patientFileChanges, saveSubmission } from './submissions';
 import { exportTemplate, listTemplates, restoreTemplate, useTemplate } from './templates';
 
 const settings: Settings = {
@@ -77,10 +77,18 @@ it.each([
   {
     call: () => saveSubmission('crown_pred', 'Ann Lee', { patient: { name: 'Ann Lee' } }),
     url: '/api/submissions/save',
-    body: { template: 'crown_pred', patient_name: 'Ann Lee', data: { patient: { name: 'Ann Lee' } } },
-    reply: { name: 'crown_pred_ann-lee_2024-03-05.json' },
-    result: 'crown_pred_ann-lee_2024-03-05.json',
+    body: { template: 'crown_pred', patient_name: 'Ann Lee', data: { patient: { name: 'Ann Lee' } }, base: null },
+    reply: { name: 'crown_pred_ann-lee_2024-03-05.json', mtime: 5, kept_both: false },
+    result: { name: 'crown_pred_ann-lee_2024-03-05.json', mtime: 5, kept_both: false },
   },
+  {
+    call: () => saveSubmission('consent', 'Bo', {}, { name: 'consent_bo_2024-03-05.json', mtime: 7 }),
+    url: '/api/submissions/save',
+    body: { template: 'consent', patient_name: 'Bo', data: {}, base: { name: 'consent_bo_2024-03-05.json', mtime: 7 } },
+    reply: { name: 'consent_bo_2024-03-05-2.json', mtime: 9, kept_both: true },
+    result: { name: 'consent_bo_2024-03-05-2.json', mtime: 9, kept_both: true },
+  },
+  { call: () => patientFileChanges(), url: '/api/submissions/changes', body: {}, reply: { count: 4 }, result: 4 },
   { call: () => listSubmissions(), url: '/api/submissions/list', body: {}, reply: [], result: [] },
   {
     call: () => loadSubmission('a.json'),

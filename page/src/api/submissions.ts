@@ -1,5 +1,5 @@
-// Patient files in the data folder's "submissions" folder; naming, listing order and skipping of
-// broken files are the host's.
+// Patient files, in this computer's data folder or the office database; naming, listing order and
+// skipping of broken files are the host's.
 import { callHost } from './bridge';
 
 export interface SubmissionSummary {
@@ -13,14 +13,25 @@ export interface PatientFile extends SubmissionSummary {
   data: Record<string, unknown>;
 }
 
-// Answers the file name the record was saved under.
+/** The version of a patient file a form opened or last saved. */
+export interface FileVersion {
+  name: string;
+  mtime: number;
+}
+
+export interface SavedFile extends FileVersion {
+  /** Another computer changed the file since `base`: its version is kept and this one saved beside it. */
+  kept_both: boolean;
+}
+
+// `base` is the version the form started from; null for a new form.
 export async function saveSubmission(
   template: string,
   patientName: string,
   data: Record<string, unknown>,
-): Promise<string> {
-  const answer = await callHost<{ name: string }>('submissions/save', { template, patient_name: patientName, data });
-  return answer.name;
+  base: FileVersion | null = null,
+): Promise<SavedFile> {
+  return callHost<SavedFile>('submissions/save', { template, patient_name: patientName, data, base });
 }
 
 // Newest first.
@@ -34,4 +45,10 @@ export async function loadSubmission(name: string): Promise<PatientFile> {
 
 export async function deleteSubmission(name: string): Promise<void> {
   await callHost('submissions/delete', { name });
+}
+
+/** Moves whenever another computer may have saved or deleted a patient file. */
+export async function patientFileChanges(): Promise<number> {
+  const answer = await callHost<{ count: number }>('submissions/changes');
+  return answer.count;
 }

@@ -170,8 +170,8 @@ beforeEach(() => {
   answers = {
     'settings/load': { settings, default_dentist: dentists[1] },
     'submissions/list': patientFiles,
-    'submissions/load': { name: patientFiles[0].name, template: 'test_form', data: storedRecord },
-    'submissions/save': { name: 'test_form_ann-lee_2024-03-06-2.json' },
+    'submissions/load': { name: patientFiles[0].name, template: 'test_form', mtime: 41, data: storedRecord },
+    'submissions/save': { name: 'test_form_ann-lee_2024-03-06-2.json', mtime: 50, kept_both: false },
     'documents/generate': odtBytes,
     'dialog/save': { path: documentPath },
     'files/write': {},
@@ -382,7 +382,12 @@ describe('generate', () => {
       items: [{ what: '' }],
       dentist_id: 2,
     };
-    expect(bodyOf('submissions/save')).toEqual({ template: 'test_form', patient_name: 'Ann Lee', data: record });
+    expect(bodyOf('submissions/save')).toEqual({
+      template: 'test_form',
+      patient_name: 'Ann Lee',
+      data: record,
+      base: null,
+    });
     expect(bodyOf('documents/generate')).toEqual({ template: 'test_form', data: record, dentist_id: 2 });
     expect(bodyOf('dialog/save')).toEqual({
       default_name: 'test_form_ann-lee_2024-03-06-2.odt',
@@ -398,6 +403,25 @@ describe('generate', () => {
     expect(scrollIntoView).toHaveBeenCalledWith({ behavior: 'smooth', block: 'nearest' });
     expect(scrollIntoView.mock.contexts[0]).toBe(element('#result'));
     expect(console.error).not.toHaveBeenCalled();
+  });
+
+  // Each save names the version the form started from: the file it was loaded from, then the one it
+  // saved last. A version another computer saved meanwhile is kept, and the status line says so.
+  it('saves over the version it started from and says when both versions were kept', async () => {
+    await renderPage(patientFiles[0].name);
+    calls = [];
+    await generateNow();
+    expect(bodyOf('submissions/save')).toMatchObject({ base: { name: patientFiles[0].name, mtime: 41 } });
+    answers['submissions/save'] = { name: 'test_form_ann-lee_2024-03-06-3.json', mtime: 60, kept_both: true };
+    calls = [];
+    await generateNow();
+    expect(bodyOf('submissions/save')).toMatchObject({
+      base: { name: 'test_form_ann-lee_2024-03-06-2.json', mtime: 50 },
+    });
+    expect(status().text).toBe(
+      'Document ready. Another version of this patient’s file was saved on another computer meanwhile: ' +
+        'both are kept, this one as test_form_ann-lee_2024-03-06-3.json.',
+    );
   });
 
   it('signs with the picked dentist', async () => {
@@ -420,7 +444,7 @@ describe('generate', () => {
 
   it('without dentists leaves dentist_id out, and without a name saves under "patient"', async () => {
     answers['settings/load'] = { settings: { ...settings, dentists: [] }, default_dentist: null };
-    answers['submissions/save'] = { name: 'test_form_patient_2024-03-06.json' };
+    answers['submissions/save'] = { name: 'test_form_patient_2024-03-06.json', mtime: 50, kept_both: false };
     await renderPage();
     fill('reason', 'Check-up');
     await generateNow();

@@ -42,6 +42,7 @@ export async function renderFormPage(main: HTMLElement, formKey: string, loadNam
     main,
     form: pageElement<HTMLFormElement>(main, 'main-form'),
     lastDocumentPath: null,
+    savedVersion: null,
   };
 
   wireRepeatButtons(page.form);
@@ -71,6 +72,7 @@ async function prefillFromPatientFile(page: FormPage, name: string): Promise<boo
   try {
     const file = await loadSubmission(name);
     page.definition.prefill(page.form, recordOf(file.data));
+    page.savedVersion = { name, mtime: file.mtime };
     return true;
   } catch (error) {
     showStatus(page, 'error', `Could not load ${name}: ${errorText(error)}`);

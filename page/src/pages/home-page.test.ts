@@ -1,13 +1,18 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deleteSubmission, listSubmissions, type SubmissionSummary } from '../api/submissions';
+import { deleteSubmission, listSubmissions, patientFileChanges, type SubmissionSummary } from '../api/submissions';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { renderHomePage } from './home-page';
 
-vi.mock('../api/submissions', () => ({ listSubmissions: vi.fn(), deleteSubmission: vi.fn() }));
+vi.mock('../api/submissions', () => ({
+  listSubmissions: vi.fn(),
+  deleteSubmission: vi.fn(),
+  patientFileChanges: vi.fn(),
+}));
 
 const listing = vi.mocked(listSubmissions);
+const changes = vi.mocked(patientFileChanges);
 const deletion = vi.mocked(deleteSubmission);
 
 function form(key: string, title: string, icon = '🦷', subtitle = `${title} form`): FormDefinition {
@@ -42,6 +47,7 @@ beforeAll(() => {
 let main: HTMLElement;
 beforeEach(() => {
   vi.resetAllMocks();
+  changes.mockResolvedValue(0);
   main = document.createElement('main');
   document.body.replaceChildren(main);
 });
@@ -180,11 +186,15 @@ describe('page markup', () => {
     listing.mockRejectedValue(new Error('permission denied: <submissions>'));
     await renderHomePage(main);
     const flash = query('.recent-files .flash.error');
-    expect(flash.textContent).toBe('Could not read saved files: permission denied: <submissions>');
-    expect(flash.children).toHaveLength(0);
+    expect(flash.textContent).toBe('Could not read saved files: permission denied: <submissions> Try again');
     expect(query('.recent-controls').hidden).toBe(true);
     expect(count()).toBe('(0)');
     expect(emptyState()).toEqual({ shown: true, text: 'No patient files yet — pick a form above to create one.' });
+
+    listing.mockResolvedValue(structuredClone(fourFiles));
+    query('#file-retry').click();
+    await vi.waitFor(() => expect(count()).toBe('(4)'));
+    expect(main.querySelector('.flash.error')).toBeNull();
   });
 
   it('shows hostile names as text and runs nothing', async () => {
@@ -413,5 +423,40 @@ describe('a long list', () => {
     main.remove();
     window.dispatchEvent(new Event('scroll'));
     expect(removed.mock.calls.map(([type]) => type)).toEqual(['scroll', 'resize']);
+  });
+});
+
+// Another computer's saves and deletes show without a reload; the search, sort and scroll stay.
+describe('live refresh', () => {
+  it('lists again when the change count moves, keeping the search and the sort', async () => {
+    await render();
+    search('a');
+    choose('#file-sort', 'patient-asc');
+    const before = shownNames();
+    const kept = rows()[0];
+    listing.mockResolvedValue([
+      { name: 'consent_ada-ng_2024-03-06.json', template: 'consent', patient_name: 'Ada Ng', mtime: 1_709_700_000_000 },
+      ...structuredClone(fourFiles.slice(0, 3)),
+    ]);
+    changes.mockResolvedValue(1);
+    await vi.waitFor(() => expect(shownNames()).toContain('consent_ada-ng_2024-03-06.json'), { timeout: 2000 });
+    expect(before).toEqual(['crown_pred_patient_2024-03-03.json', 'crown_pred_ann-lee_2024-03-05.json']);
+    expect(shownNames()).toEqual([
+      'crown_pred_patient_2024-03-03.json',
+      'consent_ada-ng_2024-03-06.json',
+      'crown_pred_ann-lee_2024-03-05.json',
+    ]);
+    expect(count()).toBe('(3 of 4)');
+    expect(query<HTMLInputElement>('#file-search').value).toBe('a');
+    expect(query<HTMLSelectElement>('#file-sort').value).toBe('patient-asc');
+    expect(rows()).toContain(kept);
+  });
+
+  it('draws the page again once files appear in an empty list', async () => {
+    await render([]);
+    listing.mockResolvedValue(structuredClone(fourFiles));
+    changes.mockResolvedValue(3);
+    await vi.waitFor(() => expect(count()).toBe('(4)'), { timeout: 2000 });
+    expect(query('.recent-controls').hidden).toBe(false);
   });
 });

@@ -1,6 +1,6 @@
 // The start page: a card per registered form, then the patient files with search, sort, form
 // filter, "Edit" links and deletion.
-import { listSubmissions, type SubmissionSummary } from '../api/submissions';
+import { listSubmissions, patientFileChanges, type SubmissionSummary } from '../api/submissions';
 import { errorText } from '../base/error-text';
 import { allForms } from '../toolkit/registry';
 import { deleteFileOfButton } from './home/delete-file';
@@ -14,9 +14,19 @@ import {
   type FileListView,
 } from './home/file-list-view';
 import { homePageMarkup } from './home/home-markup';
+import { followChanges, replaceFiles } from './home/live-refresh';
 import { isSortOrder } from './home/sort-orders';
 
-export async function renderHomePage(main: HTMLElement): Promise<void> {
+interface Controls {
+  query: string;
+  filter: string;
+  order: string;
+}
+
+// `kept`: the search, filter and sort of the page this one replaces, when it is drawn again.
+export async function renderHomePage(main: HTMLElement, kept?: Controls): Promise<void> {
+  // Asked before the listing (the program answers in order), so no change between them goes unseen.
+  const counted = patientFileChanges().catch(() => null);
   let summaries: SubmissionSummary[] = [];
   let listingError: string | null = null;
   try {
@@ -34,6 +44,11 @@ export async function renderHomePage(main: HTMLElement): Promise<void> {
   const search = part<HTMLInputElement>(main, '#file-search');
   const sort = part<HTMLSelectElement>(main, '#file-sort');
   const filter = part<HTMLSelectElement>(main, '#file-template');
+  if (kept !== undefined) {
+    search.value = kept.query;
+    filter.value = kept.filter;
+    sort.value = kept.order;
+  }
   const update = () =>
     updateFileListView(view, {
       query: search.value,
@@ -41,6 +56,29 @@ export async function renderHomePage(main: HTMLElement): Promise<void> {
       order: isSortOrder(sort.value) ? sort.value : 'mtime-desc',
     });
 
+  if (kept !== undefined) {
+    update();
+  }
+  let following = true;
+  const drawAgain = async () => {
+    following = false;
+    await renderHomePage(main, { query: search.value, filter: filter.value, order: sort.value });
+  };
+  main.querySelector('#file-retry')?.addEventListener('click', () => void drawAgain());
+  followChanges(
+    () => following && main.isConnected,
+    await counted,
+    async () => {
+      const fresh = (await listSubmissions()).map(describeFile);
+      // The empty and failed states have markup of their own: those pages are drawn again whole.
+      if (listingError !== null || fresh.length === 0 || view.rows.length === 0) {
+        await drawAgain();
+        return;
+      }
+      replaceFiles(view, fresh);
+      update();
+    },
+  );
   search.addEventListener('input', update);
   sort.addEventListener('change', update);
   filter.addEventListener('change', update);

@@ -7,6 +7,7 @@ import { errorText } from '../base/error-text';
 import { escapeHtml } from '../base/escape-html';
 import { bytesToBase64, hasLogo, LOGO_FILTERS, logoMime, logoPreviewMarkup } from './settings/logo';
 import { dentistRowMarkup, settingsPageMarkup, type DentistField } from './settings/settings-markup';
+import { renderSharedDataSection, sharedDataSectionMarkup } from './settings/shared-data-section';
 import { renderTemplatesSection } from './settings/templates-section';
 import { addDentist, removeDentist, settingsToSave, workingCopyOf, type PracticeFields } from './settings/working-copy';
 
@@ -20,7 +21,19 @@ interface SettingsPage {
 }
 
 export async function renderSettingsPage(main: HTMLElement, refreshBranding: () => Promise<void>): Promise<void> {
-  const copy = workingCopyOf(await loadSettings());
+  let copy: Settings;
+  try {
+    copy = workingCopyOf(await loadSettings());
+  } catch (error) {
+    // Where the settings live can still be changed: an office database that cannot be reached is
+    // left from here.
+    main.innerHTML =
+      '<h1 class="page-title">Settings</h1>' +
+      `<div class="flash error">Could not read the practice settings: ${escapeHtml(errorText(error))}</div>` +
+      sharedDataSectionMarkup();
+    await renderSharedDataSection(part(main, '#shared-data-section'));
+    return;
+  }
   main.innerHTML = settingsPageMarkup(copy);
   const form = part<HTMLFormElement>(main, '#practice-form');
   const page: SettingsPage = {
@@ -40,7 +53,10 @@ export async function renderSettingsPage(main: HTMLElement, refreshBranding: () 
     event.preventDefault();
     void save(page, refreshBranding);
   });
-  await renderTemplatesSection(part(main, '#templates-section'));
+  await Promise.all([
+    renderTemplatesSection(part(main, '#templates-section')),
+    renderSharedDataSection(part(main, '#shared-data-section')),
+  ]);
 }
 
 function wireDentistRows(page: SettingsPage): void {

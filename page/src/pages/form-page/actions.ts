@@ -5,7 +5,7 @@ import { writeFile } from '../../api/files';
 import { openWithDefaultApplication } from '../../api/opener';
 import { savePrintAsPdf } from '../../api/print';
 import { loadSettings } from '../../api/settings';
-import { saveSubmission } from '../../api/submissions';
+import { saveSubmission, type FileVersion, type SavedFile } from '../../api/submissions';
 import type { FormRecord } from '../../base/coercions';
 import { errorText } from '../../base/error-text';
 import { buildPrintDocument } from '../../print/build-print-document';
@@ -22,6 +22,8 @@ export interface FormPage {
   form: HTMLFormElement;
   // The document the latest successful generation on this page wrote; the only one "Open document" opens.
   lastDocumentPath: string | null;
+  // The patient file this form was loaded from or last saved as: a later save replaces only that version.
+  savedVersion: FileVersion | null;
 }
 
 export type StatusKind = 'working' | 'success' | 'error';
@@ -86,8 +88,22 @@ async function runExport(page: FormPage, steps: ExportSteps): Promise<void> {
 
 // The patient file is written first, so the data survives whatever fails after it; the export's
 // proposed name follows the patient file's, which the store keeps apart for patients sharing a slug.
-async function savePatientFile(page: FormPage, record: FormRecord): Promise<string> {
-  return saveSubmission(page.definition.key, recordPatientName(record) || 'patient', record);
+async function savePatientFile(page: FormPage, record: FormRecord): Promise<SavedFile> {
+  const saved = await saveSubmission(
+    page.definition.key,
+    recordPatientName(record) || 'patient',
+    record,
+    page.savedVersion,
+  );
+  page.savedVersion = { name: saved.name, mtime: saved.mtime };
+  return saved;
+}
+
+// Said in the status line after the save's outcome, so nobody misses that two versions now exist.
+function keptBothNote(saved: SavedFile): string {
+  return saved.kept_both
+    ? ` Another version of this patient’s file was saved on another computer meanwhile: both are kept, this one as ${saved.name}.`
+    : '';
 }
 
 export async function generate(page: FormPage): Promise<void> {
@@ -97,16 +113,17 @@ export async function generate(page: FormPage): Promise<void> {
     failure: 'Failed',
     run: async () => {
       const record = collectRecord(page);
-      const savedName = await savePatientFile(page, record);
+      const saved = await savePatientFile(page, record);
+      const savedName = saved.name;
       const bytes = await generateDocument(page.definition.key, record, chosenDentistId(page));
       const path = await showSaveDialog(`${patientFileStem(savedName)}.odt`, odtFilters);
       if (path === null) {
-        showStatus(page, 'success', `Data saved as ${savedName} (document not exported).`);
+        showStatus(page, 'success', `Data saved as ${savedName} (document not exported).${keptBothNote(saved)}`);
         return;
       }
       await writeFile(path, bytes);
       showResult(page, 'Document generated.', path, savedName);
-      showStatus(page, 'success', 'Document ready.');
+      showStatus(page, 'success', `Document ready.${keptBothNote(saved)}`);
     },
   });
 }
@@ -146,15 +163,16 @@ export async function savePdf(page: FormPage): Promise<void> {
     failure: 'PDF not saved',
     run: async () => {
       const record = collectRecord(page);
-      const savedName = await savePatientFile(page, record);
+      const saved = await savePatientFile(page, record);
+      const savedName = saved.name;
       const path = await showSaveDialog(`${patientFileStem(savedName)}.pdf`, pdfFilters);
       if (path === null) {
-        showStatus(page, 'success', `Data saved as ${savedName} (PDF not saved).`);
+        showStatus(page, 'success', `Data saved as ${savedName} (PDF not saved).${keptBothNote(saved)}`);
         return;
       }
       await savePrintAsPdf(path, await printHtml(page, record));
       showResult(page, 'PDF saved.', path, savedName);
-      showStatus(page, 'success', 'PDF ready.');
+      showStatus(page, 'success', `PDF ready.${keptBothNote(saved)}`);
     },
   });
 }

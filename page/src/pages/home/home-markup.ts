@@ -30,7 +30,8 @@ export function homePageMarkup({ forms, files, listingError }: HomePageContent):
     '</div>' +
     (listingError === null
       ? ''
-      : `<div class="flash error">Could not read saved files: ${escapeHtml(listingError)}</div>`) +
+      : `<div class="flash error">Could not read saved files: ${escapeHtml(listingError)} ` +
+        '<button type="button" id="file-retry" class="btn-secondary">Try again</button></div>') +
     `<ul id="file-list" class="file-list"${hasFiles ? '' : ' hidden'}></ul>` +
     `<div id="file-empty" class="empty-state"${hasFiles ? ' hidden' : ''}>${hasFiles ? NO_MATCH_TEXT : NO_FILES_TEXT}</div>` +
     '</section>'

@@ -2,6 +2,7 @@
 import type { Dentist, Practice, Settings } from '../../api/settings';
 import { escapeHtml } from '../../base/escape-html';
 import { hasLogo, logoPreviewMarkup } from './logo';
+import { sharedDataSectionMarkup } from './shared-data-section';
 import { templatesSectionMarkup } from './templates-section';
 
 // Dentist inputs carry data-field, not name: a "name" there would clash with the practice's.
@@ -25,7 +26,8 @@ export function settingsPageMarkup(settings: Settings): string {
     dentistSectionMarkup(settings) +
     '<div class="settings-actions"><button type="submit" class="btn-primary">Save settings</button></div>' +
     '</form>' +
-    templatesSectionMarkup()
+    templatesSectionMarkup() +
+    sharedDataSectionMarkup()
   );
 }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 15 cluster for the tests: its own folder, Unix socket and port, no TCP.
+#   cluster.sh make ROOT [fsync]   initdb into ROOT/data (fsync off unless "fsync" is given)
+#   cluster.sh start|stop|kill|remove ROOT
+# As root the server runs as the unprivileged "postgres" account (initdb refuses root).
+# The superuser is "postgres" without a password; the role "tessaline_password" (password
+# "right horse") must give its password.
+set -euo pipefail
+bin=/usr/lib/postgresql/15/bin
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+action=$1
+root=$2
+as_server=()
+[[ $(id -u) -eq 0 ]] && as_server=(runuser -u postgres --)
+
+case $action in
+  make)
+    mkdir -p "$root"
+    chmod 755 "$root"
+    [[ $(id -u) -eq 0 ]] && chown postgres: "$root"
+    "${as_server[@]}" "$bin/initdb" -D "$root/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
+    port=$((20000 + RANDOM % 20000))
+    {
+      echo "listen_addresses = ''"
+      echo "port = $port"
+      echo "unix_socket_directories = '$root'"
+      echo "max_connections = 40"
+      [[ ${3:-} == fsync ]] || echo "fsync = off"
+    } >>"$root/data/postgresql.conf"
+    printf 'local all tessaline_password scram-sha-256\nlocal all all trust\n' >"$root/data/pg_hba.conf"
+    echo "$port" >"$root/port"
+    bash "$self" start "$root"
+    "${as_server[@]}" "$bin/psql" -h "$root" -p "$port" -U postgres -d postgres -q \
+      -c "create role tessaline_password login createdb password 'right horse'" >/dev/null
+    ;;
+  start)
+    "${as_server[@]}" "$bin/pg_ctl" -D "$root/data" -l "$root/log" -w -t 60 start >/dev/null
+    ;;
+  stop)
+    "${as_server[@]}" "$bin/pg_ctl" -D "$root/data" -w -m fast stop >/dev/null
+    ;;
+  kill)
+    # SIGKILL to the server and each of its processes, by their ids.
+    server=$(head -1 "$root/data/postmaster.pid")
+    children=$(ps -o pid= --ppid "$server" || true)
+    kill -9 "$server" $children 2>/dev/null || true
+    while kill -0 "$server" 2>/dev/null; do sleep 0.01; done
+    for child in $children; do
+      while kill -0 "$child" 2>/dev/null; do sleep 0.01; done
+    done
+    ;;
+  remove)
+    bash "$self" stop "$root" 2>/dev/null || true
+    rm -rf "$root"
+    ;;
+  *)
+    echo "unknown action: $action" >&2
+    exit 2
+    ;;
+esac
