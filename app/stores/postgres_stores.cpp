@@ -3,6 +3,7 @@
 #include "app/json_error.hpp"
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
+#include "app/stores/file_names.hpp"
 #include "app/stores/patient_files.hpp"
 #include "app/stores/postgres_schema.hpp"
 #include "forms/catalogue.hpp"

@@ -505,8 +505,7 @@ TEST_F(BatchRouteTest, PathsNoDialogGrantedAreRefusedAndNothingIsWritten) {
 }
 
 TEST_F(BatchRouteTest, DocumentsGoOnlyWhereASaveDialogNamedAndNeverOverTheProgramsOwnFiles) {
-    settings.set("practice", Json{{"name", "Maple Dental"}});
-    settings.save();
+    writeFileAtomically(folder.path() / "settings.json", R"({"practice": {"name": "Maple Dental"}})");
     std::filesystem::create_directories(folder.path() / "submissions");
     std::filesystem::create_directories(folder.path() / "templates");
     writeFileAtomically(folder.path() / "submissions" / "ann.json", R"({"patient_name": "Ann"})");
