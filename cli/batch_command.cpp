@@ -2,6 +2,7 @@
 #include "app/batch/csv_table.hpp"
 #include "app/batch/letter_batch.hpp"
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
@@ -20,7 +21,7 @@ app::RecallPlan planFrom(const std::filesystem::path& file, const nlohmann::orde
     try {
         return app::planRecallLetters(app::readCsvFile(file), baseRecord);
     } catch (const app::BatchError& error) {
-        throw CommandError("CSV " + file.string() + ": " + error.what());
+        throw CommandError("CSV " + app::utf8FromPath(file) + ": " + error.what());
     }
 }
 
@@ -32,15 +33,16 @@ int runBatch(const std::vector<std::string>& arguments) {
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& form = options.require("form");
     if (form != batchForm) throw CommandError("batch makes recall letters only (--form recall_letter), not " + form);
-    const std::filesystem::path csv = options.require("csv");
-    const std::filesystem::path folder = options.require("out");
+    const std::filesystem::path csv = app::pathFromUtf8(options.require("csv"));
+    const std::filesystem::path folder = app::pathFromUtf8(options.require("out"));
     const std::optional<std::string> combined = options.find("combined");
-    const nlohmann::ordered_json baseRecord =
-        options.find("record") ? readRecord(*options.find("record"), form).record : nlohmann::ordered_json::object();
+    const nlohmann::ordered_json baseRecord = options.find("record")
+                                                  ? readRecord(app::pathFromUtf8(*options.find("record")), form).record
+                                                  : nlohmann::ordered_json::object();
 
     const app::RecallPlan plan = planFrom(csv, baseRecord);
     if (plan.readAsWindows1252)
-        std::cerr << "note: " << csv.string() << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
+        std::cerr << "note: " << app::utf8FromPath(csv) << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
     const std::string templates = templateBytes(std::nullopt, form);
     app::BatchRun run;
     run.formKey = form;
@@ -52,7 +54,7 @@ int runBatch(const std::vector<std::string>& arguments) {
     const app::BatchResult result = app::writeLetters(plan, run);
     for (const app::SkippedRow& row : result.skipped)
         std::cerr << "line " << row.line << " skipped: " << row.reason << "\n";
-    if (result.combinedDocument) app::writeFileAtomically(*combined, *result.combinedDocument);
+    if (result.combinedDocument) app::writeFileAtomically(app::pathFromUtf8(*combined), *result.combinedDocument);
     std::cout << app::batchSummary(result) << "\n";
     if (combined && !result.combinedDocument) {
         std::cerr << "no combined document: no letter was written\n";

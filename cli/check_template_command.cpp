@@ -1,4 +1,5 @@
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/resources.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
@@ -21,7 +22,7 @@ int runCheckTemplate(const std::vector<std::string>& arguments) {
     const std::string& formKey = options.require("form");
     const std::string& file = options.positional.front();
     const std::vector<std::string> findings =
-        forms::checkOfficeTemplate(formKey, builtInTemplate(formKey), app::readFileBytes(file));
+        forms::checkOfficeTemplate(formKey, builtInTemplate(formKey), app::readFileBytes(app::pathFromUtf8(file)));
     if (findings.empty()) {
         std::cout << file << " can be used for " << formKey << "\n";
         return 0;

@@ -4,6 +4,7 @@
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/data_folder.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/stores/office_templates.hpp"
 #include "app/stores/settings_store.hpp"
@@ -20,19 +21,19 @@ using Json = nlohmann::ordered_json;
 Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
     std::error_code sizeError;
     if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError && size > app::maxJsonBodyBytes)
-        throw CommandError(what + " " + file.string() + " is larger than " +
+        throw CommandError(what + " " + app::utf8FromPath(file) + " is larger than " +
                            std::to_string(app::maxJsonBodyBytes / (1024 * 1024)) + " MB");
     const std::string text = app::readFileBytes(file);
     try {
         return app::parseJsonWithinLimits(text);
     } catch (const Json::parse_error& error) {
-        throw CommandError(what + " " + file.string() + " is not valid JSON: " + app::jsonErrorText(error));
+        throw CommandError(what + " " + app::utf8FromPath(file) + " is not valid JSON: " + app::jsonErrorText(error));
     }
 }
 
 FormRecord readRecord(const std::filesystem::path& file, const std::optional<std::string>& formOption) {
     Json input = readJsonFile(file, "record");
-    if (!input.is_object()) throw CommandError("record " + file.string() + " is not a JSON object");
+    if (!input.is_object()) throw CommandError("record " + app::utf8FromPath(file) + " is not a JSON object");
     const bool patientFile = input.contains("template") && input["template"].is_string() && input.contains("data");
     if (!patientFile) {
         if (!formOption) throw CommandError("missing --form");
@@ -63,9 +64,9 @@ Json loadSettings(const std::optional<std::string>& settingsOption) {
     std::filesystem::path file;
     if (settingsOption) {
         // A file named on the command line must be there and readable; only the default may be absent.
-        file = *settingsOption;
+        file = app::pathFromUtf8(*settingsOption);
         if (!readJsonFile(file, "settings").is_object())
-            throw CommandError("settings " + file.string() + " is not a JSON object");
+            throw CommandError("settings " + app::utf8FromPath(file) + " is not a JSON object");
     } else {
         file = app::defaultDataFolder() / "settings.json";
     }
@@ -78,7 +79,7 @@ Json loadSettings(const std::optional<std::string>& settingsOption) {
 // is left for the engine to refuse by name.
 std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey) {
     if (!templateOption) return app::templateForGeneration(app::defaultDataFolder(), formKey, builtInTemplate(formKey));
-    std::string bytes = app::readFileBytes(*templateOption);
+    std::string bytes = app::readFileBytes(app::pathFromUtf8(*templateOption));
     if (forms::findCatalogueEntry(formKey)) forms::requireUsableTemplate(formKey, builtInTemplate(formKey), bytes);
     return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/stores/patient_files.hpp"
 #include "engine/combine_documents.hpp"
 #include "forms/dispatch.hpp"
@@ -21,7 +22,7 @@ void makeFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
-        throw FileError(FileError::Kind::failed, "Cannot make the folder " + folder.string() +
+        throw FileError(FileError::Kind::failed, "Cannot make the folder " + utf8FromPath(folder) +
                                                      (error ? ": " + error.message() : ": a file of that name exists"));
 }
 
@@ -52,7 +53,7 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         std::string name =
             firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
                 return !used.contains(candidate) &&
-                       regularFileStatus(run.folder / candidate).kind == FileStatus::Kind::missing;
+                       regularFileStatus(run.folder / pathFromUtf8(candidate)).kind == FileStatus::Kind::missing;
             });
         used.insert(name);
         if (run.combined) documents.push_back(document);

@@ -1,12 +1,12 @@
 #include "app/platform/atomic_file.hpp"
 
+#include "app/platform/temporary_names.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
 
@@ -37,34 +37,6 @@ struct TemporaryFile {
     }
 };
 
-constexpr std::string_view temporaryMarker = ".tmp-";
-constexpr size_t suffixLength = 10;
-
-bool isSuffixCharacter(char character) {
-    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'z');
-}
-
-// The target name of a temporary file's name, or nothing when the name is no such file's.
-std::optional<std::string_view> temporaryFileTarget(std::string_view name) {
-    if (name.size() < 1 + temporaryMarker.size() + suffixLength + 1 || name.front() != '.') return std::nullopt;
-    const std::string_view suffix = name.substr(name.size() - suffixLength);
-    const std::string_view marked = name.substr(0, name.size() - suffixLength);
-    if (!marked.ends_with(temporaryMarker)) return std::nullopt;
-    for (char character : suffix)
-        if (!isSuffixCharacter(character)) return std::nullopt;
-    return marked.substr(1, marked.size() - 1 - temporaryMarker.size());
-}
-
-std::string randomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (size_t index = 0; index < suffixLength; ++index) {
-        suffix += digits[generator() % 36];
-    }
-    return suffix;
-}
-
 void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& file) {
     while (!bytes.empty()) {
         ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -81,7 +53,7 @@ void writeAll(int descriptor, std::string_view bytes, const std::filesystem::pat
 // A new temporary file beside `file`, named so that removeInterruptedWrites knows it.
 void openTemporary(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
     for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
-        temporary.path = folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
+        temporary.path = folder / temporaryFileName(file.filename());
         temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
             int error = errno;
@@ -160,19 +132,6 @@ void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vec
         temporaries[index].renamed = true;
     }
     flushFolder(folder);
-}
-
-void removeInterruptedWrites(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOurs) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        const auto target = temporaryFileTarget(name);
-        if (!target || target->empty() || !isOurs(*target)) continue;
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError) && !entry->is_symlink(typeError))
-            std::filesystem::remove(entry->path(), typeError);
-    }
 }
 
 std::string readFileBytes(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include "app/batch/batch_error.hpp"
 #include "app/batch/csv_table.hpp"
 #include "app/batch/recall_list.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 
@@ -115,11 +116,11 @@ LetterBatchJob& jobOf(const RouteContext& context) {
 
 // "recall-2026-12.odt" keeps its letters in "recall-2026-12/" beside it.
 std::filesystem::path lettersFolder(const std::filesystem::path& combined) {
-    if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + combined.string());
+    if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + utf8FromPath(combined));
     std::filesystem::path folder = combined.parent_path() / combined.stem();
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
-        throw ApiError(409, "A file named " + folder.string() +
+        throw ApiError(409, "A file named " + utf8FromPath(folder) +
                                 " is where the letters' folder would go; save the document under another name");
     return folder;
 }
@@ -149,7 +150,7 @@ void startRoute(RouteContext& context, const ApiRequest& request, ApiReply reply
                                            files.writeBytes(combinedPath, *result.combinedDocument);
                                    });
     if (!started) throw ApiError(409, "Letters for a list are already being written; wait for them or cancel them");
-    reply(jsonResponse({{"folder", folder.string()}}));
+    reply(jsonResponse({{"folder", utf8FromPath(folder)}}));
 }
 
 std::string stateName(LetterBatchProgress::State state) {

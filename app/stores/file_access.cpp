@@ -1,4 +1,5 @@
 #include "app/stores/file_access.hpp"
+#include "app/platform/path_text.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -15,7 +16,7 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(path, error);
     if (error) {
-        throw FileError(FileError::Kind::failed, "Cannot resolve " + path.string() + ": " + error.message());
+        throw FileError(FileError::Kind::failed, "Cannot resolve " + utf8FromPath(path) + ": " + error.message());
     }
     return resolved;
 }
@@ -61,7 +62,7 @@ std::filesystem::path FileAccess::resolve(std::string_view path) const {
     if (path.find('\0') != std::string_view::npos) {
         refuse(path, "the path contains a NUL character");
     }
-    std::filesystem::path given(path);
+    const std::filesystem::path given = pathFromUtf8(path);
     return resolvedPath(given.is_absolute() ? given : dataFolder_ / given);
 }
 
@@ -94,7 +95,7 @@ std::filesystem::path FileAccess::writeBytes(std::string_view path, std::string_
         std::filesystem::create_directories(resolved.parent_path(), error);
         if (error) {
             throw FileError(FileError::Kind::failed,
-                            "Cannot create " + resolved.parent_path().string() + ": " + error.message());
+                            "Cannot create " + utf8FromPath(resolved.parent_path()) + ": " + error.message());
         }
     }
     writeFileAtomically(resolved, bytes);

@@ -27,9 +27,11 @@ protected:
         writeText(evil / "secret.txt", "secret");
         writeText(folder.path() / "outside.txt", "outside");
         writeText(folder.path() / "picked.png", "picked");
-        fs::create_symlink(folder.path() / "outside.txt", data / "escape");
-        fs::create_symlink(evil, data / "escape-folder");
-        fs::create_symlink("settings.json", data / "inner-link");
+        if (canMakeSymbolicLinks) {
+            fs::create_symlink(folder.path() / "outside.txt", data / "escape");
+            fs::create_symlink(evil, data / "escape-folder");
+            fs::create_symlink("settings.json", data / "inner-link");
+        }
         access.allowReading(folder.path() / "picked.png");
         access.allowWriting(folder.path() / "saved.odt");
     }
@@ -63,6 +65,8 @@ void PrintTo(const AccessCase& testCase, std::ostream* output) { *output << test
 class ReadConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {
+    if (!canMakeSymbolicLinks && std::string_view(GetParam().name).starts_with("Symlink"))
+        GTEST_SKIP() << noSymbolicLinks;
     auto path = expand(GetParam().path);
     if (GetParam().expectedContent) {
         EXPECT_EQ(access.readBytes(path), GetParam().expectedContent);
@@ -100,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
+    if (!canMakeSymbolicLinks && std::string_view(GetParam().name).starts_with("Symlink"))
+        GTEST_SKIP() << noSymbolicLinks;
     auto path = expand(GetParam().path);
     if (GetParam().expectedContent) {
         auto written = access.writeBytes(path, "new");
@@ -151,6 +157,7 @@ TEST_F(Confinement, MissingFileIsReportedAsMissing) {
 }
 
 TEST(ConfinementThroughSymlink, DataFolderReachedThroughASymlinkStaysUsable) {
+    if (!canMakeSymbolicLinks) GTEST_SKIP() << noSymbolicLinks;
     TemporaryFolder folder;
     fs::create_directories(folder.path() / "real");
     fs::create_symlink(folder.path() / "real", folder.path() / "data");

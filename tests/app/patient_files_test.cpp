@@ -218,7 +218,7 @@ TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     writeFile("deep.json",
               R"({"template": "crown_pred", "data": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
     fs::create_directories(folder() / "folder.json");
-    fs::create_symlink(folder() / kept, folder() / "link.json");
+    if (canMakeSymbolicLinks) fs::create_symlink(folder() / kept, folder() / "link.json");
 
     EXPECT_EQ(namesOf(listSubmissions(dataFolder)), std::vector<std::string>{kept});
 }
@@ -286,13 +286,15 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
               "Invalid JSON in submissions/deep.json: parse error: JSON nested deeper than 512 levels");
 
     writeFile("real.json", "{}");
-    fs::create_symlink(folder() / "real.json", folder() / "link.json");
-    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
-              "Cannot read submissions/link.json: not a regular file");
-    EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "link.json"); }),
-              "Cannot remove submissions/link.json: not a regular file");
-    EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "link.json"); }), FileError::Kind::refused);
-    EXPECT_TRUE(fs::is_symlink(folder() / "link.json"));
+    if (canMakeSymbolicLinks) {
+        fs::create_symlink(folder() / "real.json", folder() / "link.json");
+        EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
+                  "Cannot read submissions/link.json: not a regular file");
+        EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "link.json"); }),
+                  "Cannot remove submissions/link.json: not a regular file");
+        EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "link.json"); }), FileError::Kind::refused);
+        EXPECT_TRUE(fs::is_symlink(folder() / "link.json"));
+    }
 
     fs::create_directories(folder() / "folder.json");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),

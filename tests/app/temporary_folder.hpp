@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/scratch_folder.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,27 +9,21 @@
 #include <stdexcept>
 #include <string>
 
+// Wine cannot make symbolic links, so the tests of refusing them run on Linux only.
+#ifdef _WIN32
+inline constexpr bool canMakeSymbolicLinks = false;
+#else
+inline constexpr bool canMakeSymbolicLinks = true;
+#endif
+inline constexpr const char* noSymbolicLinks = "Wine cannot make symbolic links; refusing them is tested on Linux";
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
-    TemporaryFolder() {
-        auto pattern = (std::filesystem::temp_directory_path() / "tessaline-app-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    std::filesystem::path path_;
+    tessaline::app::ScratchFolder folder_{"tessaline-app"};
 };
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {
