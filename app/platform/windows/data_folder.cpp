@@ -2,9 +2,10 @@
 
 #include "app/platform/atomic_file.hpp"
 
+#include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <cwchar>
 

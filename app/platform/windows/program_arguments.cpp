@@ -2,8 +2,9 @@
 
 #include "app/platform/path_text.hpp"
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace tessaline::app {
 
