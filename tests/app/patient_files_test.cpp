@@ -269,9 +269,9 @@ TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder) {
 TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
     fs::create_directories(folder());
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "gone.json"); }),
-              "Cannot read submissions/gone.json: No such file or directory");
+              "Cannot read submissions/gone.json: " + missingFileText);
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "gone.json"); }),
-              "Cannot remove submissions/gone.json: No such file or directory");
+              "Cannot remove submissions/gone.json: " + missingFileText);
     EXPECT_EQ(errorKind([&] { loadSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
     EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
 
@@ -298,7 +298,7 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
 
     fs::create_directories(folder() / "folder.json");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),
-              "Cannot remove submissions/folder.json: Is a directory");
+              "Cannot remove submissions/folder.json: " + folderNotFileText);
     EXPECT_TRUE(fs::is_directory(folder() / "folder.json"));
 }
 
@@ -393,9 +393,9 @@ TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
          R"(400 {"error":"The patient's signature is refused: the picture is not a PNG image"})"},
         {"load", R"({"name": "../settings.json"})", R"(403 {"error":"Not a patient file name: \"../settings.json\""})"},
         {"load", R"({"name": "gone.json"})",
-         R"(404 {"error":"Cannot read submissions/gone.json: No such file or directory"})"},
+         R"(404 {"error":"Cannot read submissions/gone.json: )" + missingFileText + R"("})"},
         {"delete", R"({"name": "gone.json"})",
-         R"(404 {"error":"Cannot remove submissions/gone.json: No such file or directory"})"},
+         R"(404 {"error":"Cannot remove submissions/gone.json: )" + missingFileText + R"("})"},
         {"delete", R"({})", R"(400 {"error":"The request has no \"name\""})"},
     };
     fs::create_directories(folder());

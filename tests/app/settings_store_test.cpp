@@ -180,7 +180,7 @@ TEST(SettingsStore, FolderInPlaceOfTheFileOpensEmptyAndSaveFailsWithTheSystemTex
         store.save();
         FAIL() << "saving over a folder succeeded";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find(std::strerror(EISDIR)), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(folderNotFileText), std::string::npos) << error.what();
     }
     EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
     EXPECT_EQ(temporaryFilesIn(folder.path()), std::filesystem::path());

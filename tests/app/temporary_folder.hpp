@@ -17,6 +17,15 @@ inline constexpr bool canMakeSymbolicLinks = true;
 #endif
 inline constexpr const char* noSymbolicLinks = "Wine cannot make symbolic links; refusing them is tested on Linux";
 
+// The system's words for a missing file and for a folder where a file was expected.
+#ifdef _WIN32
+inline const std::string missingFileText = "File not found";
+inline const std::string folderNotFileText = "Access denied";
+#else
+inline const std::string missingFileText = "No such file or directory";
+inline const std::string folderNotFileText = "Is a directory";
+#endif
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
