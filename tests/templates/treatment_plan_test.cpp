@@ -120,8 +120,7 @@ TEST_F(TreatmentPlanLayout, EditingHintsAreComments) {
     using Hint = std::pair<std::string, std::string>;
     std::vector<Hint> hints;
     for (xmlNode* comment : engine::xpathAll(content(), "//office:annotation"))
-        hints.emplace_back(characterData(comment->parent),
-                           engine::characterData(engine::xpathFirst(content(), "text:p", comment)));
+        hints.emplace_back(characterData(comment->parent), engine::characterData(comment));
     EXPECT_EQ(hints,
               (std::vector<Hint>{{"",
                                   "Describe the findings in plain language, one per line, for example: “Moderate decay "
