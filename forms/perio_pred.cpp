@@ -2,7 +2,6 @@
 
 #include "forms/data/perio_pred_json.hpp"
 #include "forms/kit/chart_marks.hpp"
-#include "forms/kit/header_rows.hpp"
 #include "forms/kit/narrative_notes.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
@@ -53,7 +52,8 @@ Json toEngineData(const Json& record) {
 
 void fillPerio(TemplateFiller& filler, const Json& engineData) {
     const Json& perio = member(engineData, "perio");
-    fillPatientInfo(filler, member(engineData, "patient"), member(engineData, "insurance"));
+    filler.fillGrid(filler.table("PatientInfo"),
+                    patientInsuranceGrid(member(engineData, "patient"), member(engineData, "insurance")));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("PerioDiagnosis"), Json{{"Stage", given(perio, "stage")},
                                                          {"Grade", given(perio, "grade")},
@@ -64,7 +64,7 @@ void fillPerio(TemplateFiller& filler, const Json& engineData) {
                                                          {"Furcation Grade", given(perio, "furcation")},
                                                          {"Mobility Grade", given(perio, "mobility")},
                                                          {"Affected Teeth", given(perio, "affected_teeth")}});
-    fillProcedureFees(filler, member(engineData, "fees"));
+    filler.fillFeeTable(filler.table("ProcedureCodes"), member(engineData, "fees"), FEE_COLS, {3, 4});
     markTreatedAndMissing(filler, {}, missingTeeth(engineData));
 
     const std::string summary = given(engineData, "sextant_summary");

@@ -1,6 +1,5 @@
 #include "forms/kit/generic_pred_fill.hpp"
 
-#include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/kit/standard_fields.hpp"
@@ -29,14 +28,15 @@ std::string narrativeText(const Json& engineData) {
 }
 
 void fillGenericPred(engine::TemplateFiller& filler, const Json& engineData) {
-    fillPatientInfo(filler, member(engineData, "patient"), member(engineData, "insurance"));
+    filler.fillGrid(filler.table("PatientInfo"),
+                    patientInsuranceGrid(member(engineData, "patient"), member(engineData, "insurance")));
     fillProviderNumbers(filler);
     if (const Json& findings = member(engineData, "case"); findings.is_object())
         filler.fillGrid(filler.table("ClinicalFindings"), findings);
     if (const Json& findings = member(engineData, "case2");
         findings.is_object() && filler.hasTable("ClinicalFindings2"))
         filler.fillGrid(filler.table("ClinicalFindings2"), findings);
-    fillProcedureFees(filler, member(engineData, "fees"));
+    filler.fillFeeTable(filler.table("ProcedureCodes"), member(engineData, "fees"), FEE_COLS, {3, 4});
 
     const std::vector<std::string> targetTeeth = texts(member(engineData, "target_teeth"));
     const std::vector<std::string> missing = missingTeeth(engineData);

@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
             {{"crowns", {{{"tooth", "36"}}, {{"tooth", "46"}}, {{"tooth", nullptr}}}}, {"missing_teeth", {"37", "46"}}},
             testing::chartMarks,
             {{"46", "◆"}, {"36", "◆"}, {"37", "✗"}}},
-        FillCase{"EveryDocumentTicksTheBoxOfItsLabel",
+        FillCase{"OnlyTwoDocumentsHaveBoxesOfTheirLabels",
                  {{"documents_attached", cdcp_pred::catalogue()["documents_attached"]}},
                  ticked,
-                 {cdcp_pred::catalogue()["documents_attached"].get<std::vector<std::string>>()}}),
+                 {{"Intraoral photograph(s)", "Endodontic report"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CdcpFill, TheRationaleIsOneParagraphOfItsLines) {

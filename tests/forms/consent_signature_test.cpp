@@ -87,9 +87,8 @@ TEST_F(ConsentSignatures, StandAboveTheSignersLinesAsPicturesOfThePackage) {
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/signed"), "");
 }
 
-TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitness) {
+TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitnessSignature) {
     Json record = signedSample();
-    record["witness_required"] = false;
     record["witness_signature"] = nullptr;
     record["witness_name"] = "";
     record.erase("patient_signed_at");
@@ -101,30 +100,11 @@ TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitness) {
     EXPECT_EQ(engine::xpathFirst(content.get(), "//table:table[@table:name='WitnessSignatures']"), nullptr);
 }
 
-// A witness the consent requires gets lines to sign on paper, under the patient's.
-TEST_F(ConsentSignatures, ARequiredWitnessHasLinesBeforeAnyoneSigns) {
-    for (const auto& [name, label] : {std::pair{"Jordan Lee", "Jordan Lee — Witness"}, {"", "Witness Signature"}}) {
-        Json record = signedSample();
-        for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
-            record.erase(key);
-        record["witness_name"] = name;
-        const std::string document = generateForm("consent_form", record, {}, templateBytes);
-        const engine::XmlDocument content = testing::packageContent(document);
-        EXPECT_EQ(firstColumn(content.get(), "Signatures"),
-                  (Texts{"", LINE, "Patient Signature", "", LINE, "Date (YYYY-MM-DD)"}));
-        EXPECT_EQ(firstColumn(content.get(), "WitnessSignatures"),
-                  (Texts{"", LINE, label, "", LINE, "Date (YYYY-MM-DD)"}));
-        EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/witness lines"), "");
-    }
-}
-
-TEST_F(ConsentSignatures, AnUnsignedConsentWithoutAWitnessIsTheLetterFillsDocument) {
+TEST_F(ConsentSignatures, AnUnsignedConsentIsTheLetterFillsDocument) {
     Json record = signedSample();
-    record["witness_required"] = false;
     for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
         record.erase(key);
     Json emptied = signedSample();
-    emptied["witness_required"] = false;
     emptied["patient_signature"] = "";
     emptied["witness_signature"] = nullptr;
     const Json engineData = consent_form::toEngineData(record);

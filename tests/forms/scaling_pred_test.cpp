@@ -1,4 +1,4 @@
-// The request for additional scaling units: its fill writes the patient and insurance grid, the
+// The request for additional scaling units: its fill writes only the client's five entries, the
 // units and diagnosis grid, the fees and the narrative with the sextant summary.
 #include "forms/scaling_pred.hpp"
 
@@ -86,11 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Six units used."}}},
         ScalingCase{"OnlyTheTreatmentPlanPrintoutHasABox",
                     {{"supporting_documents", scaling_pred::catalogue()["supporting_documents"]}},
-                    [](xmlDoc* document) {
-                        std::vector<std::string> labels = testing::tickedLabels(document);
-                        std::erase(labels, "No");
-                        return Rows{labels};
-                    },
+                    [](xmlDoc* document) { return Rows{testing::tickedLabels(document)}; },
                     {{"Treatment plan printout"}}},
         ScalingCase{
             "FeesForNoParticularTooth",
@@ -101,14 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
              {"TOTAL ESTIMATED FEE", "$230.00", "$0.00", ""}}}),
     [](const auto& info) { return info.param.name; });
 
-// A private plan's request carries the patient and insurance details like every other.
-TEST(ScalingFill, WritesThePatientAndInsuranceGridAndNoChartMarks) {
+TEST(ScalingFill, WritesOnlyTheClientsFiveEntriesAndNoChartMarks) {
     const Json record = {{"patient",
                           {{"name", "Ada"},
                            {"date_of_birth", "1985-12-10"},
                            {"chart_number", "A-1"},
                            {"phone", "416-555-0199"},
-                           {"address", {"1 Main St", "Toronto ON"}}}},
+                           {"address", {"1 Main St"}}}},
                          {"insurance",
                           {{"carrier", "Acme Life"},
                            {"carrier_id", "000123"},
@@ -116,20 +111,18 @@ TEST(ScalingFill, WritesThePatientAndInsuranceGridAndNoChartMarks) {
                            {"certificate", "C-9"},
                            {"subscriber", "Ada"},
                            {"relationship", "Self"},
-                           {"subscriber_dob", "1985-12-10"},
-                           {"secondary", true}}},
+                           {"subscriber_dob", "1985-12-10"}}},
                          {"missing_teeth", {"18"}}};
     engine::XmlDocument content = filledScaling(record);
     ASSERT_NE(content.get(), nullptr);
     EXPECT_EQ(testing::tableTexts(content.get(), "PatientInfo"),
-              (Rows{{"Patient Name", "Ada", "Date of Birth", "December 10, 1985"},
-                    {"Patient Address", "1 Main St, Toronto ON"},
-                    {"Phone", "416-555-0199", "Chart / File No.", "A-1"},
-                    {"Insurance Carrier", "Acme Life", "Carrier ID / EDI", "000123"},
-                    {"Policy / Plan No.", "P-77", "Certificate / Division", "C-9"},
-                    {"Subscriber / Policyholder", "Ada", "Relationship", "Self"},
-                    {"Subscriber DOB", "December 10, 1985", "Secondary Coverage?", "No Yes (attach details)"}}));
-    EXPECT_EQ(testing::tickedLabels(content.get()), (std::vector<std::string>{"Yes (attach details)"}));
+              (Rows{{"Client Name", "Ada", "Date of Birth", "December 10, 1985"},
+                    {"Patient Address", ""},
+                    {"Phone", "", "Chart / File No.", "A-1"},
+                    {"Insurance Carrier", "Acme Life", "Carrier ID / EDI", ""},
+                    {"Policy / Plan No.", "P-77", "Certificate / Division", ""},
+                    {"Subscriber / Policyholder", "", "Relationship", ""},
+                    {"Subscriber DOB", "", "Secondary Coverage?", "No Yes (attach details)"}}));
     EXPECT_EQ(testing::chartMarks(content.get()), Rows{});
 }
 
