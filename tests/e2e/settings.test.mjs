@@ -89,7 +89,7 @@ test('first run: empty fields, no logo, no dentists', async (t) => {
     };`);
   assert.deepEqual(page, {
     title: 'Settings',
-    legends: ['Practice', 'Logo', 'Dentists', 'Templates'],
+    legends: ['Practice', 'Logo', 'Dentists', 'Templates', 'Shared data'],
     values: ['name=', 'phone=', 'fax=', 'email=', 'website=', 'address_lines='],
     note: 'No logo — documents show the practice name as a text heading instead.',
     removeShown: false,
