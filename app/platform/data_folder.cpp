@@ -22,7 +22,7 @@ std::filesystem::path homeFolder() {
 }
 
 std::filesystem::path defaultDataFolder() {
-    // The base directory specification ignores a relative or empty XDG_DATA_HOME.
+    // A relative or empty XDG_DATA_HOME is ignored, as desktops do.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const std::filesystem::path base = dataHome && std::filesystem::path(dataHome).is_absolute()
                                            ? std::filesystem::path(dataHome)
