@@ -102,7 +102,6 @@ async function fillPlan(driver) {
   const addRow = await driver.findElement(By.css('#main-form [data-repeat-target="treatment"]'));
   for (let index = 0; index < ROWS.length; index += 1) {
     if (index > 0) {
-      await driver.executeScript('arguments[0].scrollIntoView({ block: "center" });', addRow);
       await addRow.click();
     }
     for (const [name, text] of Object.entries(ROWS[index])) {

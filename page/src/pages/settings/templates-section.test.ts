@@ -128,4 +128,17 @@ describe('Restore built-in', () => {
     );
     expect(restoreTemplate).toHaveBeenCalledTimes(calls);
   });
+
+  it('says so only once the row shows the built-in template', async () => {
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    let listed: (rows: TemplateRow[]) => void = () => {};
+    vi.mocked(listTemplates).mockReturnValue(new Promise((done) => (listed = done)));
+    button('consent_form', 'restore').click();
+    await settle();
+    expect(flash().textContent).toBe('');
+    listed([builtIn, { ...own, modified: null }]);
+    await settle();
+    expect(flash().textContent).toBe('The built-in template for Informed Consent is used again.');
+    expect(rowOf('consent_form').querySelector('.template-source')!.textContent).toBe('Built-in');
+  });
 });

@@ -72,9 +72,12 @@ export async function renderTemplatesSection(section: HTMLElement): Promise<void
     flash.replaceChildren();
     button.disabled = true;
     try {
-      if (await runAction(button.dataset.action ?? '', row, show)) {
+      const outcome = await runAction(button.dataset.action ?? '', row);
+      if (outcome?.changed) {
         await redraw();
-        return;
+      }
+      if (outcome !== null) {
+        show(outcome.kind, outcome.markup);
       }
     } catch (error) {
       show('error', `Failed: ${escapeHtml(errorText(error))}`);
@@ -89,41 +92,41 @@ export async function renderTemplatesSection(section: HTMLElement): Promise<void
   }
 }
 
-/** True when the form's template changed, so that its row is drawn afresh. */
-async function runAction(
-  action: string,
-  row: TemplateRow,
-  show: (kind: 'success' | 'error', markup: string) => void,
-): Promise<boolean> {
+/** What an action has to say, and whether the form's template changed so that its row is drawn
+ *  afresh first: the message never describes a row still showing the old template. */
+interface Outcome {
+  kind: 'success' | 'error';
+  markup: string;
+  changed: boolean;
+}
+
+async function runAction(action: string, row: TemplateRow): Promise<Outcome | null> {
   const title = escapeHtml(row.title);
   if (action === 'export') {
     const path = await showSaveDialog(`${row.key}.ott`, TEMPLATE_FILTERS);
-    if (path !== null) {
-      await exportTemplate(row.key, path);
-      show('success', `The template for ${title} was exported.`);
+    if (path === null) {
+      return null;
     }
-    return false;
+    await exportTemplate(row.key, path);
+    return { kind: 'success', markup: `The template for ${title} was exported.`, changed: false };
   }
   if (action === 'use') {
     const path = await showOpenDialog(TEMPLATE_FILTERS);
     if (path === null) {
-      return false;
+      return null;
     }
     const findings = await useTemplate(row.key, path);
     if (findings.length > 0) {
-      show('error', findingsMarkup(row.title, findings));
-      return false;
+      return { kind: 'error', markup: findingsMarkup(row.title, findings), changed: false };
     }
-    show('success', `Your template for ${title} is now used.`);
-    return true;
+    return { kind: 'success', markup: `Your template for ${title} is now used.`, changed: true };
   }
   if (
     action === 'restore' &&
     window.confirm(`Restore the built-in template for ${row.title}? Your own template for it is removed.`)
   ) {
     await restoreTemplate(row.key);
-    show('success', `The built-in template for ${title} is used again.`);
-    return true;
+    return { kind: 'success', markup: `The built-in template for ${title} is used again.`, changed: true };
   }
-  return false;
+  return null;
 }
