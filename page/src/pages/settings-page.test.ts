@@ -114,7 +114,8 @@ describe('layout', () => {
       'CDA Provider No.',
       'RCDSO No.',
       'Office No.',
-      '',
+      // Named for screen readers only.
+      'Remove',
     ]);
     expect(
       dentistRows().map((row) =>

@@ -1,6 +1,7 @@
 // The settings page's markup; every stored value goes through escapeHtml.
 import type { Dentist, Practice, Settings } from '../../api/settings';
 import { escapeHtml } from '../../base/escape-html';
+import { REMOVE_HEADER } from '../../toolkit/markup';
 import { hasLogo, logoPreviewMarkup } from './logo';
 import { sharedDataSectionMarkup } from './shared-data-section';
 import { templatesSectionMarkup } from './templates-section';
@@ -62,14 +63,14 @@ function logoSectionMarkup(practice: Practice): string {
 }
 
 function dentistSectionMarkup(settings: Settings): string {
-  const headings = ['Default', ...DENTIST_FIELDS.map(({ caption }) => caption), ''];
+  const headings = ['Default', ...DENTIST_FIELDS.map(({ caption }) => caption)];
   const rows = settings.dentists.map((dentist) =>
     dentistRowMarkup(dentist, dentist.id === settings.default_dentist_id),
   );
   return (
     '<fieldset class="section"><legend>Dentists</legend>' +
     '<table id="dentist-table" class="admin-table">' +
-    `<thead><tr>${headings.map((heading) => `<th>${escapeHtml(heading)}</th>`).join('')}</tr></thead>` +
+    `<thead><tr>${headings.map((heading) => `<th>${escapeHtml(heading)}</th>`).join('')}${REMOVE_HEADER}</tr></thead>` +
     `<tbody>${rows.join('')}</tbody></table>` +
     '<button type="button" id="add-dentist-btn" class="add-crown-btn">+ Add dentist</button>' +
     '</fieldset>'
