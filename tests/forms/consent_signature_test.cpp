@@ -87,8 +87,9 @@ TEST_F(ConsentSignatures, StandAboveTheSignersLinesAsPicturesOfThePackage) {
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/signed"), "");
 }
 
-TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitnessSignature) {
+TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitness) {
     Json record = signedSample();
+    record["witness_required"] = false;
     record["witness_signature"] = nullptr;
     record["witness_name"] = "";
     record.erase("patient_signed_at");
@@ -100,11 +101,30 @@ TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitnessSignature) {
     EXPECT_EQ(engine::xpathFirst(content.get(), "//table:table[@table:name='WitnessSignatures']"), nullptr);
 }
 
-TEST_F(ConsentSignatures, AnUnsignedConsentIsTheLetterFillsDocument) {
+// A witness the consent requires gets lines to sign on paper, under the patient's.
+TEST_F(ConsentSignatures, ARequiredWitnessHasLinesBeforeAnyoneSigns) {
+    for (const auto& [name, label] : {std::pair{"Jordan Lee", "Jordan Lee — Witness"}, {"", "Witness Signature"}}) {
+        Json record = signedSample();
+        for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
+            record.erase(key);
+        record["witness_name"] = name;
+        const std::string document = generateForm("consent_form", record, {}, templateBytes);
+        const engine::XmlDocument content = testing::packageContent(document);
+        EXPECT_EQ(firstColumn(content.get(), "Signatures"),
+                  (Texts{"", LINE, "Patient Signature", "", LINE, "Date (YYYY-MM-DD)"}));
+        EXPECT_EQ(firstColumn(content.get(), "WitnessSignatures"),
+                  (Texts{"", LINE, label, "", LINE, "Date (YYYY-MM-DD)"}));
+        EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/witness lines"), "");
+    }
+}
+
+TEST_F(ConsentSignatures, AnUnsignedConsentWithoutAWitnessIsTheLetterFillsDocument) {
     Json record = signedSample();
+    record["witness_required"] = false;
     for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
         record.erase(key);
     Json emptied = signedSample();
+    emptied["witness_required"] = false;
     emptied["patient_signature"] = "";
     emptied["witness_signature"] = nullptr;
     const Json engineData = consent_form::toEngineData(record);
