@@ -2,6 +2,7 @@
 
 #include "engine/unicode_text.hpp"
 #include "forms/data/cdcp_pred_json.hpp"
+#include "forms/kit/earlier_labels.hpp"
 #include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
@@ -173,7 +174,7 @@ void fillCdcp(TemplateFiller& filler, const Json& record) {
     });
 
     filler.fillNarrative(filler.table("Narrative"), joined(rationaleLines(record), "\n"));
-    filler.checkByLabel(member(record, "documents_attached"));
+    filler.checkByLabel(withEarlierLabels("cdcp_pred", member(record, "documents_attached")));
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "engine/formats.hpp"
 #include "forms/data/scaling_pred_json.hpp"
+#include "forms/kit/earlier_labels.hpp"
 #include "forms/kit/header_rows.hpp"
 #include "forms/kit/narrative_notes.hpp"
 #include "forms/kit/provider_numbers.hpp"
@@ -43,6 +44,8 @@ void fillScaling(TemplateFiller& filler, const Json& record) {
     const Json& units = member(record, "units");
 
     fillPatientInfo(filler, patient, insurance);
+    filler.fillGrid(filler.table("PatientInfo"),
+                    withEarlierLabels("scaling_pred", Json{{"Patient Name", given(patient, "name")}}));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("ScalingDetails"),
                     Json{{"Scaling units used (12 mo)", given(units, "used_this_year")},
