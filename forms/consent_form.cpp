@@ -128,9 +128,10 @@ void fill(engine::TemplateFiller& filler, const Json& engineData) {
     const std::optional<Signature> witness = recordSignature(engineData, "witness");
     fillLetter(filler, engineData);
     // The witness's lines are copied from the patient's before the patient's signature goes in.
-    xmlNode* witnessLabelParagraph = isTrue(member(engineData, "witnessed"))
-                                         ? addSignatureTable(filler, "WitnessSignatures", witnessLabel(engineData))
-                                         : nullptr;
+    xmlNode* witnessLabelParagraph =
+        isTrue(member(engineData, "witnessed"))
+            ? addSignatureTable(filler, "WitnessSignatures", "Patient Signature", witnessLabel(engineData))
+            : nullptr;
     if (xmlNode* label = patient ? signatureLabel(filler, "Patient Signature") : nullptr)
         signAbove(filler, label, "patient", *patient);
     if (witnessLabelParagraph && witness) signAbove(filler, witnessLabelParagraph, "witness", *witness);

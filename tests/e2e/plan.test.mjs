@@ -81,8 +81,8 @@ const RECORD = {
   dentist_id: 7,
 };
 const TOTALS = ['$1,675.50', '$965.40', '$699.10'];
-// The crown's portion was typed over ($650.00, not $1,250.00 less $625.00): the summary takes as
-// insurance what the patient does not pay, so that it adds up.
+// The crown's and the scaling's portions were typed over (not fee less insurance): the summary
+// takes as insurance what the patient does not pay, so that it adds up.
 const SUMMARY = ['$1,675.50', '($976.40)', '$699.10'];
 
 function rowSelector(index) {
@@ -175,6 +175,7 @@ describe('treatment plan letter, from filling to reopening', () => {
     );
     assert.deepEqual(warnings, [
       'Row 2 (27201 Crown): the patient portion ($650.00) is not the fee less the insurance estimate ($625.00).',
+      'Row 3 (11112 Scaling): the patient portion ($0.00) is not the fee less the insurance estimate ($36.00).',
     ]);
   });
 

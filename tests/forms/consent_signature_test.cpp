@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,30 @@ TEST_F(ConsentSignatures, StandAboveTheSignersLinesAsPicturesOfThePackage) {
                   content.get(), "//table:table[@table:name='WitnessSignatures']//table:table-cell[3]")),
               "");
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/signed"), "");
+}
+
+// An office suite saves the label paragraphs under styles of its own naming; the signers' columns
+// are still found by their labels.
+TEST_F(ConsentSignatures, FindTheSignersByTheirLabelsInAnOfficeSuitesSave) {
+    engine::EntryMap entries = engine::readPackage(templateBytes);
+    std::string content = *entries.find("content.xml");
+    const std::string style = R"(text:style-name="SigLabel")";
+    for (std::size_t at = content.find(style); at != std::string::npos; at = content.find(style, at))
+        content.replace(at, style.size(), R"(text:style-name="P12")");
+    entries.set("content.xml", content);
+    std::tm stamp{};
+    stamp.tm_year = 124;
+    stamp.tm_mday = 1;
+    const std::string office = engine::writeArchive(entries.entries(), stamp);
+
+    const engine::XmlDocument document =
+        testing::packageContent(generateForm("consent_form", signedSample(), {}, office));
+    EXPECT_EQ(firstColumn(document.get(), "Signatures"),
+              (Texts{"[PatientSignature: Pictures/patient_signature.png, 2.4in × 0.8in]", LINE, "Patient Signature",
+                     "2026-12-15", LINE, "Date (YYYY-MM-DD)"}));
+    EXPECT_EQ(firstColumn(document.get(), "WitnessSignatures"),
+              (Texts{"[WitnessSignature: Pictures/witness_signature.png, 2.4in × 0.8in]", LINE, "Jordan Lee — Witness",
+                     "2026-12-15", LINE, "Date (YYYY-MM-DD)"}));
 }
 
 TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitness) {
