@@ -25,6 +25,11 @@ namespace {
 // Exit status 127 from the child means soffice could not be started.
 constexpr int kNotStarted = 127;
 
+// Tick boxes drawn as page content, comments (hints for whoever edits a document) left out.
+constexpr std::string_view kPdfFilter =
+    R"(pdf:writer_pdf_Export:{"ExportFormFields":{"type":"boolean","value":"false"},)"
+    R"("ExportNotes":{"type":"boolean","value":"false"}})";
+
 // Runs argv[0] from PATH with its output in `log`; the arguments never pass through a shell.
 int runAndWait(const std::vector<std::string>& arguments, const std::filesystem::path& log, int timeoutSeconds) {
     std::vector<char*> argv;
@@ -82,11 +87,12 @@ std::string convertToPdf(std::string_view document, int timeoutSeconds) {
     const auto source = scratch.path() / "document.odt";
     app::writeFileAtomically(source, document);
     const auto log = scratch.path() / "soffice.log";
-    // Its own profile, so a LibreOffice the user has open neither blocks nor receives the job.
-    const int status =
-        runAndWait({"soffice", "-env:UserInstallation=file://" + (scratch.path() / "profile").string(), "--headless",
-                    "--norestore", "--convert-to", "pdf", "--outdir", scratch.path().string(), source.string()},
-                   log, timeoutSeconds);
+    // Its own profile, so a LibreOffice the user has open neither blocks nor receives the job. Tick
+    // boxes are not exported as PDF form fields, whose appearance several viewers draw empty.
+    const int status = runAndWait(
+        {"soffice", "-env:UserInstallation=file://" + (scratch.path() / "profile").string(), "--headless",
+         "--norestore", "--convert-to", std::string(kPdfFilter), "--outdir", scratch.path().string(), source.string()},
+        log, timeoutSeconds);
     if (status == kNotStarted)
         throw CommandError("writing a PDF needs LibreOffice (soffice), which is not installed or not on PATH");
     const auto pdf = scratch.path() / "document.pdf";

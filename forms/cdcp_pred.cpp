@@ -2,6 +2,8 @@
 
 #include "engine/unicode_text.hpp"
 #include "forms/data/cdcp_pred_json.hpp"
+#include "forms/kit/earlier_labels.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/kit/standard_fields.hpp"
@@ -159,7 +161,7 @@ void fillCdcp(TemplateFiller& filler, const Json& record) {
                          {"CDCP Client Number", engine::valueText(member(client, "cdcp_client_number"))}});
     fillProviderNumbers(filler);
 
-    filler.fillFeeTable(filler.table("ProcedureCodes"), feeRows(record), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, feeRows(record));
 
     std::vector<std::string> crownTeeth;
     for (const Json& card : crownCards(record))
@@ -172,9 +174,7 @@ void fillCdcp(TemplateFiller& filler, const Json& record) {
     });
 
     filler.fillNarrative(filler.table("Narrative"), joined(rationaleLines(record), "\n"));
-    // Only the documents whose labels the layout's boxes carry are ticked; the others stand in the
-    // patient file and the printout.
-    filler.checkByLabel(member(record, "documents_attached"));
+    filler.checkByLabel(withEarlierLabels("cdcp_pred", member(record, "documents_attached")));
 }
 
 }

@@ -29,7 +29,8 @@ std::string procedureLine(const Json& record) {
 
 std::string patientLine(const Json& patient) {
     std::vector<std::string> details;
-    if (std::string birth = given(patient, "date_of_birth"); !birth.empty()) details.push_back("DOB " + birth);
+    if (std::string birth = printedDate(member(patient, "date_of_birth")); !birth.empty())
+        details.push_back("DOB " + birth);
     if (std::string chart = given(patient, "chart_number"); !chart.empty()) details.push_back("Chart " + chart);
     const std::string detail = details.empty() ? std::string() : " (" + joined(details, ", ") + ")";
     return "Patient: " + given(patient, "name") + detail + ".";
@@ -57,6 +58,12 @@ bool hasSignature(const Json& record) {
         if (!value.is_null() && value != "") return true;
     }
     return false;
+}
+
+// A witness signs when the form asks for one, or has drawn a signature already.
+bool isWitnessed(const Json& record) {
+    const Json& signature = member(record, "witness_signature");
+    return isTrue(member(record, "witness_required")) || (!signature.is_null() && signature != "");
 }
 
 std::string witnessLabel(const Json& engineData) {
@@ -98,23 +105,21 @@ Json toEngineData(const Json& record) {
                        ". I have had the opportunity to ask questions and they have been answered to my satisfaction.");
     if (!alternativesNotes.empty()) body.push_back("Notes on alternatives: " + alternativesNotes);
     if (!expectations.empty()) body.push_back("Post-operative expectations: " + expectations);
-    const Json& witnessRequired = member(record, "witness_required");
-    if (witnessRequired.is_boolean() && witnessRequired.get<bool>())
+    if (isTrue(member(record, "witness_required")))
         body.push_back("This consent will be witnessed" + (witness.empty() ? std::string() : " by " + witness) + ".");
-    body.push_back(
-        "Patient acknowledgement: I have read (or had read to me) the above information, I understand the "
-        "risks, benefits and alternatives, and I consent to the procedure described. By signing below, I "
-        "confirm my consent.");
+    const Json& texts = member(catalogue(), "texts");
+    body.push_back("Patient acknowledgement: " + given(texts, "patient_acknowledgement"));
+    body.push_back("Dentist declaration: " + given(texts, "dentist_declaration"));
 
     Json engineData = Json::object();
     if (record.is_object() && record.contains("date")) engineData["date"] = record["date"];
     engineData["patient"] = {{"name", given(member(record, "patient"), "name")}};
     engineData["body"] = std::move(body);
-    if (hasSignature(record)) {
+    if (hasSignature(record))
         for (std::string_view key : signatureKeys)
             if (record.contains(key)) engineData[key] = record[key];
-        engineData["witness_name"] = witness;
-    }
+    engineData["witness_name"] = witness;
+    engineData["witnessed"] = isWitnessed(record);
     return engineData;
 }
 
@@ -124,10 +129,12 @@ void fill(engine::TemplateFiller& filler, const Json& engineData) {
     fillLetter(filler, engineData);
     // The witness's lines are copied from the patient's before the patient's signature goes in.
     xmlNode* witnessLabelParagraph =
-        witness ? addSignatureTable(filler, "WitnessSignatures", witnessLabel(engineData)) : nullptr;
+        isTrue(member(engineData, "witnessed"))
+            ? addSignatureTable(filler, "WitnessSignatures", "Patient Signature", witnessLabel(engineData))
+            : nullptr;
     if (xmlNode* label = patient ? signatureLabel(filler, "Patient Signature") : nullptr)
         signAbove(filler, label, "patient", *patient);
-    if (witnessLabelParagraph) signAbove(filler, witnessLabelParagraph, "witness", *witness);
+    if (witnessLabelParagraph && witness) signAbove(filler, witnessLabelParagraph, "witness", *witness);
 }
 
 }

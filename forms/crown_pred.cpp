@@ -2,6 +2,7 @@
 
 #include "engine/unicode_text.hpp"
 #include "forms/data/crown_pred_json.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/kit/standard_fields.hpp"
@@ -58,8 +59,7 @@ void fillCrown(TemplateFiller& filler, const Json& record) {
     const std::string number = engine::valueText(member(tooth, "number"));
 
     filler.addBoldStyle();
-    filler.fillGrid(filler.table("PatientInfo"),
-                    patientInsuranceGrid(member(record, "patient"), member(record, "insurance")));
+    fillPatientInfo(filler, member(record, "patient"), member(record, "insurance"));
     fillProviderNumbers(filler);
 
     xmlNode* findings = filler.table("ClinicalFindings");
@@ -73,7 +73,7 @@ void fillCrown(TemplateFiller& filler, const Json& record) {
         if (finding.cell < cells.size()) filler.boldOptions(cells[finding.cell], options);
     }
 
-    filler.fillFeeTable(filler.table("ProcedureCodes"), feesForTooth(member(record, "fees"), number), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, feesForTooth(member(record, "fees"), number));
 
     const std::vector<std::string> missing = missingTeeth(record);
     filler.markChart([&](const std::string& chartTooth) -> std::string {

@@ -2,6 +2,7 @@
 
 #include "forms/data/endo_pred_json.hpp"
 #include "forms/kit/chart_marks.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/narrative_notes.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
@@ -45,8 +46,7 @@ void fillEndo(TemplateFiller& filler, const Json& record) {
     const Json& tooth = member(record, "tooth");
     const std::string number = given(tooth, "number");
 
-    filler.fillGrid(filler.table("PatientInfo"),
-                    patientInsuranceGrid(member(record, "patient"), member(record, "insurance")));
+    fillPatientInfo(filler, member(record, "patient"), member(record, "insurance"));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("ClinicalFindings"), Json{{"Tooth Number (FDI)", number},
                                                            {"Canals", given(tooth, "canals")},
@@ -54,7 +54,7 @@ void fillEndo(TemplateFiller& filler, const Json& record) {
                                                            {"Restorability", given(tooth, "restorability")},
                                                            {"Pulpal Diagnosis", given(tooth, "pulpal_dx")},
                                                            {"Periapical Diagnosis", given(tooth, "periapical_dx")}});
-    filler.fillFeeTable(filler.table("ProcedureCodes"), member(record, "fees"), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, member(record, "fees"));
     markTreatedAndMissing(filler, {number}, missingTeeth(record));
     filler.fillNarrative(filler.table("Narrative"), narrativeText(record));
     filler.checkByLabel(member(record, "supporting_documents"));

@@ -3,6 +3,7 @@
 #include "engine/error.hpp"
 #include "engine/xml.hpp"
 #include "forms/data/implant_pred_json.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/kit/standard_fields.hpp"
@@ -48,14 +49,13 @@ std::vector<xmlNode*> boxesIn(const TemplateFiller& filler, xmlNode* element) {
 }
 
 // The options to tick: the single choices as text (empty when missing), every chosen option of
-// the lists, and the secondary coverage answer.
+// the lists.
 Json chosenLabels(const Json& record) {
     Json labels = Json::array();
     for (const char* single : {"case_type", "arch", "loading_protocol"})
         labels.push_back(engine::valueText(member(record, single)));
     for (const char* list : {"surgical_approach", "cbct_findings", "adjunctive_procedures", "supporting_documents"})
         for (const std::string& option : texts(member(record, list))) labels.push_back(option);
-    labels.push_back(isTrue(member(member(record, "insurance"), "secondary")) ? "Yes (attach details)" : "No");
     return labels;
 }
 
@@ -134,8 +134,7 @@ const Json& catalogue() {
 
 void fillImplant(TemplateFiller& filler, const Json& record) {
     filler.indexCheckboxes();
-    filler.fillGrid(filler.table("PatientInfo"),
-                    patientInsuranceGrid(member(record, "patient"), member(record, "insurance")));
+    fillPatientInfo(filler, member(record, "patient"), member(record, "insurance"));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("CaseDetails"), Json{{"Number of Implants", member(record, "number_of_implants")},
                                                       {"Implant System / Brand", member(record, "implant_system")},
@@ -144,6 +143,8 @@ void fillImplant(TemplateFiller& filler, const Json& record) {
     tickMissingTeeth(filler, missingTeeth(record));
     fillSites(filler, member(record, "implant_sites"));
     fillTimeline(filler, member(record, "timeline"));
+    for (const char* name : {"ImplantSites", "TreatmentTimeline"})
+        if (filler.hasTable(name)) repeatFirstRow(filler.table(name));
 
     const Json& summary = member(record, "case_timeline");
     filler.fillGrid(filler.table("TimelineSummary"),
@@ -151,7 +152,7 @@ void fillImplant(TemplateFiller& filler, const Json& record) {
                          {"Estimated Completion", engine::longDate(member(summary, "estimated_completion"))},
                          {"Total Case Duration", member(summary, "total_duration")},
                          {"Number of Visits", member(summary, "number_of_visits")}});
-    filler.fillFeeTable(filler.table("ProcedureCodes"), member(record, "fees"), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, member(record, "fees"));
     filler.fillNarrative(filler.table("Narrative"), engine::valueText(member(record, "narrative")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "forms/data/perio_pred_json.hpp"
 #include "forms/kit/chart_marks.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/narrative_notes.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
@@ -52,8 +53,7 @@ Json toEngineData(const Json& record) {
 
 void fillPerio(TemplateFiller& filler, const Json& engineData) {
     const Json& perio = member(engineData, "perio");
-    filler.fillGrid(filler.table("PatientInfo"),
-                    patientInsuranceGrid(member(engineData, "patient"), member(engineData, "insurance")));
+    fillPatientInfo(filler, member(engineData, "patient"), member(engineData, "insurance"));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("PerioDiagnosis"), Json{{"Stage", given(perio, "stage")},
                                                          {"Grade", given(perio, "grade")},
@@ -64,7 +64,7 @@ void fillPerio(TemplateFiller& filler, const Json& engineData) {
                                                          {"Furcation Grade", given(perio, "furcation")},
                                                          {"Mobility Grade", given(perio, "mobility")},
                                                          {"Affected Teeth", given(perio, "affected_teeth")}});
-    filler.fillFeeTable(filler.table("ProcedureCodes"), member(engineData, "fees"), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, member(engineData, "fees"));
     markTreatedAndMissing(filler, {}, missingTeeth(engineData));
 
     const std::string summary = given(engineData, "sextant_summary");

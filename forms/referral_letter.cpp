@@ -19,10 +19,11 @@ Json recipient(const Json& specialist) {
     return {{"name", joinedGiven(specialist, {"name", "specialty"}, ", ")}, {"address", address}};
 }
 
-// "Ada Lovelace (DOB 1985-12-10) — 38": the date of birth as stored.
+// "Ada Lovelace (DOB December 10, 1985) — 38": the date of birth as the letter writes its date.
 std::string subject(const Json& patient, const Json& referral) {
     std::string text = given(patient, "name");
-    if (std::string birth = given(patient, "date_of_birth"); !birth.empty()) text += " (DOB " + birth + ")";
+    if (std::string birth = printedDate(member(patient, "date_of_birth")); !birth.empty())
+        text += " (DOB " + birth + ")";
     if (std::string region = given(referral, "tooth_or_region"); !region.empty()) text += " — " + region;
     return text;
 }
@@ -39,8 +40,10 @@ std::string openingLine(const std::string& name, const Json& referral) {
 std::string summaryLine(const Json& patient, const Json& referral) {
     std::vector<std::string> items = {"Name: " + given(patient, "name")};
     const std::pair<const char*, std::string> details[] = {
-        {"DOB: ", given(patient, "date_of_birth")},      {"Phone: ", given(patient, "phone")},
-        {"Chart No.: ", given(patient, "chart_number")}, {"Tooth/Region: ", given(referral, "tooth_or_region")},
+        {"DOB: ", printedDate(member(patient, "date_of_birth"))},
+        {"Phone: ", given(patient, "phone")},
+        {"Chart No.: ", given(patient, "chart_number")},
+        {"Tooth/Region: ", given(referral, "tooth_or_region")},
         {"Urgency: ", given(referral, "urgency")},
     };
     for (const auto& [label, value] : details)

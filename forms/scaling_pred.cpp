@@ -2,6 +2,8 @@
 
 #include "engine/formats.hpp"
 #include "forms/data/scaling_pred_json.hpp"
+#include "forms/kit/earlier_labels.hpp"
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/narrative_notes.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
@@ -41,19 +43,16 @@ void fillScaling(TemplateFiller& filler, const Json& record) {
     const Json& periodontal = member(record, "periodontal");
     const Json& units = member(record, "units");
 
+    fillPatientInfo(filler, patient, insurance);
     filler.fillGrid(filler.table("PatientInfo"),
-                    Json{{"Client Name", given(patient, "name")},
-                         {"Date of Birth", engine::longDate(member(patient, "date_of_birth"))},
-                         {"Chart / File No.", given(patient, "chart_number")},
-                         {"Insurance Carrier", given(insurance, "carrier")},
-                         {"Policy / Plan No.", given(insurance, "policy_number")}});
+                    withEarlierLabels("scaling_pred", Json{{"Patient Name", given(patient, "name")}}));
     fillProviderNumbers(filler);
     filler.fillGrid(filler.table("ScalingDetails"),
                     Json{{"Scaling units used (12 mo)", given(units, "used_this_year")},
                          {"Additional units requested", given(units, "additional_requested")},
                          {"Last SRP date", engine::longDate(member(units, "last_srp_date"))},
                          {"Perio stage / grade", stageAndGrade(periodontal)}});
-    filler.fillFeeTable(filler.table("ProcedureCodes"), member(record, "fees"), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, member(record, "fees"));
 
     const std::string summary = given(periodontal, "sextant_summary");
     filler.fillNarrative(filler.table("Narrative"),

@@ -4,6 +4,9 @@
 #include "engine/template_contract.hpp"
 #include "engine/template_package.hpp"
 #include "forms/dispatch.hpp"
+#include "forms/kit/earlier_labels.hpp"
+
+#include <algorithm>
 
 namespace tessaline::forms {
 
@@ -13,6 +16,37 @@ std::string refusalText(std::string_view formKey, const std::vector<std::string>
     std::string text = "the office's template for " + std::string(formKey) + " cannot be used:";
     for (const std::string& finding : findings) text += "\n- " + finding;
     return text;
+}
+
+bool holds(const std::vector<std::string>& items, const std::string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool offersBox(const engine::TemplateContract& offered, const std::string& label) {
+    return std::any_of(offered.boxes.begin(), offered.boxes.end(),
+                       [&](const engine::LabelledBox& box) { return box.label == label; });
+}
+
+// A template made from an earlier built-in one serves under its earlier labels, and may lack a box
+// the earlier one never had: each such piece counts as offered under today's label.
+void acceptEarlierLabels(std::string_view formKey, const engine::TemplateContract& needed,
+                         engine::TemplateContract& offered) {
+    const auto& earlier = earlierLabels(formKey);
+    const auto earlierOf = [&](const std::string& label) { return earlier.find(label); };
+    for (const auto& [table, labels] : needed.tableLabels) {
+        const auto found = offered.tableLabels.find(table);
+        if (found == offered.tableLabels.end()) continue;
+        for (const std::string& label : labels)
+            if (const auto old = earlierOf(label); old != earlier.end() && old->is_string() &&
+                                                   !holds(found->second, label) &&
+                                                   holds(found->second, old->get<std::string>()))
+                found->second.push_back(label);
+    }
+    for (const engine::LabelledBox& box : needed.boxes) {
+        const auto old = earlierOf(box.label);
+        if (old == earlier.end() || offersBox(offered, box.label)) continue;
+        if (old->is_null() || offersBox(offered, old->get<std::string>())) offered.boxes.push_back(box);
+    }
 }
 
 }
@@ -31,7 +65,9 @@ std::vector<std::string> checkOfficeTemplate(std::string_view formKey, std::stri
     } catch (const engine::EngineError& error) {
         return {std::string("it is not a template the program can read: ") + error.what()};
     }
-    std::vector<std::string> findings = engine::contractFindings(engine::readTemplateContract(builtInBytes), offered);
+    const engine::TemplateContract needed = engine::readTemplateContract(builtInBytes);
+    acceptEarlierLabels(formKey, needed, offered);
+    std::vector<std::string> findings = engine::contractFindings(needed, offered);
     if (!findings.empty()) return findings;
     // A fill may still stumble on what no contract names; an empty record walks every fill's path
     // through the tables it always touches.

@@ -32,13 +32,21 @@ std::string toothWithSurfaces(const Json& row) {
     return surfaces.empty() ? tooth : tooth + " (" + surfaces + ")";
 }
 
+// The fee table has no date column, so each procedure says when it was rendered.
+std::string descriptionWithDate(const Json& row) {
+    const std::string description = engine::valueText(member(row, "description"));
+    const std::string date = engine::longDate(member(row, "date_of_service"));
+    if (date.empty()) return description;
+    return description.empty() ? "Rendered " + date : description + " (rendered " + date + ")";
+}
+
 Json feeRow(const Json& row) {
     const Json& units = member(row, "units");
     const Json& fee = member(row, "fee");
     const Json& labFee = member(row, "lab_fee");
     return {{"tooth", toothWithSurfaces(row)},
             {"code", engine::valueText(member(row, "code"))},
-            {"description", engine::valueText(member(row, "description"))},
+            {"description", descriptionWithDate(row)},
             {"fee", fee.is_null() ? Json(0) : fee},
             {"lab_fee", labFee.is_null() ? Json(0) : labFee},
             {"units", units.is_null() ? Json(1) : units}};
@@ -84,9 +92,9 @@ Json toEngineData(const Json& record) {
     engineData["patient"] = recordOrEmpty(member(record, "patient"));
     engineData["insurance"] = recordOrEmpty(member(record, "insurance"));
     engineData["case"] = {{"Predetermination Reference", engine::valueText(member(claim, "pred_reference"))},
-                          {"Predetermination Date", engine::valueText(member(claim, "pred_date"))},
-                          {"Treatment Period — Start", engine::valueText(member(claim, "treatment_period_start"))},
-                          {"Treatment Period — End", engine::valueText(member(claim, "treatment_period_end"))},
+                          {"Predetermination Date", engine::longDate(member(claim, "pred_date"))},
+                          {"Treatment Period — Start", engine::longDate(member(claim, "treatment_period_start"))},
+                          {"Treatment Period — End", engine::longDate(member(claim, "treatment_period_end"))},
                           {"Total Treatment Visits", engine::valueText(member(claim, "total_treatment_visits"))}};
     engineData["case2"] = {{"Total Charges", centsText(totals.combined)},
                            {"Patient Payment Received", paymentText(member(payment, "patient_payment"))},

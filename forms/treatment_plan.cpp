@@ -5,6 +5,8 @@
 #include "engine/unicode_text.hpp"
 #include "engine/xml.hpp"
 #include "forms/data/treatment_plan_json.hpp"
+#include "forms/kit/header_rows.hpp"
+#include "forms/kit/letter_text.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/letter.hpp"
 
@@ -142,14 +144,53 @@ RowAmounts fillTreatmentRows(TemplateFiller& filler, const Json& engineData) {
     return totals;
 }
 
+// The insurance line is whatever of the fees the patient does not pay, so the summary adds up even
+// where a row's insurance exceeds its fee or its patient portion was typed over.
 void fillFinancialSummary(TemplateFiller& filler, const RowAmounts& totals) {
     const std::array<std::string, 3> values = {engine::moneyText(totals.fee),
-                                               "(" + engine::moneyText(totals.insurance) + ")",
+                                               "(" + engine::moneyText(totals.fee - totals.patient) + ")",
                                                engine::moneyText(totals.patient)};
     const auto rows = TemplateFiller::rowsOf(filler.table("FinancialSummary"));
     for (std::size_t index = 0; index < values.size() && index < rows.size(); ++index) {
         const auto cells = TemplateFiller::cellsOf(rows[index]);
         if (!cells.empty()) TemplateFiller::setCell(cells.back(), values[index]);
+    }
+}
+
+// The letter's own subject and salutation in place of the standard ones, and its closing paragraph
+// above "Sincerely,", as the printout has them.
+void fillLetterLines(TemplateFiller& filler, const Json& engineData) {
+    const std::string subject = engine::trimWhitespace(engine::valueText(member(engineData, "subject")));
+    const std::string salutation = engine::trimWhitespace(engine::valueText(member(engineData, "salutation")));
+    const std::string closing = engine::trimWhitespace(engine::valueText(member(engineData, "closing")));
+    bool subjectDone = false;
+    bool salutationDone = false;
+    for (xmlNode* paragraph : filler.paragraphs()) {
+        const std::string text = engine::characterData(paragraph);
+        if (!subjectDone && text.starts_with("RE: ")) {
+            if (!subject.empty()) filler.replaceContent(paragraph, "RE: " + subject);
+            subjectDone = true;
+        } else if (!salutationDone && text.starts_with("Dear ")) {
+            if (!salutation.empty()) filler.replaceContent(paragraph, withTrailingComma(salutation));
+            salutationDone = true;
+        } else if (engine::trimWhitespace(text) == "Sincerely," && !closing.empty()) {
+            filler.insertParagraphBefore(paragraph, "BodyPara", closing);
+            break;
+        }
+    }
+}
+
+// The chosen payment arrangement follows the arrangement boxes.
+void fillPaymentArrangement(TemplateFiller& filler, const Json& engineData) {
+    const std::string arrangement =
+        engine::trimWhitespace(engine::valueText(member(engineData, "payment_arrangement")));
+    if (arrangement.empty()) return;
+    for (xmlNode* paragraph : filler.paragraphs()) {
+        if (!engine::characterData(paragraph).starts_with("Payment arrangement:")) continue;
+        xmlNode* next = xmlNextElementSibling(paragraph);
+        while (next && engine::attribute(next, "text", "style-name") == "Checkline") next = xmlNextElementSibling(next);
+        if (next) filler.insertParagraphBefore(next, "BodyPara", arrangement);
+        return;
     }
 }
 
@@ -202,9 +243,12 @@ void fillTreatmentPlan(TemplateFiller& filler, const Json& engineData) {
     const Json& patient = member(engineData, "patient");
     fillAddressBlock(filler, patient.is_object() ? patient : nobody);
     fillLeadInLines(filler, engineData);
+    fillLetterLines(filler, engineData);
     fillFindings(filler, engineData);
     const RowAmounts totals = fillTreatmentRows(filler, engineData);
+    repeatFirstRow(filler.table("TreatmentPlan"));
     fillFinancialSummary(filler, totals);
+    fillPaymentArrangement(filler, engineData);
     tickBoxes(filler, engineData);
 }
 

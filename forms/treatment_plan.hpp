@@ -29,8 +29,10 @@ bool ticksBox(const std::string& option, const std::string& label);
 // The options the boxes are ticked with: the approach when one is chosen, then every payment method.
 std::vector<std::string> tickOptions(const nlohmann::ordered_json& engineData);
 
-// The letter: address block, date and estimate lines, findings, treatment rows with their totals,
-// the financial summary and the approach and payment boxes. The record itself is the engine data.
+// The letter: address block, subject, salutation and closing, date and estimate lines, findings,
+// treatment rows with their totals (the header row repeating on every page), the financial summary
+// (its insurance line the fees less the patient's portions, so it adds up), the payment
+// arrangement and the approach and payment boxes. The record itself is the engine data.
 void fillTreatmentPlan(engine::TemplateFiller& filler, const nlohmann::ordered_json& engineData);
 
 }

@@ -1,5 +1,6 @@
 #include "forms/kit/generic_pred_fill.hpp"
 
+#include "forms/kit/header_rows.hpp"
 #include "forms/kit/provider_numbers.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/kit/standard_fields.hpp"
@@ -28,15 +29,14 @@ std::string narrativeText(const Json& engineData) {
 }
 
 void fillGenericPred(engine::TemplateFiller& filler, const Json& engineData) {
-    filler.fillGrid(filler.table("PatientInfo"),
-                    patientInsuranceGrid(member(engineData, "patient"), member(engineData, "insurance")));
+    fillPatientInfo(filler, member(engineData, "patient"), member(engineData, "insurance"));
     fillProviderNumbers(filler);
     if (const Json& findings = member(engineData, "case"); findings.is_object())
         filler.fillGrid(filler.table("ClinicalFindings"), findings);
     if (const Json& findings = member(engineData, "case2");
         findings.is_object() && filler.hasTable("ClinicalFindings2"))
         filler.fillGrid(filler.table("ClinicalFindings2"), findings);
-    filler.fillFeeTable(filler.table("ProcedureCodes"), member(engineData, "fees"), FEE_COLS, {3, 4});
+    fillProcedureFees(filler, member(engineData, "fees"));
 
     const std::vector<std::string> targetTeeth = texts(member(engineData, "target_teeth"));
     const std::vector<std::string> missing = missingTeeth(engineData);

@@ -97,9 +97,7 @@ std::optional<Signature> recordSignature(const Json& record, std::string_view si
 
 xmlNode* signatureLabel(const engine::TemplateFiller& filler, std::string_view label) {
     for (xmlNode* paragraph : filler.paragraphs())
-        if (engine::attribute(paragraph, "text", "style-name") == "SigLabel" &&
-            engine::trimWhitespace(engine::characterData(paragraph)) == label)
-            return paragraph;
+        if (engine::trimWhitespace(engine::characterData(paragraph)) == label) return paragraph;
     return nullptr;
 }
 
@@ -116,7 +114,8 @@ void signAbove(engine::TemplateFiller& filler, xmlNode* labelParagraph, std::str
     filler.replaceContent(dateAbove, signature.signedDate);
 }
 
-xmlNode* addSignatureTable(engine::TemplateFiller& filler, std::string_view tableName, std::string_view label) {
+xmlNode* addSignatureTable(engine::TemplateFiller& filler, std::string_view tableName, std::string_view firstLabel,
+                           std::string_view label) {
     if (!filler.hasTable("Signatures")) return nullptr;
     xmlNode* original = filler.table("Signatures");
     xmlNode* copy = nullptr;
@@ -137,9 +136,12 @@ xmlNode* addSignatureTable(engine::TemplateFiller& filler, std::string_view tabl
             filler.replaceContent(paragraph, "");
     }
     if (cells.empty()) return nullptr;
-    xmlNode* signerLabel = engine::xpathFirst(copy->doc, ".//text:p[@text:style-name='SigLabel']", cells.front());
-    if (signerLabel) filler.replaceContent(signerLabel, label);
-    return signerLabel;
+    for (xmlNode* paragraph : engine::xpathAll(copy->doc, ".//text:p", cells.front()))
+        if (engine::trimWhitespace(engine::characterData(paragraph)) == firstLabel) {
+            filler.replaceContent(paragraph, label);
+            return paragraph;
+        }
+    return nullptr;
 }
 
 }

@@ -31,7 +31,8 @@ std::optional<std::string> signatureProblem(const Json& record);
 // with signatureProblem's text when it is there but unusable.
 std::optional<Signature> recordSignature(const Json& record, std::string_view signer);
 
-// The label paragraph (style SigLabel) under a signature line that reads `label`; null without one.
+// The label paragraph under a signature line that reads `label`, found by its text (an office suite
+// renames the label's style when it saves); null without one.
 xmlNode* signatureLabel(const engine::TemplateFiller& filler, std::string_view label);
 
 // Puts the signature above the line over `labelParagraph` (a frame "<Signer>Signature" showing
@@ -39,9 +40,10 @@ xmlNode* signatureLabel(const engine::TemplateFiller& filler, std::string_view l
 void signAbove(engine::TemplateFiller& filler, xmlNode* labelParagraph, std::string_view signer,
                const Signature& signature);
 
-// A copy of the Signatures table right after it, named `tableName`, whose first column is labelled
-// `label` and whose other columns are blank: a further signer's lines. Answers the new column's
-// label paragraph; null without a Signatures table.
-xmlNode* addSignatureTable(engine::TemplateFiller& filler, std::string_view tableName, std::string_view label);
+// A copy of the Signatures table right after it, named `tableName`, whose first column's label
+// `firstLabel` reads `label` and whose other columns are blank: a further signer's lines. Answers
+// the new column's label paragraph; null without a Signatures table or that label in its first column.
+xmlNode* addSignatureTable(engine::TemplateFiller& filler, std::string_view tableName, std::string_view firstLabel,
+                           std::string_view label);
 
 }

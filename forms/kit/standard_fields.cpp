@@ -1,6 +1,7 @@
 #include "forms/kit/standard_fields.hpp"
 
 #include "engine/formats.hpp"
+#include "engine/xml.hpp"
 #include "forms/kit/record.hpp"
 
 namespace tessaline::forms {
@@ -30,6 +31,21 @@ Json patientInsuranceGrid(const Json& patient, const Json& insurance, std::strin
     grid["Relationship"] = valueText(member(insurance, "relationship"));
     grid["Subscriber DOB"] = longDate(member(insurance, "subscriber_dob"));
     return grid;
+}
+
+void fillPatientInfo(engine::TemplateFiller& filler, const Json& patient, const Json& insurance,
+                     std::string_view nameLabel) {
+    xmlNode* table = filler.table("PatientInfo");
+    filler.fillGrid(table, patientInsuranceGrid(patient, insurance, nameLabel));
+    // Stored as the boolean, or as the text "true" by older files, as the printout reads it.
+    const Json& secondary = member(insurance, "secondary");
+    const std::string answer = isTrue(secondary) || secondary == "true" ? "Yes (attach details)" : "No";
+    filler.indexCheckboxes();
+    const auto& boxes = filler.checkboxesByControl();
+    for (const std::string& control : engine::TemplateFiller::controlsIn(table))
+        if (const auto found = boxes.find(control);
+            found != boxes.end() && engine::attribute(found->second, "form", "label") == answer)
+            engine::TemplateFiller::check(found->second);
 }
 
 std::vector<std::string> missingTeeth(const Json& engineData) {

@@ -20,6 +20,12 @@ nlohmann::ordered_json patientInsuranceGrid(const nlohmann::ordered_json& patien
                                             const nlohmann::ordered_json& insurance,
                                             std::string_view nameLabel = "Patient Name");
 
+// Fills PatientInfo from `patient` and `insurance` and ticks its secondary coverage answer: "Yes
+// (attach details)" when the insurance's `secondary` is true (or "true"), else "No". Throws when
+// the template has no PatientInfo table.
+void fillPatientInfo(engine::TemplateFiller& filler, const nlohmann::ordered_json& patient,
+                     const nlohmann::ordered_json& insurance, std::string_view nameLabel = "Patient Name");
+
 // The engine data's `missing_teeth`, each entry as text; empty when absent.
 std::vector<std::string> missingTeeth(const nlohmann::ordered_json& engineData);
 

@@ -7,6 +7,8 @@
 #include "templates/builder/source_tree.hpp"
 #include "templates/builder/thumbnail.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +64,24 @@ void dropOuterComments(xmlDoc* document) {
     }
 }
 
+// The sentences a form's document shares with its print: the "texts" object of
+// forms/data/<name>.json beside the templates folder, as ${texts.<member>} parameters.
+Parameters sharedTexts(const std::filesystem::path& folder, xmlNode* source) {
+    Parameters parameters;
+    if (!hasPlainAttribute(source, "texts")) return parameters;
+    const std::filesystem::path file =
+        folder.parent_path() / "forms" / "data" / (plainAttribute(source, "texts") + ".json");
+    const auto data = nlohmann::json::parse(readFile(file), nullptr, false);
+    const auto texts = data.is_object() ? data.find("texts") : data.end();
+    if (data.is_discarded() || texts == data.end() || !texts->is_object())
+        throw std::runtime_error(file.string() + ": no \"texts\" object");
+    for (const auto& [name, value] : texts->items()) {
+        if (!value.is_string()) throw std::runtime_error(file.string() + ": texts." + name + " is no text");
+        parameters["texts." + name] = value.get<std::string>();
+    }
+    return parameters;
+}
+
 engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* source) {
     engine::XmlDocument content = parseDocument(folder / "package" / "content.xml");
     dropOuterComments(content.get());
@@ -78,6 +98,7 @@ engine::XmlDocument buildContent(const std::filesystem::path& folder, xmlNode* s
 
     // Expanded where it was written, so that errors name the source file and line.
     expandBlocks(source, folder / "blocks");
+    substituteParameters(source, sharedTexts(folder, source));
     expandGrids(source);
     xmlNode* bodyPlace = placeholder(content.get(), "body");
     xmlNode* text = bodyPlace->parent;

@@ -267,7 +267,8 @@ describe('CDCP preauthorization, from filling to reopening', () => {
         'CROWN — Tooth 36 (crown).',
       ].join('\n'),
     ]);
-    assert.deepEqual(ticked, ['Intraoral photograph(s)', 'Endodontic report']);
+    // Every document chosen ticks its box, the PSR among them.
+    assert.deepEqual(ticked, DOCUMENTS);
     await expectPatientFile(app, PATIENT_FILE, 'cdcp_pred', RECORD);
   });
 

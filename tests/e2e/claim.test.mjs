@@ -138,8 +138,8 @@ describe('standard dental claim, from filling to reopening', () => {
       ['RCDSO No.', '54321', 'Office No.', ''],
     ]);
     assert.deepEqual(tables.ClinicalFindings, [
-      ['Predetermination Reference', 'PRED-2025-0432', 'Predetermination Date', '2025-11-02'],
-      ['Treatment Period — Start', '2026-01-10', 'Treatment Period — End', '2026-03-05'],
+      ['Predetermination Reference', 'PRED-2025-0432', 'Predetermination Date', 'November 2, 2025'],
+      ['Treatment Period — Start', 'January 10, 2026', 'Treatment Period — End', 'March 5, 2026'],
       ['Total Treatment Visits', '2', '', ''],
     ]);
     assert.deepEqual(tables.ClinicalFindings2, [
@@ -149,13 +149,14 @@ describe('standard dental claim, from filling to reopening', () => {
     ]);
     assert.deepEqual(tables.ProcedureCodes, [
       ['Tooth', 'Code', 'Procedure Description', 'Fee', 'Lab Fee', 'Units'],
-      ['36 (MOD)', '25111', 'Build-up', '$100.10', '$0.00', '1'],
-      ['36', '27211', 'Crown', '$200.20', '$0.00', '1'],
-      ['TOTAL ESTIMATED FEE', '$300.30', '$0.00', ''],
+      ['36 (MOD)', '25111', 'Build-up (rendered January 10, 2026)', '$100.10', '$0.00', '1'],
+      ['36', '27211', 'Crown (rendered March 5, 2026)', '$200.20', '$0.00', '1'],
+      ['TOTAL FEES CHARGED', '$300.30', '$0.00', ''],
     ]);
     assert.equal(tables.UpperArch, undefined);
     assert.deepEqual(narrative, ['Crown seated on 36.\nDeposit at consultation.']);
-    assert.deepEqual(ticked, DOCUMENTS);
+    // No secondary coverage, then the documents.
+    assert.deepEqual(ticked, ['No', ...DOCUMENTS]);
 
     const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8'));
     assert.equal(stored.template, 'treatment_claim');

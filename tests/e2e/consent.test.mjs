@@ -71,14 +71,15 @@ const RECORD = {
 const BODY = [
   'INFORMED CONSENT FOR DENTAL TREATMENT',
   'Procedure: Extraction — 36. Date: March 5, 2024.',
-  'Patient: Ada Lovelace (DOB 1985-12-10, Chart A-1001).',
+  'Patient: Ada Lovelace (DOB December 10, 1985, Chart A-1001).',
   'Description of the procedure: Surgical removal of 36 in two sections.',
   `Common risks I understand and accept: ${TICKS.risks_acknowledged.join('; ')}.`,
   `Procedure-specific risks (extraction): ${EXTRACTION_RISK}; ${IMPLANT_RISK}.`,
   'Additional risks discussed: Bruxism may delay healing.',
   `Alternatives discussed: ${catalogue.alternatives[6]}. I have had the opportunity to ask questions and they have been answered to my satisfaction.`,
   'This consent will be witnessed by Sam Witness.',
-  'Patient acknowledgement: I have read (or had read to me) the above information, I understand the risks, benefits and alternatives, and I consent to the procedure described. By signing below, I confirm my consent.',
+  `Patient acknowledgement: ${catalogue.texts.patient_acknowledgement}`,
+  `Dentist declaration: ${catalogue.texts.dentist_declaration}`,
 ];
 
 async function fillConsent(driver) {

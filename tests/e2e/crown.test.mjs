@@ -164,7 +164,8 @@ describe('crown predetermination, from filling to reopening', () => {
       ['TOTAL ESTIMATED FEE', '$1,030.50', '$250.00', ''],
     ]);
     assert.deepEqual(document.narrative, ['Large failing MOD amalgam on 16.', 'Mesial cusp fractured.']);
-    assert.deepEqual(document.ticked, [...TICKS.indications, ...TICKS.supporting_documents]);
+    // No secondary coverage, then the indications and documents.
+    assert.deepEqual(document.ticked, ['No', ...TICKS.indications, ...TICKS.supporting_documents]);
 
     const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8'));
     assert.equal(stored.template, 'crown_pred');

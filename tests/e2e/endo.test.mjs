@@ -135,7 +135,8 @@ describe('root canal predetermination, from filling to reopening', () => {
         'Indications: Spontaneous or lingering pain; Deep caries near or into pulp.',
     ]);
     // The template has no box for the pre-operative periapical radiograph.
-    assert.deepEqual(ticked, ['CBCT']);
+    // No secondary coverage, then the documents.
+    assert.deepEqual(ticked, ['No', 'CBCT']);
     await expectPatientFile(app, PATIENT_FILE, 'endo_pred', RECORD);
     const stored = JSON.parse(await readFile(join(app.dataFolder, 'submissions', PATIENT_FILE), 'utf8'));
     assert.deepEqual(Object.keys(stored.data.tooth), Object.keys(RECORD.tooth));

@@ -114,7 +114,8 @@ describeOnProgram('extraction predetermination, from filling to reopening', (pro
         'Ridge preservation / socket graft.\n' +
         'Clinical indications: Pericoronitis (recurrent or acute).',
     ]);
-    assert.deepEqual(ticked, TICKS.supporting_documents);
+    // No secondary coverage, then the documents.
+    assert.deepEqual(ticked, ['No', ...TICKS.supporting_documents]);
     await expectPatientFile(app, PATIENT_FILE, 'extraction_pred', RECORD);
   });
 

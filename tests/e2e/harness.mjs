@@ -390,11 +390,13 @@ export async function printAndRead(app, read) {
   );
 }
 
-// The paragraphs of a document's content, in document order, as plain text.
+// The paragraphs of a document's content, in document order, as plain text; comments in the margin
+// (editing hints) are no part of the page.
 export async function documentParagraphs(path) {
   const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
   const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
-  return Array.from(stdout.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
+  const page = stdout.replace(/<office:annotation\b[\s\S]*?<\/office:annotation>/g, '');
+  return Array.from(page.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
     inner.replace(/<[^>]+>/g, '').replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
   );
 }

@@ -99,7 +99,8 @@ describeOnProgram('orthodontic predetermination, from filling to reopening', (pr
       ['TOTAL ESTIMATED FEE', '$6,450.00', '$320.00', ''],
     ]);
     assert.deepEqual(narrative, ['Clinical indications: Functional — speech; Deep bite, Rotations.']);
-    assert.deepEqual(ticked, CHOICES.records_attached);
+    // No secondary coverage, then the records.
+    assert.deepEqual(ticked, ['No', ...CHOICES.records_attached]);
     await expectPatientFile(app, PATIENT_FILE, 'ortho_pred', RECORD);
   });
 

@@ -139,8 +139,8 @@ describe('periodontal surgery predetermination, from filling to reopening', () =
       'Pocketing persists after root planing.\nIndications for surgery: Persistent pocket depths ≥ 5 mm following ' +
         'non-surgical therapy; Vertical / angular bony defect on radiograph.\nSextant summary: Vertical defects on 16 distal.',
     ]);
-    // None of this form's documents has a box of its label in the template.
-    assert.deepEqual(ticked, []);
+    // No secondary coverage; none of this form's documents has a box of its label in the template.
+    assert.deepEqual(ticked, ['No']);
     await expectPatientFile(app, PATIENT_FILE, 'perio_pred', RECORD);
   });
 

@@ -81,6 +81,9 @@ const RECORD = {
   dentist_id: 7,
 };
 const TOTALS = ['$1,675.50', '$965.40', '$699.10'];
+// The crown's and the scaling's portions were typed over (not fee less insurance): the summary
+// takes as insurance what the patient does not pay, so that it adds up.
+const SUMMARY = ['$1,675.50', '($976.40)', '$699.10'];
 
 function rowSelector(index) {
   return `#main-form [data-repeat="treatment"] tbody tr:nth-child(${index + 1})`;
@@ -167,6 +170,13 @@ describe('treatment plan letter, from filling to reopening', () => {
     await openPlanFromNavigation(driver);
     await fillPlan(driver);
     assert.deepEqual(await shownTotals(driver), TOTALS);
+    const warnings = await driver.executeScript(
+      `return Array.from(document.querySelectorAll('#main-form [data-row-warnings] li'), (item) => item.textContent);`,
+    );
+    assert.deepEqual(warnings, [
+      'Row 2 (27201 Crown): the patient portion ($650.00) is not the fee less the insurance estimate ($625.00).',
+      'Row 3 (11112 Scaling): the patient portion ($0.00) is not the fee less the insurance estimate ($36.00).',
+    ]);
   });
 
   test('generating writes the document with its totals and ticks, and the patient file', async () => {
@@ -186,10 +196,10 @@ describe('treatment plan letter, from filling to reopening', () => {
       'RE: Your Personalized Treatment Plan',
     ]);
     assert.ok(paragraphs.includes('Dear Ann Lee,'), text);
-    assert.deepEqual(followingItems(paragraphs, 'Summary of Findings', 8), [
-      // Each finding's row keeps the box's three blank lines under it.
-      ...['Decay on tooth 46', '', '', ''],
-      ...['Cracked cusp on tooth 26', '', '', ''],
+    assert.deepEqual(followingItems(paragraphs, 'Summary of Findings', 6), [
+      // Each finding's row keeps the box's two blank lines under it.
+      ...['Decay on tooth 46', '', ''],
+      ...['Cracked cusp on tooth 26', '', ''],
     ]);
     assert.deepEqual(followingItems(paragraphs, 'Patient Portion', 1 + 7 * 4), [
       'Phase',
@@ -200,11 +210,11 @@ describe('treatment plan letter, from filling to reopening', () => {
     ]);
     assert.deepEqual(followingItems(paragraphs, 'Financial Summary', 6), [
       'Total Treatment Cost',
-      TOTALS[0],
+      SUMMARY[0],
       'Less: Estimated Insurance Coverage',
-      `(${TOTALS[1]})`,
+      SUMMARY[1],
       'Estimated Patient Portion',
-      TOTALS[2],
+      SUMMARY[2],
     ]);
     assert.ok(paragraphs.includes('Estimated treatment duration: About 10 weeks'), text);
     assert.ok(paragraphs.includes('Estimated number of appointments: 2'), text);
@@ -244,7 +254,7 @@ describe('treatment plan letter, from filling to reopening', () => {
       appointments: ['1', '', '2', 'TOTAL'],
       groups: ['', '', 'appt-start', 'total'],
       total: ['TOTAL', ...TOTALS],
-      summary: [TOTALS[0], `(${TOTALS[1]})`, TOTALS[2]],
+      summary: SUMMARY,
       approach: [APPROACH],
       methods: METHODS,
       styled: true,

@@ -86,7 +86,9 @@ export async function readDocument(driver, path) {
      const FORM = 'urn:oasis:names:tc:opendocument:xmlns:form:1.0';
      const children = (element, name) =>
        Array.from(element.children).filter((child) => child.namespaceURI === TABLE && child.localName === name);
-     const cells = (table) => children(table, 'table-row').map((row) => children(row, 'table-cell'));
+     // Header rows repeat on every page a table runs onto; a reader sees them first, as any row.
+     const rows = (table) => [...children(table, 'table-header-rows').flatMap((head) => children(head, 'table-row')), ...children(table, 'table-row')];
+     const cells = (table) => rows(table).map((row) => children(row, 'table-cell'));
      const tables = {};
      const bold = {};
      for (const table of xml.getElementsByTagNameNS(TABLE, 'table')) {

@@ -116,7 +116,7 @@ describe('additional scaling units, from filling to reopening', () => {
   });
   after(() => app?.close());
 
-  test('generating writes the client, units, diagnosis, fees and narrative, and the patient file', async () => {
+  test('generating writes the patient, units, diagnosis, fees and narrative, and the patient file', async () => {
     const { driver } = app;
     const documentPath = join(app.scratch, 'scaling.odt');
     await app.goTo('#/form/scaling_pred');
@@ -128,12 +128,12 @@ describe('additional scaling units, from filling to reopening', () => {
     await generateDocument(app, documentPath, PATIENT_FILE);
 
     const { tables, narrative, ticked } = await readDocument(driver, documentPath);
-    // Only the client's name, birth date, chart number, carrier and policy reach the document.
+    // Every patient and insurance detail the form collects reaches the document.
     assert.deepEqual(tables.PatientInfo.slice(0, 6), [
-      ['Client Name', 'Ada Lovelace', 'Date of Birth', 'December 10, 1985'],
-      ['Patient Address', ''],
-      ['Phone', '', 'Chart / File No.', 'A-1001'],
-      ['Insurance Carrier', 'Acme Life', 'Carrier ID / EDI', ''],
+      ['Patient Name', 'Ada Lovelace', 'Date of Birth', 'December 10, 1985'],
+      ['Patient Address', '1 Main St, Toronto ON'],
+      ['Phone', '416-555-0199', 'Chart / File No.', 'A-1001'],
+      ['Insurance Carrier', 'Acme Life', 'Carrier ID / EDI', '000123'],
       ['Policy / Plan No.', 'P-77', 'Certificate / Division', ''],
       ['Subscriber / Policyholder', '', 'Relationship', ''],
     ]);
@@ -148,7 +148,8 @@ describe('additional scaling units, from filling to reopening', () => {
       ['TOTAL ESTIMATED FEE', '$354.25', '$0.00', ''],
     ]);
     assert.deepEqual(narrative, ['Generalised bleeding after four units.\nSextant summary: Max PD 6mm in posteriors.']);
-    assert.deepEqual(ticked, ['Treatment plan printout']);
+    // No secondary coverage, then the documents.
+    assert.deepEqual(ticked, ['No', 'Treatment plan printout']);
     assert.deepEqual(chartMarks(tables), []);
     await expectPatientFile(app, PATIENT_FILE, 'scaling_pred', RECORD);
   });

@@ -73,6 +73,28 @@ pdf)
   grep -q "Your Personalized Treatment Plan" <<< "$first_page" || fail "page 1 lacks the title: $first_page"
   grep -q "Zoë Tremblay" <<< "$first_page" || fail "page 1 lacks the patient: $first_page"
 
+  # Ticks are drawn on the page, not left to form fields that several viewers draw empty: with
+  # annotations hidden, ticked boxes still add ink.
+  documents='["Periapical radiograph", "Bitewing radiograph", "Panoramic radiograph", "CBCT", "Endodontic report"]'
+  echo '{"patient": {"name": "Ann Lee"}, "supporting_documents": []}' > "$work/none.json"
+  echo "{\"patient\": {\"name\": \"Ann Lee\"}, \"supporting_documents\": $documents}" > "$work/ticked.json"
+  for name in none ticked; do
+    "$cli" generate --form crown_pred --record "$work/$name.json" --out "$work/$name.pdf" 2> "$work/stderr" \
+      || fail "PDF generation failed: $(cat "$work/stderr")"
+    ! pdfinfo "$work/$name.pdf" | grep -q 'Form: *AcroForm' || fail "$name.pdf holds form fields"
+    pdftoppm -hide-annotations -gray -r 50 "$work/$name.pdf" "$work/$name"
+  done
+  ink() { python3 -c 'import sys
+total = 0
+for name in sys.argv[1:]:
+    data = open(name, "rb").read()
+    header, width, height, depth = data.split(maxsplit=3)[:4]
+    pixels = data[len(data) - int(width) * int(height):]
+    total += sum(1 for value in pixels if value < 128)
+print(total)' "$@"; }
+  [ "$(ink "$work"/ticked-*.pgm)" -gt "$(ink "$work"/none-*.pgm)" ] || fail "the ticked boxes show no ink"
+  rm -f "$work"/none* "$work"/ticked*
+
   mkdir "$work/no-office"
   echo "previous document" > "$work/existing.pdf"
   PATH="$work/no-office" "$cli" generate --form treatment_plan --record "$work/plan.json" \

@@ -17,6 +17,12 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
+// A record without secondary coverage ticks its "No" before the documents.
+Texts withNo(Texts labels) {
+    labels.insert(labels.begin(), "No");
+    return labels;
+}
+
 Json abutment(const std::string& tooth, const std::string& role) {
     return {{"tooth", tooth},           {"role", role},          {"vitality", ""}, {"existing_restoration", ""},
             {"periodontal_status", ""}, {"planned_material", ""}};
@@ -165,7 +171,7 @@ TEST_F(BridgeDocument, ReadsBackTableByTable) {
                      "Abutment teeth: 24, 26. Pontic sites: 25.\n"
                      "Planned adjunctive procedures: Core build-up on abutment(s); Digital scan / impression.\n"
                      "Clinical indications: Failed previous fixed bridge."}));
-    EXPECT_EQ(testing::tickedLabels(document), (Texts{"Panoramic radiograph", "Crown-to-root ratio assessment"}));
+    EXPECT_EQ(testing::tickedLabels(document), (Texts{"No", "Panoramic radiograph", "Crown-to-root ratio assessment"}));
 }
 
 TEST_F(BridgeDocument, AToothBothAbutmentAndMissingShowsTheDiamond) {
@@ -178,7 +184,7 @@ TEST_F(BridgeDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = bridge_pred::catalogue()["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the bridge template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));
 }
 
 }

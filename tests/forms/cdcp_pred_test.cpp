@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
             {{"crowns", {{{"tooth", "36"}}, {{"tooth", "46"}}, {{"tooth", nullptr}}}}, {"missing_teeth", {"37", "46"}}},
             testing::chartMarks,
             {{"46", "◆"}, {"36", "◆"}, {"37", "✗"}}},
-        FillCase{"OnlyTwoDocumentsHaveBoxesOfTheirLabels",
+        FillCase{"EveryDocumentTicksTheBoxOfItsLabel",
                  {{"documents_attached", cdcp_pred::catalogue()["documents_attached"]}},
                  ticked,
-                 {{"Intraoral photograph(s)", "Endodontic report"}}}),
+                 {cdcp_pred::catalogue()["documents_attached"].get<std::vector<std::string>>()}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CdcpFill, TheRationaleIsOneParagraphOfItsLines) {

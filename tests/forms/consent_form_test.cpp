@@ -17,9 +17,17 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 
+// The print's acknowledgement, "no guarantees" included, and its dentist declaration.
 const std::string ACKNOWLEDGEMENT =
-    "Patient acknowledgement: I have read (or had read to me) the above information, I understand the risks, "
-    "benefits and alternatives, and I consent to the procedure described. By signing below, I confirm my consent.";
+    "Patient acknowledgement: I have read (or have had read to me) the information above. I have had the "
+    "opportunity to ask questions about the proposed procedure, its risks, the alternatives and the likely outcome, "
+    "and my questions have been answered. I understand that no guarantees can be made about the result and that "
+    "complications may occur even when treatment is performed properly. I voluntarily consent to the proposed "
+    "procedure.";
+const std::string DECLARATION =
+    "Dentist declaration: I have explained to the patient the nature of the proposed procedure, its material risks "
+    "and the reasonable alternatives. I have answered all of the patient's questions and believe that the patient "
+    "understands and consents to the treatment.";
 const std::string TITLE = "INFORMED CONSENT FOR DENTAL TREATMENT";
 
 std::string standardDescription(const std::string& procedureType) {
@@ -73,7 +81,7 @@ TEST_P(ConsentBody, ComposesTheParagraphsInOrder) {
 }
 
 const Json PATIENT = {{"name", "Ada Lovelace"}, {"date_of_birth", "1985-12-10"}, {"chart_number", "A-1001"}};
-const std::string PATIENT_LINE = "Patient: Ada Lovelace (DOB 1985-12-10, Chart A-1001).";
+const std::string PATIENT_LINE = "Patient: Ada Lovelace (DOB December 10, 1985, Chart A-1001).";
 
 // A record as the page collects it, with the given members changed.
 Json consentRecord(const Json& changes) {
@@ -97,10 +105,11 @@ Json consentRecord(const Json& changes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentBody,
     ::testing::Values(
-        EngineDataCase{"bare_consent_holds_paragraphs_one_to_four_and_twelve",
-                       consentRecord({}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
+        EngineDataCase{
+            "bare_consent_holds_paragraphs_one_to_four_and_twelve",
+            consentRecord({}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{
             "every_paragraph",
             consentRecord({{"procedure_type", "Implant placement"},
@@ -123,40 +132,42 @@ INSTANTIATE_TEST_SUITE_P(
              "Alternatives discussed: Surgical alternative; Referral to specialist. I have had the opportunity to ask "
              "questions and they have been answered to my satisfaction.",
              "Notes on alternatives: Bridge declined.", "Post-operative expectations: Soft diet for a week.",
-             "This consent will be witnessed by Sam Witness.", ACKNOWLEDGEMENT}},
+             "This consent will be witnessed by Sam Witness.", ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"no_type_and_no_site_is_dental_treatment",
                        consentRecord({{"procedure_type", nullptr}, {"tooth_or_site", nullptr}, {"date", nullptr}}),
                        {TITLE, "Procedure: dental treatment. Date: .", PATIENT_LINE,
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
-                        ACKNOWLEDGEMENT}},
+                        ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"site_without_type",
                        consentRecord({{"procedure_type", nullptr}, {"tooth_or_site", "maxillary arch"}}),
                        {TITLE, "Procedure: maxillary arch. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
-                        ACKNOWLEDGEMENT}},
+                        ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"other_with_a_description_uses_it",
                        consentRecord({{"procedure_type", "Other"}, {"procedure_description", "Gingival graft."}}),
                        {TITLE, "Procedure: Other — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: Gingival graft.", ACKNOWLEDGEMENT}},
+                        "Description of the procedure: Gingival graft.", ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"other_without_a_description_refers_to_the_plan",
                        consentRecord({{"procedure_type", "Other"}}),
                        {TITLE, "Procedure: Other — 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
-                        ACKNOWLEDGEMENT}},
-        EngineDataCase{"free_text_comes_before_the_standard_description",
-                       consentRecord({{"procedure_description", "Surgical removal of 36 in two sections."}}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: Surgical removal of 36 in two sections.", ACKNOWLEDGEMENT}},
-        EngineDataCase{"blank_free_texts_count_as_empty",
-                       consentRecord({{"procedure_description", "  \n "},
-                                      {"specific_risks", " "},
-                                      {"alternatives_notes", "\t"},
-                                      {"post_op_expectations", ""}}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
+                        ACKNOWLEDGEMENT, DECLARATION}},
+        EngineDataCase{
+            "free_text_comes_before_the_standard_description",
+            consentRecord({{"procedure_description", "Surgical removal of 36 in two sections."}}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+             "Description of the procedure: Surgical removal of 36 in two sections.", ACKNOWLEDGEMENT, DECLARATION}},
+        EngineDataCase{
+            "blank_free_texts_count_as_empty",
+            consentRecord({{"procedure_description", "  \n "},
+                           {"specific_risks", " "},
+                           {"alternatives_notes", "\t"},
+                           {"post_op_expectations", ""}}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{
             "a_risk_of_another_type_is_listed_under_the_chosen_type",
             consentRecord({{"specific_risks_checked",
@@ -165,34 +176,35 @@ INSTANTIATE_TEST_SUITE_P(
              "Description of the procedure: " + standardDescription("Extraction"),
              "Procedure-specific risks (extraction): TMJ strain from prolonged opening; Sinus perforation "
              "(upper jaw implants).",
-             ACKNOWLEDGEMENT}},
+             ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"specific_risks_without_a_type_carry_no_label",
                        consentRecord({{"procedure_type", nullptr},
                                       {"specific_risks_checked", {"Instrument fracture inside a canal"}}}),
                        {TITLE, "Procedure: 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
-                        "Procedure-specific risks: Instrument fracture inside a canal.", ACKNOWLEDGEMENT}},
+                        "Procedure-specific risks: Instrument fracture inside a canal.", ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"witness_required_without_a_name",
                        consentRecord({{"witness_required", true}}),
                        {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
                         "Description of the procedure: " + standardDescription("Extraction"),
-                        "This consent will be witnessed.", ACKNOWLEDGEMENT}},
-        EngineDataCase{"a_witness_name_without_the_requirement_is_not_written",
-                       consentRecord({{"witness_name", "Sam Witness"}}),
-                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
+                        "This consent will be witnessed.", ACKNOWLEDGEMENT, DECLARATION}},
+        EngineDataCase{
+            "a_witness_name_without_the_requirement_is_not_written",
+            consentRecord({{"witness_name", "Sam Witness"}}),
+            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{
             "patient_details_that_are_present",
             consentRecord({{"patient", {{"name", "Ada"}, {"date_of_birth", nullptr}, {"chart_number", "A-1"}}}}),
             {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", "Patient: Ada (Chart A-1).",
-             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT}},
+             "Description of the procedure: " + standardDescription("Extraction"), ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"an_empty_record",
                        Json::object(),
                        {TITLE, "Procedure: dental treatment. Date: .", "Patient: .",
                         "Description of the procedure: See the attached treatment plan for details of the proposed "
                         "procedure.",
-                        ACKNOWLEDGEMENT}}),
+                        ACKNOWLEDGEMENT, DECLARATION}}),
     [](const ::testing::TestParamInfo<EngineDataCase>& info) { return std::string(info.param.name); });
 
 TEST(ConsentEngineData, CarriesTheDateAndOnlyThePatientName) {
@@ -232,7 +244,7 @@ TEST(ConsentDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {
                                                 {"LetterDate", "Date: March 5, 2024"}};
     const Json engineData = consent_form::toEngineData(record);
     for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form"), "");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,8 +88,33 @@ TEST_F(ConsentSignatures, StandAboveTheSignersLinesAsPicturesOfThePackage) {
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/signed"), "");
 }
 
-TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitnessSignature) {
+// An office suite saves the label paragraphs under styles of its own naming; the signers' columns
+// are still found by their labels.
+TEST_F(ConsentSignatures, FindTheSignersByTheirLabelsInAnOfficeSuitesSave) {
+    engine::EntryMap entries = engine::readPackage(templateBytes);
+    std::string content = *entries.find("content.xml");
+    const std::string style = R"(text:style-name="SigLabel")";
+    for (std::size_t at = content.find(style); at != std::string::npos; at = content.find(style, at))
+        content.replace(at, style.size(), R"(text:style-name="P12")");
+    entries.set("content.xml", content);
+    std::tm stamp{};
+    stamp.tm_year = 124;
+    stamp.tm_mday = 1;
+    const std::string office = engine::writeArchive(entries.entries(), stamp);
+
+    const engine::XmlDocument document =
+        testing::packageContent(generateForm("consent_form", signedSample(), {}, office));
+    EXPECT_EQ(firstColumn(document.get(), "Signatures"),
+              (Texts{"[PatientSignature: Pictures/patient_signature.png, 2.4in × 0.8in]", LINE, "Patient Signature",
+                     "2026-12-15", LINE, "Date (YYYY-MM-DD)"}));
+    EXPECT_EQ(firstColumn(document.get(), "WitnessSignatures"),
+              (Texts{"[WitnessSignature: Pictures/witness_signature.png, 2.4in × 0.8in]", LINE, "Jordan Lee — Witness",
+                     "2026-12-15", LINE, "Date (YYYY-MM-DD)"}));
+}
+
+TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitness) {
     Json record = signedSample();
+    record["witness_required"] = false;
     record["witness_signature"] = nullptr;
     record["witness_name"] = "";
     record.erase("patient_signed_at");
@@ -100,11 +126,30 @@ TEST_F(ConsentSignatures, OnlyThePatientsWithoutAWitnessSignature) {
     EXPECT_EQ(engine::xpathFirst(content.get(), "//table:table[@table:name='WitnessSignatures']"), nullptr);
 }
 
-TEST_F(ConsentSignatures, AnUnsignedConsentIsTheLetterFillsDocument) {
+// A witness the consent requires gets lines to sign on paper, under the patient's.
+TEST_F(ConsentSignatures, ARequiredWitnessHasLinesBeforeAnyoneSigns) {
+    for (const auto& [name, label] : {std::pair{"Jordan Lee", "Jordan Lee — Witness"}, {"", "Witness Signature"}}) {
+        Json record = signedSample();
+        for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
+            record.erase(key);
+        record["witness_name"] = name;
+        const std::string document = generateForm("consent_form", record, {}, templateBytes);
+        const engine::XmlDocument content = testing::packageContent(document);
+        EXPECT_EQ(firstColumn(content.get(), "Signatures"),
+                  (Texts{"", LINE, "Patient Signature", "", LINE, "Date (YYYY-MM-DD)"}));
+        EXPECT_EQ(firstColumn(content.get(), "WitnessSignatures"),
+                  (Texts{"", LINE, label, "", LINE, "Date (YYYY-MM-DD)"}));
+        EXPECT_EQ(engine::testing::odfCheckFailures(document, "consent_form/witness lines"), "");
+    }
+}
+
+TEST_F(ConsentSignatures, AnUnsignedConsentWithoutAWitnessIsTheLetterFillsDocument) {
     Json record = signedSample();
+    record["witness_required"] = false;
     for (const char* key : {"patient_signature", "patient_signed_at", "witness_signature", "witness_signed_at"})
         record.erase(key);
     Json emptied = signedSample();
+    emptied["witness_required"] = false;
     emptied["patient_signature"] = "";
     emptied["witness_signature"] = nullptr;
     const Json engineData = consent_form::toEngineData(record);

@@ -49,7 +49,12 @@ std::function<Rows(xmlDoc*)> findingCell(std::size_t row, std::size_t cell) {
 }
 
 Rows fees(xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); }
-Rows ticked(xmlDoc* document) { return {testing::tickedLabels(document)}; }
+// The documents ticked; the secondary coverage answer, ticked on every record, is tested on its own.
+Rows ticked(xmlDoc* document) {
+    std::vector<std::string> labels = testing::tickedLabels(document);
+    std::erase(labels, "No");
+    return {labels};
+}
 Rows toothRow(xmlDoc* document) { return {testing::tableTexts(document, "ClinicalFindings").at(0)}; }
 
 const Texts FEE_HEADER = {"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"};

@@ -17,6 +17,12 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
+// A record without secondary coverage ticks its "No" before the documents.
+Texts withNo(Texts labels) {
+    labels.insert(labels.begin(), "No");
+    return labels;
+}
+
 Json clasp(const std::string& tooth, const std::string& type, const std::string& rest) {
     return {{"tooth", tooth}, {"clasp_type", type}, {"rest_seat", rest}, {"notes", ""}};
 }
@@ -124,7 +130,7 @@ TEST_F(DentureDocument, ReadsBackTableByTable) {
                      "Clasps / attachments: 34 (RPI, rest: Mesial occlusal); 43 (Akers (cast)); (I-bar).\n"
                      "Planned adjunctive procedures: Soft reline at insertion.\n"
                      "Clinical indications: Restoration of mastication and speech function."}));
-    EXPECT_EQ(testing::tickedLabels(document), (Texts{"Panoramic radiograph", "Diagnostic study models"}));
+    EXPECT_EQ(testing::tickedLabels(document), (Texts{"No", "Panoramic radiograph", "Diagnostic study models"}));
 }
 
 TEST_F(DentureDocument, ACompleteDentureMarksEveryMissingToothWithACross) {
@@ -137,7 +143,7 @@ TEST_F(DentureDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = denture_pred::catalogue()["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the denture template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));
 }
 
 }

@@ -30,7 +30,12 @@ engine::XmlDocument filledEndo(const Json& record) {
 Rows findings(xmlDoc* document) { return testing::tableTexts(document, "ClinicalFindings"); }
 Rows fees(xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); }
 Rows narrative(xmlDoc* document) { return {testing::narrativeParagraphs(document)}; }
-Rows ticked(xmlDoc* document) { return {testing::tickedLabels(document)}; }
+// The documents ticked; the secondary coverage answer, ticked on every record, is tested on its own.
+Rows ticked(xmlDoc* document) {
+    std::vector<std::string> labels = testing::tickedLabels(document);
+    std::erase(labels, "No");
+    return {labels};
+}
 
 struct EndoCase {
     std::string name;

@@ -17,6 +17,12 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
+// A record without secondary coverage ticks its "No" before the documents.
+Texts withNo(Texts labels) {
+    labels.insert(labels.begin(), "No");
+    return labels;
+}
+
 Json extraction(const char* tooth, const char* classification = "", const char* angulation = "",
                 const char* proximity = "", const char* notes = "") {
     return {{"tooth", tooth},
@@ -130,14 +136,14 @@ TEST(ExtractionDocument, ReadsBackTableByTable) {
               (Texts{"Lower third molars impacted.\nPlanned extractions — 38: Impacted — complete bony; 48: —.\n"
                      "Surgical / adjunctive procedures planned: IV / oral conscious sedation; Ridge preservation / "
                      "socket graft.\nClinical indications: Pericoronitis (recurrent or acute)."}));
-    EXPECT_EQ(testing::tickedLabels(document), FULL_RECORD["supporting_documents"].get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(document), withNo(FULL_RECORD["supporting_documents"].get<Texts>()));
 }
 
 TEST(ExtractionDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = extraction_pred::catalogue()["supporting_documents"];
     engine::XmlDocument content = testing::generatedContent("extraction_pred", {{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the extraction template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));
 }
 
 }

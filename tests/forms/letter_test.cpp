@@ -269,8 +269,11 @@ TEST(ShippedAddressedLetter, IsFilledLikeTheLayout) {
     expected[1].text = "Maple Dental";
     expected[2].text = "12 King St W, Toronto ON";
     expected[3].text = "Tel: 416-555-0100";
+    // The space above the signature keeps it on the page of the closing.
+    expected[expected.size() - 2] = {"SignSpace", ""};
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
-    EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
+    // The dentist alone signs a letter.
+    EXPECT_EQ(testing::signatureLabels(content.get()), std::vector<std::string>{"Dr. Jane Roe — Dentist"});
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "addressed_letter"), "");
 }
 

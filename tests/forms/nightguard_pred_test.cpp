@@ -19,6 +19,12 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
+// A record without secondary coverage ticks its "No" before the documents.
+Texts withNo(Texts labels) {
+    labels.insert(labels.begin(), "No");
+    return labels;
+}
+
 struct NarrativeCase {
     std::string name;
     Json record;
@@ -109,7 +115,7 @@ TEST(NightguardDocument, ReadsBackTableByTable) {
               (Texts{"Grinding reported.\nClinical findings — TMJ clicking: Right side.\nClinical indications: "
                      "Documented bruxism / parafunctional clenching."}));
     // A crown document label is not among the night guard's boxes.
-    EXPECT_EQ(testing::tickedLabels(document), (Texts{"TMJ examination notes"}));
+    EXPECT_EQ(testing::tickedLabels(document), (Texts{"No", "TMJ examination notes"}));
 }
 
 // Measurements and chart marks belong to other forms; this template has no place for them.
@@ -128,7 +134,7 @@ TEST(NightguardDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = nightguard_pred::catalogue()["supporting_documents"];
     engine::XmlDocument content = testing::generatedContent("nightguard_pred", {{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the night guard template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));
 }
 
 }

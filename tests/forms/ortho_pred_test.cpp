@@ -19,6 +19,12 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
+// A record without secondary coverage ticks its "No" before the documents.
+Texts withNo(Texts labels) {
+    labels.insert(labels.begin(), "No");
+    return labels;
+}
+
 struct MeasurementCase {
     std::string name;
     Json cephalometric;
@@ -136,7 +142,7 @@ TEST(OrthoDocument, ReadsBackTableByTable) {
     EXPECT_EQ(
         testing::narrativeParagraphs(document),
         (Texts{"Class II Div 1 malocclusion.\nClinical indications: Functional — speech; Deep bite, Rotations."}));
-    EXPECT_EQ(testing::tickedLabels(document), FULL_RECORD["records_attached"].get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(document), withNo(FULL_RECORD["records_attached"].get<Texts>()));
 }
 
 TEST(OrthoDocument, ABlankNarrativeLeavesOnlyTheIndications) {
@@ -161,7 +167,7 @@ TEST(OrthoDocument, EveryRecordObtainedTicksItsOwnBox) {
     const Json options = ortho_pred::catalogue()["records_attached"];
     engine::XmlDocument content = testing::generatedContent("ortho_pred", {{"records_attached", options}});
     ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));
 }
 
 }

@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"TOTAL ESTIMATED FEE", "$2,150.50", "$80.00", ""}}},
         PerioCase{"NoDocumentOptionHasABox",
                   {{"supporting_documents", perio_pred::catalogue()["supporting_documents"]}},
-                  [](xmlDoc* document) { return Rows{testing::tickedLabels(document)}; },
+                  [](xmlDoc* document) {
+                      std::vector<std::string> labels = testing::tickedLabels(document);
+                      std::erase(labels, "No");
+                      return Rows{labels};
+                  },
                   {{}}}),
     [](const auto& info) { return info.param.name; });
 

@@ -196,7 +196,7 @@ TEST(PostOpDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {
                                                 {"LetterDate", "Date: March 5, 2024"}};
     const Json engineData = post_op_instructions::toEngineData(record);
     for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "post_op_instructions"), "");

@@ -42,7 +42,22 @@ Rows tableTexts(xmlDoc* document, std::string_view name) {
         ADD_FAILURE() << "no table " << name;
         return rows;
     }
-    for (xmlNode* row : TemplateFiller::rowsOf(table)) {
+    for (xmlNode* row :
+         engine::xpathAll(document, "table:table-header-rows/table:table-row | table:table-row", table)) {
+        rows.emplace_back();
+        for (xmlNode* cell : TemplateFiller::cellsOf(row)) rows.back().push_back(TemplateFiller::cellText(cell));
+    }
+    return rows;
+}
+
+Rows headerRows(xmlDoc* document, std::string_view name) {
+    Rows rows;
+    xmlNode* table = namedTable(document, name);
+    if (!table) {
+        ADD_FAILURE() << "no table " << name;
+        return rows;
+    }
+    for (xmlNode* row : engine::xpathAll(document, "table:table-header-rows/table:table-row", table)) {
         rows.emplace_back();
         for (xmlNode* cell : TemplateFiller::cellsOf(row)) rows.back().push_back(TemplateFiller::cellText(cell));
     }

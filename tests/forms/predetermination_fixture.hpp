@@ -13,9 +13,11 @@ namespace tessaline::forms::testing {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// The cell texts (first paragraph of each cell) of every row of the named table; fails the test
-// when the document has no such table.
+// The cell texts (first paragraph of each cell) of every row of the named table, header rows
+// included; fails the test when the document has no such table.
 Rows tableTexts(xmlDoc* document, std::string_view name);
+// The cell texts of the header rows of the named table, which repeat on every page it runs onto.
+Rows headerRows(xmlDoc* document, std::string_view name);
 // The texts of every paragraph in the narrative box.
 std::vector<std::string> narrativeParagraphs(xmlDoc* document);
 // Each marked tooth of the chart with its mark, as {tooth, mark} rows in chart order.

@@ -155,9 +155,10 @@ TEST(RecallDocument, ShippedTemplateReadsAsALetter) {
                                                 {"BodyPara", "Hello Ada,"}};
     for (const std::string& paragraph : {DUE_IN_SIX_MONTHS, REGULAR_VISITS, SCHEDULE})
         expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
-    EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");
+    // The dentist alone signs a letter.
+    EXPECT_EQ(testing::signatureLabels(content.get()), std::vector<std::string>{"Dr. Jane Roe — Dentist"});
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "recall_letter"), "");
 }
 

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"I am referring my patient Ada Lovelace for assessment and "
                            "surgical removal of impacted 38. This referral "
                            "is Soon (within 4 weeks).",
-                           "Patient Summary — Name: Ada Lovelace; DOB: 1985-12-10; Phone: "
+                           "Patient Summary — Name: Ada Lovelace; DOB: December 10, 1985; Phone: "
                            "416-555-0142; Chart No.: A-1001; "
                            "Tooth/Region: 38; Urgency: Soon (within 4 weeks).",
                            "Clinical Summary: Recurrent pericoronitis.", "Treatment Requested: Assessment and removal.",
@@ -140,7 +140,7 @@ TEST(ReferralEngineData, AddressesTheSpecialistWithTheClinicAsStreetLine) {
     EXPECT_EQ(engineData["recipient"],
               Json({{"name", "Dr. Alex Morgan, DDS, Periodontist"},
                     {"address", {"Bay Street Periodontics", "200 Bay Street", "Toronto, ON M5J 2J2"}}}));
-    EXPECT_EQ(engineData["re"], "Ada Lovelace (DOB 1985-12-10) — 38");
+    EXPECT_EQ(engineData["re"], "Ada Lovelace (DOB December 10, 1985) — 38");
     EXPECT_EQ(engineData["closing"], "With thanks,");
 
     const Json bare = referral_letter::toEngineData(referralRecord({}));
@@ -175,7 +175,7 @@ TEST(ReferralDocument, ShippedTemplateReadsAsALetterToTheSpecialist) {
                                                 {"BodyPara", "Dear Dr. Alex Morgan,"}};
     const Json engineData = referral_letter::toEngineData(record);
     for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
-    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"BodyPara", ""}, {"TinyPara", ""}});
+    expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "referral_letter"), "");
 }

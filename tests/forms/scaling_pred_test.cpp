@@ -1,4 +1,4 @@
-// The request for additional scaling units: its fill writes only the client's five entries, the
+// The request for additional scaling units: its fill writes the patient and insurance grid, the
 // units and diagnosis grid, the fees and the narrative with the sextant summary.
 #include "forms/scaling_pred.hpp"
 
@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Six units used."}}},
         ScalingCase{"OnlyTheTreatmentPlanPrintoutHasABox",
                     {{"supporting_documents", scaling_pred::catalogue()["supporting_documents"]}},
-                    [](xmlDoc* document) { return Rows{testing::tickedLabels(document)}; },
+                    [](xmlDoc* document) {
+                        std::vector<std::string> labels = testing::tickedLabels(document);
+                        std::erase(labels, "No");
+                        return Rows{labels};
+                    },
                     {{"Treatment plan printout"}}},
         ScalingCase{
             "FeesForNoParticularTooth",
@@ -97,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
              {"TOTAL ESTIMATED FEE", "$230.00", "$0.00", ""}}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ScalingFill, WritesOnlyTheClientsFiveEntriesAndNoChartMarks) {
+// A private plan's request carries the patient and insurance details like every other.
+TEST(ScalingFill, WritesThePatientAndInsuranceGridAndNoChartMarks) {
     const Json record = {{"patient",
                           {{"name", "Ada"},
                            {"date_of_birth", "1985-12-10"},
                            {"chart_number", "A-1"},
                            {"phone", "416-555-0199"},
-                           {"address", {"1 Main St"}}}},
+                           {"address", {"1 Main St", "Toronto ON"}}}},
                          {"insurance",
                           {{"carrier", "Acme Life"},
                            {"carrier_id", "000123"},
@@ -111,18 +116,20 @@ TEST(ScalingFill, WritesOnlyTheClientsFiveEntriesAndNoChartMarks) {
                            {"certificate", "C-9"},
                            {"subscriber", "Ada"},
                            {"relationship", "Self"},
-                           {"subscriber_dob", "1985-12-10"}}},
+                           {"subscriber_dob", "1985-12-10"},
+                           {"secondary", true}}},
                          {"missing_teeth", {"18"}}};
     engine::XmlDocument content = filledScaling(record);
     ASSERT_NE(content.get(), nullptr);
     EXPECT_EQ(testing::tableTexts(content.get(), "PatientInfo"),
-              (Rows{{"Client Name", "Ada", "Date of Birth", "December 10, 1985"},
-                    {"Patient Address", ""},
-                    {"Phone", "", "Chart / File No.", "A-1"},
-                    {"Insurance Carrier", "Acme Life", "Carrier ID / EDI", ""},
-                    {"Policy / Plan No.", "P-77", "Certificate / Division", ""},
-                    {"Subscriber / Policyholder", "", "Relationship", ""},
-                    {"Subscriber DOB", "", "Secondary Coverage?", "No Yes (attach details)"}}));
+              (Rows{{"Patient Name", "Ada", "Date of Birth", "December 10, 1985"},
+                    {"Patient Address", "1 Main St, Toronto ON"},
+                    {"Phone", "416-555-0199", "Chart / File No.", "A-1"},
+                    {"Insurance Carrier", "Acme Life", "Carrier ID / EDI", "000123"},
+                    {"Policy / Plan No.", "P-77", "Certificate / Division", "C-9"},
+                    {"Subscriber / Policyholder", "Ada", "Relationship", "Self"},
+                    {"Subscriber DOB", "December 10, 1985", "Secondary Coverage?", "No Yes (attach details)"}}));
+    EXPECT_EQ(testing::tickedLabels(content.get()), (std::vector<std::string>{"Yes (attach details)"}));
     EXPECT_EQ(testing::chartMarks(content.get()), Rows{});
 }
 

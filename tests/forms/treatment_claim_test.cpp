@@ -100,9 +100,9 @@ TEST(ClaimEngineData, IsBuiltFromTheRecord) {
                     {"insurance", FULL_CLAIM["insurance"]},
                     {"case",
                      {{"Predetermination Reference", "PRED-2025-0432"},
-                      {"Predetermination Date", "2025-11-02"},
-                      {"Treatment Period — Start", "2026-01-10"},
-                      {"Treatment Period — End", "2026-03-05"},
+                      {"Predetermination Date", "November 2, 2025"},
+                      {"Treatment Period — Start", "January 10, 2026"},
+                      {"Treatment Period — End", "March 5, 2026"},
                       {"Total Treatment Visits", "3"}}},
                     {"case2",
                      {{"Total Charges", "$1,250.00"},
@@ -113,12 +113,26 @@ TEST(ClaimEngineData, IsBuiltFromTheRecord) {
                     {"fees",
                      {{{"tooth", "36 (MOD)"},
                        {"code", "27211"},
-                       {"description", "Crown"},
+                       {"description", "Crown (rendered March 5, 2026)"},
                        {"fee", 1000},
                        {"lab_fee", 250},
                        {"units", 1}},
                       {{"tooth", ""}, {"code", ""}, {"description", ""}, {"fee", 0}, {"lab_fee", 0}, {"units", 1}}}},
                     {"supporting_documents", FULL_CLAIM["supporting_documents"]}}));
+}
+
+// The fee table has no date column: each procedure says when it was rendered.
+TEST(ClaimEngineData, EachProcedureCarriesItsDateOfService) {
+    const std::vector<std::pair<Json, std::string>> cases = {
+        {{{"description", "Filling"}, {"date_of_service", "2026-03-05"}}, "Filling (rendered March 5, 2026)"},
+        {{{"description", ""}, {"date_of_service", "2026-03-05"}}, "Rendered March 5, 2026"},
+        {{{"description", "Filling"}, {"date_of_service", ""}}, "Filling"},
+        {{{"description", "Filling"}, {"date_of_service", nullptr}}, "Filling"},
+    };
+    for (const auto& [row, description] : cases)
+        EXPECT_EQ(treatment_claim::toEngineData({{"procedures_rendered", {row}}})["fees"][0]["description"],
+                  description)
+            << row.dump();
 }
 
 TEST(ClaimEngineData, AnEmptyRecordGivesEmptyParts) {
@@ -152,8 +166,8 @@ TEST_F(ClaimDocument, ReadsBackTableByTable) {
               (Rows{{"Dentist Name", "Dr. Jane Roe", "CDA Provider No.", "123456789"},
                     {"RCDSO No.", "54321", "Office No.", "042A"}}));
     EXPECT_EQ(testing::tableTexts(document, "ClinicalFindings"),
-              (Rows{{"Predetermination Reference", "PRED-2025-0432", "Predetermination Date", "2025-11-02"},
-                    {"Treatment Period — Start", "2026-01-10", "Treatment Period — End", "2026-03-05"},
+              (Rows{{"Predetermination Reference", "PRED-2025-0432", "Predetermination Date", "November 2, 2025"},
+                    {"Treatment Period — Start", "January 10, 2026", "Treatment Period — End", "March 5, 2026"},
                     {"Total Treatment Visits", "3", "", ""}}));
     EXPECT_EQ(testing::tableTexts(document, "ClinicalFindings2"),
               (Rows{{"Total Charges", "$1,250.00", "Patient Payment Received", "$300.00"},
@@ -161,11 +175,12 @@ TEST_F(ClaimDocument, ReadsBackTableByTable) {
                     {"", "", "", ""}}));
     EXPECT_EQ(testing::tableTexts(document, "ProcedureCodes"),
               (Rows{{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"},
-                    {"36 (MOD)", "27211", "Crown", "$1,000.00", "$250.00", "1"},
+                    {"36 (MOD)", "27211", "Crown (rendered March 5, 2026)", "$1,000.00", "$250.00", "1"},
                     {"", "", "", "$0.00", "$0.00", "1"},
-                    {"TOTAL ESTIMATED FEE", "$1,000.00", "$250.00", ""}}));
+                    {"TOTAL FEES CHARGED", "$1,000.00", "$250.00", ""}}));
     EXPECT_EQ(testing::narrativeParagraphs(document), (Texts{"Crown seated on 36.\nDeposit at consultation."}));
-    EXPECT_EQ(testing::tickedLabels(document), (Texts{"Periodontal charting", "Original predetermination response"}));
+    EXPECT_EQ(testing::tickedLabels(document),
+              (Texts{"No", "Periodontal charting", "Original predetermination response"}));
     EXPECT_EQ(engine::xpathFirst(document, "//table:table[@table:name='UpperArch']"), nullptr);
 }
 
@@ -173,7 +188,9 @@ TEST_F(ClaimDocument, EveryDocumentOptionTicksItsOwnBox) {
     const Json options = treatment_claim::catalogue()["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the claim template is not built";
-    EXPECT_EQ(testing::tickedLabels(content.get()), options.get<Texts>());
+    Texts expected = options.get<Texts>();
+    expected.insert(expected.begin(), "No");
+    EXPECT_EQ(testing::tickedLabels(content.get()), expected);
 }
 
 }

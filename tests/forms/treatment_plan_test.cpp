@@ -34,9 +34,14 @@ xmlNode* tableNamed(xmlDoc* document, const std::string& name) {
     return engine::xpathFirst(document, "//table:table[@table:name='" + name + "']");
 }
 
+// Every row of the table, its repeated header rows first.
+std::vector<xmlNode*> allRows(xmlNode* table) {
+    return engine::xpathAll(table->doc, "table:table-header-rows/table:table-row | table:table-row", table);
+}
+
 Rows cellTexts(xmlNode* table) {
     Rows rows;
-    for (xmlNode* row : TemplateFiller::rowsOf(table)) {
+    for (xmlNode* row : allRows(table)) {
         rows.emplace_back();
         for (xmlNode* cell : TemplateFiller::cellsOf(row)) rows.back().push_back(engine::characterData(cell));
     }
@@ -45,7 +50,7 @@ Rows cellTexts(xmlNode* table) {
 
 Rows cellStyles(xmlNode* table) {
     Rows rows;
-    for (xmlNode* row : TemplateFiller::rowsOf(table)) {
+    for (xmlNode* row : allRows(table)) {
         rows.emplace_back();
         for (xmlNode* cell : TemplateFiller::cellsOf(row))
             rows.back().push_back(engine::attribute(cell, "table", "style-name") + "/" +
@@ -142,9 +147,12 @@ TEST(TreatmentPlanFill, WritesEachTreatmentRowAndTheTotals) {
     EXPECT_EQ(styles[2], styled("TxCell"));
     EXPECT_EQ(styles[3], styled("TxCellAlt"));
     EXPECT_EQ(styles[4][3], "TxCellTotal/FieldValueRight");
+    // The header row repeats on every page; the summary adds up although the last row's insurance
+    // exceeds its fee and the crown's portion was typed over.
+    EXPECT_EQ(engine::xpathAll(document.get(), "table:table-header-rows/table:table-row", table).size(), 1u);
     EXPECT_EQ(cellTexts(tableNamed(document.get(), "FinancialSummary")),
               (Rows{{"Total Treatment Cost", "$1,300.50"},
-                    {"Less: Estimated Insurance Coverage", "($1,380.00)"},
+                    {"Less: Estimated Insurance Coverage", "($1,230.50)"},
                     {"Estimated Patient Portion", "$70.00"}}));
 }
 
@@ -187,9 +195,8 @@ TEST(TreatmentPlanFill, MoneyNeverReadsMinusZero) {
 TEST(TreatmentPlanFill, FindingsTakeOneRowEach) {
     const engine::XmlDocument none = filledPlan({{"findings", Json::array()}});
     SKIP_WITHOUT_TEMPLATE(none);
-    const Rows instruction = cellTexts(tableNamed(none.get(), "Findings"));
-    ASSERT_EQ(instruction.size(), 1u);
-    EXPECT_TRUE(instruction[0][0].starts_with("Describe the findings")) << instruction[0][0];
+    // Without findings the box keeps only its hint, a comment that never prints.
+    EXPECT_NE(engine::xpathFirst(none.get(), "//table:table[@table:name='Findings']//office:annotation"), nullptr);
 
     const engine::XmlDocument three =
         filledPlan({{"findings", {" Decay on 46 ", "Cracked cusp on 26", "Gum inflammation"}}});
@@ -206,16 +213,50 @@ TEST(TreatmentPlanFill, FindingsTakeOneRowEach) {
 // A letter that may be mailed keeps the city and postal code of a three-line address.
 TEST(TreatmentPlanFill, AddressBlockKeepsEveryAddressLine) {
     const engine::XmlDocument document = filledPlan(
-        {{"patient", {{"name", "Ann Lee"}, {"address", {"45 Rue Saint-Paul", "Apt 3", "Ottawa ON K1N 5T4"}}}},
-         {"salutation", "Hello Ann,"},
-         {"subject", "Your new plan"}});
+        {{"patient", {{"name", "Ann Lee"}, {"address", {"45 Rue Saint-Paul", "Apt 3", "Ottawa ON K1N 5T4"}}}}});
     SKIP_WITHOUT_TEMPLATE(document);
     EXPECT_EQ(paragraphAfter(document.get(), "LetterAddr", 0), "Ann Lee");
     EXPECT_EQ(paragraphAfter(document.get(), "LetterAddr", 1), "45 Rue Saint-Paul");
     EXPECT_EQ(paragraphAfter(document.get(), "LetterAddr", 2), "Apt 3, Ottawa ON K1N 5T4");
-    // Subject and salutation are the print view's; the document keeps its own.
-    EXPECT_EQ(paragraphAfter(document.get(), "Subject"), "RE: Your Personalized Treatment Plan");
-    EXPECT_EQ(paragraphAfter(document.get(), "BodyPara"), "Dear Ann Lee,");
+}
+
+// The letter says what the user wrote, as its printout does: subject, salutation, the closing
+// paragraph above "Sincerely," and the payment arrangement after its boxes.
+TEST(TreatmentPlanFill, WritesTheLettersOwnWords) {
+    struct Case {
+        Json record;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {{{"patient", {{"name", "Ann Lee"}}},
+          {"subject", "Your new plan"},
+          {"salutation", " Hello Ann "},
+          {"closing", "Call us any time."},
+          {"payment_arrangement", "Half now, half at the last visit."}},
+         {"RE: Your new plan", "Hello Ann,", "Call us any time.|Sincerely,", "Half now, half at the last visit."}},
+        {{{"patient", {{"name", "Ann Lee"}}}, {"subject", " "}, {"salutation", ""}, {"closing", nullptr}},
+         {"RE: Your Personalized Treatment Plan", "Dear Ann Lee,", "|Sincerely,", "Important Information"}},
+    };
+    for (const Case& letterCase : cases) {
+        const engine::XmlDocument document = filledPlan(letterCase.record);
+        SKIP_WITHOUT_TEMPLATE(document);
+        xmlNode* sincerely = engine::xpathFirst(document.get(), "//text:p[@text:style-name='Closing']");
+        ASSERT_NE(sincerely, nullptr);
+        xmlNode* before = xmlPreviousElementSibling(sincerely);
+        const std::string closing = engine::attribute(before, "text", "style-name") == "BodyPara"
+                                        ? engine::characterData(before)
+                                        : std::string();
+        xmlNode* arrangement = engine::xpathFirst(document.get(), "//text:p[starts-with(., 'Payment arrangement:')]");
+        xmlNode* afterBoxes = arrangement;
+        while (xmlNextElementSibling(afterBoxes) &&
+               engine::attribute(xmlNextElementSibling(afterBoxes), "text", "style-name") == "Checkline")
+            afterBoxes = xmlNextElementSibling(afterBoxes);
+        EXPECT_EQ((Texts{paragraphAfter(document.get(), "Subject"), paragraphAfter(document.get(), "BodyPara"),
+                         closing + "|" + engine::characterData(sincerely),
+                         engine::characterData(xmlNextElementSibling(afterBoxes))}),
+                  letterCase.expected)
+            << letterCase.record.dump();
+    }
 }
 
 TEST(TreatmentPlanFill, DateAndEstimateLinesLoseTheirBlanks) {

@@ -40,6 +40,7 @@ const std::string dateLine = "Date: " + std::string(29, '_');
 struct LetterLayout {
     std::string key;
     std::vector<Block> blocks;
+    bool patientSigns;
 };
 
 void PrintTo(const LetterLayout& layout, std::ostream* out) { *out << layout.key; }
@@ -61,13 +62,14 @@ const std::vector<LetterLayout>& letterLayouts() {
                                                   {"p", "BodyPara", "Dear [Patient Name],"},
                                                   {"p", "BodyPara", "[[BODY]]"},
                                                   {"p", "Closing", "Sincerely,"},
-                                                  {"p", "BodyPara", ""},
+                                                  {"p", "SignSpace", ""},
                                                   {"Signatures", "SigTbl", ""},
                                                   {"p", "TinyPara", ""}});
     const std::vector<Block> handout = with(
         head,
-        {{"p", "BodyPara", "[[BODY]]"}, {"p", "BodyPara", ""}, {"Signatures", "SigTbl", ""}, {"p", "TinyPara", ""}});
-    static const std::vector<LetterLayout> layouts = {{"addressed_letter", letter}, {"handout", handout}};
+        {{"p", "BodyPara", "[[BODY]]"}, {"p", "SignSpace", ""}, {"Signatures", "SigTbl", ""}, {"p", "TinyPara", ""}});
+    // A letter is the dentist's alone; the patient signs a handout.
+    static const std::vector<LetterLayout> layouts = {{"addressed_letter", letter, false}, {"handout", handout, true}};
     return layouts;
 }
 
@@ -90,7 +92,7 @@ TEST_P(Letter, ShowsNoFormControls) {
     EXPECT_EQ(engine::xpathFirst(content(), "//office:forms | //draw:control"), nullptr);
 }
 
-TEST_P(Letter, SignatureBlockHasTwoSignersAndASpacer) {
+TEST_P(Letter, SignatureBlockHasItsSignersAndASpacer) {
     xmlNode* signatures = findTable(content(), "Signatures");
     ASSERT_NE(signatures, nullptr);
     const auto columns = engine::xpathAll(content(), "table:table-column", signatures);
@@ -120,9 +122,23 @@ TEST_P(Letter, SignatureBlockHasTwoSignersAndASpacer) {
             {"FieldValue", ""}, {"FieldValue", line}, {"SigLabel", label},
             {"FieldValue", ""}, {"FieldValue", line}, {"SigLabel", "Date (YYYY-MM-DD)"}};
     };
-    EXPECT_EQ(paragraphs(cells[0]), signer("Patient Signature"));
-    EXPECT_EQ(paragraphs(cells[1]), (std::vector<std::pair<std::string, std::string>>{{"FieldValue", ""}}));
-    EXPECT_EQ(paragraphs(cells[2]), signer("{{DENTIST_NAME}} — Dentist"));
+    const std::vector<std::pair<std::string, std::string>> blank = {{"FieldValue", ""}};
+    if (GetParam().patientSigns) {
+        EXPECT_EQ(paragraphs(cells[0]), signer("Patient Signature"));
+        EXPECT_EQ(paragraphs(cells[1]), blank);
+        EXPECT_EQ(paragraphs(cells[2]), signer("{{DENTIST_NAME}} — Dentist"));
+    } else {
+        // The letter is dated at its head: the dentist's line has no date line under it.
+        EXPECT_EQ(paragraphs(cells[0]),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"FieldValue", ""}, {"FieldValue", line}, {"SigLabel", "{{DENTIST_NAME}} — Dentist"}}));
+        EXPECT_EQ(paragraphs(cells[1]), blank);
+        EXPECT_EQ(paragraphs(cells[2]), blank);
+    }
+    // The block stays whole, on the page of the line above it.
+    EXPECT_EQ(styleProperty(content(), engine::attribute(rows.front(), "table", "style-name"), "fo:keep-together"),
+              "always");
+    EXPECT_EQ(styleProperty(content(), "SignSpace", "fo:keep-with-next"), "always");
     for (xmlNode* cell : cells) EXPECT_EQ(engine::attribute(cell, "table", "style-name"), "SigCellEmpty");
     EXPECT_EQ(styleProperty(content(), "SigCellEmpty", "fo:padding"), "0.04in");
     EXPECT_EQ(styleProperty(content(), "SigCellEmpty", "style:vertical-align"), "bottom");

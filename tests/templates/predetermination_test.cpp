@@ -3,18 +3,27 @@
 
 #include "engine/template_contract.hpp"
 #include "engine/template_filler.hpp"
+#include "forms/bridge_pred.hpp"
 #include "forms/catalogue.hpp"
+#include "forms/cdcp_pred.hpp"
+#include "forms/crown_pred.hpp"
+#include "forms/denture_pred.hpp"
 #include "forms/dispatch.hpp"
+#include "forms/endo_pred.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
 #include "forms/nightguard_pred.hpp"
 #include "forms/ortho_pred.hpp"
+#include "forms/perio_pred.hpp"
+#include "forms/scaling_pred.hpp"
+#include "forms/treatment_claim.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace tessaline::templates::testing {
@@ -67,6 +76,24 @@ std::vector<std::string> ownDocuments(const Json& options) {
     return labels;
 }
 
+// The sentences a form's document shares with its print.
+const Json& textsOf(const std::string& key) {
+    static const std::map<std::string, const Json& (*)()> catalogues = {
+        {"crown_pred", forms::crown_pred::catalogue},
+        {"endo_pred", forms::endo_pred::catalogue},
+        {"scaling_pred", forms::scaling_pred::catalogue},
+        {"perio_pred", forms::perio_pred::catalogue},
+        {"cdcp_pred", forms::cdcp_pred::catalogue},
+        {"treatment_claim", forms::treatment_claim::catalogue},
+        {"bridge_pred", forms::bridge_pred::catalogue},
+        {"denture_pred", forms::denture_pred::catalogue},
+        {"extraction_pred", forms::extraction_pred::catalogue},
+        {"nightguard_pred", forms::nightguard_pred::catalogue},
+        {"ortho_pred", forms::ortho_pred::catalogue},
+    };
+    return catalogues.at(key)()["texts"];
+}
+
 struct PredeterminationLayout {
     std::string key;
     std::string title;
@@ -95,14 +122,15 @@ const std::vector<PredeterminationLayout>& layouts() {
          {"Patient & Insurance Information", "Treating Dentist", "Missing Teeth Chart", "Tooth & Endodontic Findings",
           "Proposed Endodontic Fees", "Clinical Narrative & Justification", "Supporting Documentation Attached",
           "Dentist Declaration"}},
+        // A private plan's request: nothing in it speaks of the CDCP.
         {"scaling_pred",
-         "ADDITIONAL SCALING & ROOT PLANING — CDCP PREAUTHORIZATION",
-         "Additional scaling / root planing units beyond the CDCP standard limit — Canadian Dental Care Plan",
-         {"CDCP Client Information", "Treating Dentist", "Missing Teeth Chart",
+         "ADDITIONAL SCALING UNITS PREDETERMINATION REQUEST",
+         "Request for additional scaling units beyond current benefit limits. Private / commercial insurance "
+         "(non-CDCP).",
+         {"Patient & Insurance Information", "Treating Dentist / Hygienist", "Missing Teeth Chart",
           "Additional Scaling & Root Planing Request", "Proposed Scaling & Root Planing Fees",
-          "Periodontal Diagnosis & Clinical Rationale", "Supporting Documentation Attached", "Dentist Declaration"},
-         true,
-         "Client Name"},
+          "Periodontal Diagnosis & Clinical Rationale", "Supporting Documentation Attached",
+          "Dentist / Hygienist Declaration"}},
         {"perio_pred",
          "PERIODONTAL SURGERY PREDETERMINATION REQUEST",
          "Surgical periodontal therapy — flap, osseous, grafts, crown lengthening",
@@ -116,7 +144,8 @@ const std::vector<PredeterminationLayout>& layouts() {
           "Clinical Rationale", "Supporting Documentation Attached", "Dentist Declaration"},
          true,
          "Client Name",
-         "CDCP Client Number"},
+         "CDCP Client Number",
+         forms::cdcp_pred::catalogue()["documents_attached"].get<std::vector<std::string>>()},
         {"treatment_claim",
          "STANDARD DENTAL CLAIM (POST-TREATMENT)",
          "Post-treatment claim — procedures rendered and payment summary",
@@ -334,11 +363,11 @@ TEST_P(Predetermination, FeeTableHasHeaderPrototypeAndTotalRows) {
     EXPECT_EQ(rows.front(),
               (std::vector<std::string>{"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"}));
     // The prototype holds a cell for every fee column.
-    EXPECT_EQ(rows[1], (std::vector<std::string>{"", "", "e.g., 27211 – Crown, porcelain/ceramic", "$", "$", ""}));
-    EXPECT_EQ(rows[2][2], "e.g., 25111 – Build-up, retentive pin");
-    EXPECT_EQ(rows[3][2], "e.g., 23101 – Core build-up w/ or w/o pins");
-    EXPECT_EQ(rows[4][2], "e.g., 79601 – Laboratory procedures");
-    EXPECT_EQ(rows.back(), (std::vector<std::string>{"TOTAL ESTIMATED FEE", "$", "$", ""}));
+    EXPECT_EQ(rows[1][3], "$");
+    EXPECT_EQ(rows[1][4], "$");
+    // A claim states the fees of services rendered: nothing in it is an estimate.
+    const std::string total = GetParam().key == "treatment_claim" ? "TOTAL FEES CHARGED" : "TOTAL ESTIMATED FEE";
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{total, "$", "$", ""}));
     EXPECT_EQ(engine::attribute(cellAt(fees, 7, 0), "table", "number-columns-spanned"), "3");
     EXPECT_EQ(columnWidths(content(), fees), (std::vector<double>{0.7, 0.7, 3.3, 1.0, 0.9, 0.7}));
     EXPECT_EQ(styleProperty(content(), styleOf(cellAt(fees, 0, 0), "table"), "fo:background-color"), "#006400");
@@ -346,7 +375,7 @@ TEST_P(Predetermination, FeeTableHasHeaderPrototypeAndTotalRows) {
 
     xmlNode* caption = engine::xpathFirst(content(), "//text:p[text:sequence[@text:name='Table']]");
     ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(characterData(caption), "Table 1: e.g., 27211 – Crown, porcelain/ceramic");
+    EXPECT_EQ(characterData(caption), "Table 1: " + textsOf(GetParam().key)["fee_caption"].get<std::string>());
     EXPECT_EQ(caption->next, fees);
 }
 
@@ -373,16 +402,47 @@ TEST_P(Predetermination, SupportingDocumentBoxesCarryTheLabelsTheFillTicks) {
     std::vector<std::string> labels;
     std::vector<std::string> lines;
     xmlNode* line = heading->next;
-    for (int index = 0; index < 3; ++index, line = line->next) {
+    for (; line && styleOf(line) == "CheckboxLine"; line = line->next) {
         for (const std::string& label : boxLabels(content(), line)) labels.push_back(label);
         lines.push_back(characterData(line));
     }
     EXPECT_EQ(labels, GetParam().documents);
-    EXPECT_TRUE(lines.back().ends_with(" Other: " + std::string(39, '_'))) << lines.back();
-    EXPECT_EQ(characterData(line), "Dentist Declaration");
-    EXPECT_EQ(characterData(line->next),
-              "I certify that the above information is accurate and that the proposed treatment is clinically "
-              "necessary based on my professional assessment of the patient.");
+    if (GetParam().documents.back() == "Other supporting doc")
+        EXPECT_TRUE(lines.back().ends_with(" Other: " + std::string(39, '_'))) << lines.back();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(characterData(line), GetParam().headings.back());
+}
+
+// The guidance, the fee caption and the declaration speak of the form's own treatment, the
+// declaration in the words of its print.
+TEST_P(Predetermination, SharedSentencesAreTheFormsOwn) {
+    const Json& texts = textsOf(GetParam().key);
+    xmlNode* declaration = engine::xpathFirst(content(), "//text:p[@text:style-name='Declaration']");
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(characterData(declaration), texts["declaration"].get<std::string>());
+    EXPECT_EQ(characterData(declaration->prev), GetParam().headings.back());
+    xmlNode* narrative = table("Narrative");
+    EXPECT_EQ(characterData(narrative->prev), texts["narrative_note"].get<std::string>());
+    if (GetParam().key != "crown_pred") {
+        const std::string text = characterData(xmlDocGetRootElement(content()));
+        EXPECT_EQ(text.find("proposed crown"), std::string::npos);
+        EXPECT_EQ(text.find("27211"), std::string::npos);
+    }
+}
+
+// No row splits across a page but the narrative's, whose text may run long; headings, notes and
+// captions stay with what follows, and the declaration with its signature lines.
+TEST_P(Predetermination, HoldsTogetherOnThePage) {
+    for (xmlNode* row : engine::xpathAll(content(), "//office:text//table:table-row")) {
+        const std::string table = engine::attribute(row->parent, "table", "name");
+        const std::string keep = styleProperty(content(), styleOf(row, "table"), "fo:keep-together");
+        EXPECT_EQ(keep, table == "Narrative" ? "" : "always") << table << " row " << styleOf(row, "table");
+    }
+    for (const char* name : {"PatientInfo", "ProviderInfo", "Signature"})
+        EXPECT_EQ(styleProperty(content(), styleOf(table(name), "table"), "style:may-break-between-rows"), "false")
+            << name;
+    for (const char* style : {"Note", "FeeCaption", "Declaration", "ChoiceCaption", "TitleBox"})
+        EXPECT_EQ(styleProperty(content(), style, "fo:keep-with-next"), "always") << style;
 }
 
 // check-template compares an office's template against this contract, read from the built-in one.

@@ -3,8 +3,12 @@
 #include "tests/templates/template_files.hpp"
 
 #include "engine/package.hpp"
+#include "engine/xml.hpp"
 #include "forms/catalogue.hpp"
+#include "forms/dispatch.hpp"
 #include "forms/template_check.hpp"
+#include "templates/builder/template_package.hpp"
+#include "templates/builder/zip_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {"template part content.xml is not well-formed XML: Extra content at the end of the document "
                     "(line 7)"}}));
+
+// An office's template made from an earlier built-in one (tests/templates/earlier/<form>.xml): it
+// passes the check and the fill still writes what it holds, under its earlier labels.
+struct EarlierTemplate {
+    std::string formKey;
+    nlohmann::ordered_json record;
+    std::vector<std::string> ticked;
+    std::string patientName;
+};
+
+void PrintTo(const EarlierTemplate& earlier, std::ostream* out) { *out << earlier.formKey; }
+
+class EarlierTemplates : public ::testing::TestWithParam<EarlierTemplate> {};
+
+TEST_P(EarlierTemplates, PassTheCheckAndStillFill) {
+    const EarlierTemplate& earlier = GetParam();
+    const std::filesystem::path source =
+        std::filesystem::path(TESSALINE_TEMPLATE_SOURCES) / "../tests/templates/earlier" / (earlier.formKey + ".xml");
+    const std::string office = zipPackage(buildTemplatePackage(TESSALINE_TEMPLATE_SOURCES, source));
+    EXPECT_EQ(forms::checkOfficeTemplate(earlier.formKey, builtInTemplate(earlier.formKey), office),
+              std::vector<std::string>{});
+
+    const engine::EntryMap document =
+        engine::readPackage(forms::generateForm(earlier.formKey, earlier.record, {}, office));
+    const engine::XmlDocument content = engine::parseXml(*document.find("content.xml"));
+    std::vector<std::string> ticked;
+    for (xmlNode* box : engine::xpathAll(content.get(), "//form:checkbox[@form:current-state='checked']"))
+        ticked.push_back(engine::attribute(box, "form", "label"));
+    EXPECT_EQ(ticked, earlier.ticked);
+    EXPECT_EQ(tableTexts(findTable(content.get(), "PatientInfo")).at(0).at(1), earlier.patientName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Earlier, EarlierTemplates,
+    ::testing::Values(
+        // Boxes the earlier template lacks are skipped; a radiograph or chart ticks its earlier box.
+        EarlierTemplate{"cdcp_pred",
+                        {{"patient", {{"name", "Ana Lima"}}},
+                         {"documents_attached",
+                          {"Computer-generated treatment form (this document)", "Dated periapical radiograph",
+                           "Complete periodontal chart (6 sites per tooth, within 12 months)",
+                           "Intraoral photograph(s)", "Clinical notes / rationale"}}},
+                        {"Periapical radiograph", "Intraoral photograph(s)", "Periodontal charting"},
+                        "Ana Lima"},
+        // The earlier grid named the patient "Client Name"; its secondary coverage still ticks.
+        EarlierTemplate{"scaling_pred",
+                        {{"patient", {{"name", "Ana Lima"}}},
+                         {"insurance", {{"carrier", "Acme Life"}, {"secondary", false}}},
+                         {"supporting_documents", {"Periodontal charting"}}},
+                        {"No", "Periodontal charting"},
+                        "Ana Lima"}));
 
 TEST(CheckTemplate, RefusesWhatIsNoPackage) {
     const auto findings = forms::checkOfficeTemplate("crown_pred", builtInTemplate("crown_pred"), "not a package");

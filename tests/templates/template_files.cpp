@@ -49,7 +49,7 @@ std::string characterData(const xmlNode* element) {
         if (child->type == XML_TEXT_NODE)
             text += reinterpret_cast<const char*>(child->content);
         else if (child->type == XML_ELEMENT_NODE && !engine::isElement(child, "draw", "control") &&
-                 !engine::isElement(child, "draw", "frame"))
+                 !engine::isElement(child, "draw", "frame") && !engine::isElement(child, "office", "annotation"))
             text += characterData(child);
     }
     return text;

@@ -26,8 +26,8 @@ struct OpenTemplate {
 };
 OpenTemplate openTemplate(std::string_view key);
 
-// Character data of an element as the fills read it: text of spans included, drawings and
-// controls contribute nothing.
+// Character data of an element as a reader sees it: text of spans included, drawings, controls
+// and comments contribute nothing.
 std::string characterData(const xmlNode* element);
 
 // The paragraphs and tables of the body, in order (forms and declarations left out).

@@ -61,7 +61,7 @@ TEST_F(TreatmentPlanLayout, HasItsBlocksInOrder) {
         else
             blocks.push_back(engine::attribute(node, "text", "style-name") + "|" + characterData(node));
     }
-    ASSERT_EQ(blocks.size(), 50u);
+    ASSERT_EQ(blocks.size(), 49u);
     const Texts head = {"LogoPara|",
                         "PracticeInfo|{{PRACTICE_NAME_HEADING}}",
                         "PracticeInfo|{{PRACTICE_ADDRESS}}",
@@ -81,7 +81,6 @@ TEST_F(TreatmentPlanLayout, HasItsBlocksInOrder) {
         "table Findings [InfoBox]",
         "SectHead|Recommended Treatment",
         blocks[15],
-        "NoteItalic|To add more rows: right-click any row → Row → Insert Rows Above/Below.",
         "table TreatmentPlan [TxTbl]",
         "SectHead|Preferred Treatment Approach",
         "Checkline| Complete treatment all at once",
@@ -110,10 +109,27 @@ TEST_F(TreatmentPlanLayout, HasItsBlocksInOrder) {
     EXPECT_EQ(Texts(blocks.begin() + 12, blocks.begin() + 12 + rest.size()), rest);
     EXPECT_TRUE(blocks[15].starts_with("Note|Fees follow the current Ontario Dental Association fee guide."))
         << blocks[15];
-    EXPECT_TRUE(blocks[41].starts_with("Checkline| I have reviewed the treatment plan")) << blocks[41];
-    EXPECT_TRUE(blocks[45].starts_with("Checkline| I authorize {{PRACTICE_NAME}} to proceed")) << blocks[45];
+    EXPECT_TRUE(blocks[40].starts_with("Checkline| I have reviewed the treatment plan")) << blocks[40];
+    EXPECT_TRUE(blocks[44].starts_with("Checkline| I authorize {{PRACTICE_NAME}} to proceed")) << blocks[44];
     EXPECT_EQ(Texts(blocks.end() - 4, blocks.end()),
-              (Texts{"Closing|Sincerely,", "BodyPara|", "table Signatures [SigTbl]", "TinyPara|"}));
+              (Texts{"Closing|Sincerely,", "SignSpace|", "table Signatures [SigTbl]", "TinyPara|"}));
+}
+
+// Hints for whoever edits the letter are comments, which show beside the text and never print.
+TEST_F(TreatmentPlanLayout, EditingHintsAreComments) {
+    using Hint = std::pair<std::string, std::string>;
+    std::vector<Hint> hints;
+    for (xmlNode* comment : engine::xpathAll(content(), "//office:annotation"))
+        hints.emplace_back(characterData(comment->parent),
+                           engine::characterData(engine::xpathFirst(content(), "text:p", comment)));
+    EXPECT_EQ(hints,
+              (std::vector<Hint>{{"",
+                                  "Describe the findings in plain language, one per line, for example: “Moderate decay "
+                                  "on tooth 46 under an old filling.” “Early gum inflammation around the lower front "
+                                  "teeth.” “Cracked cusp on tooth 26.”"},
+                                 {"Recommended Treatment",
+                                  "To add more rows: right-click any row → Row → Insert Rows "
+                                  "Above/Below."}}));
 }
 
 // The fill finds these by their text: each stands whole in one text node of its paragraph.
@@ -133,15 +149,13 @@ TEST_F(TreatmentPlanLayout, FilledPlaceholdersStandUnbroken) {
     }
 }
 
-TEST_F(TreatmentPlanLayout, FindingsBoxHoldsTheInstructionAndThreeBlankLines) {
+TEST_F(TreatmentPlanLayout, FindingsBoxHoldsThreeBlankLines) {
     EXPECT_EQ(columnStyles("Findings"), Texts{"InfoCol"});
     EXPECT_EQ(cellStyles("Findings"), Rows{{"InfoCell"}});
     const Rows paragraphs = paragraphsOf("Findings");
     ASSERT_EQ(paragraphs.size(), 1u);
-    ASSERT_EQ(paragraphs[0].size(), 4u);
-    EXPECT_TRUE(paragraphs[0][0].starts_with("NoteItalic|Describe the findings in plain language"));
-    EXPECT_EQ(Texts(paragraphs[0].begin() + 1, paragraphs[0].end()),
-              (Texts{"FieldValue|", "FieldValue|", "FieldValue|"}));
+    ASSERT_EQ(paragraphs[0].size(), 3u);
+    EXPECT_EQ(paragraphs[0], (Texts{"FieldValue|", "FieldValue|", "FieldValue|"}));
     xmlNode* row = TemplateFiller::rowsOf(table("Findings")).front();
     EXPECT_EQ(engine::attribute(row, "table", "style-name"), "InfoRow");
 }

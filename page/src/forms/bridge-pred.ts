@@ -45,8 +45,8 @@ const FEE_NOTE =
   'Common ODA codes: 27201/27202/27203 (crown — abutment, PFM/gold/ceramic), 27301/27302/27303 (pontic, same materials), 27411–27413 (Maryland pontic), 23211 (core build-up).';
 const PRINT_FEE_NOTE =
   'Common ODA codes: 27201/27202/27203 (crown — abutment, PFM/gold/ceramic), 27301/27302/27303 (pontic, same materials), 27411–27413 (Maryland pontic), 25541/25543 (recementation), 23211 (core build-up), 33121–33141 (endodontic therapy on abutment).';
-const DECLARATION =
-  'I certify that the above information is accurate and that the fixed bridge requested is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function caseSummary(): string {
   return section(

@@ -26,8 +26,8 @@ const CROWN_NOTE =
   'Per CDCP Dental Benefits Guide §6.3.5. Clients aged 18+; limits are 4 crowns in any 120 months per client and 1 crown in any 96 months per eligible tooth. Implant-supported crowns are excluded. This submission attests that the tooth eligibility and restorability criteria (§6.3.5.2) are met.';
 const CHART_NOTE = 'Missing teeth are struck through. Teeth requested for crown coverage are highlighted.';
 const RADIOGRAPH_NOTE = 'All radiographs submitted must be current (within last 12 months) and of diagnostic quality.';
-const DECLARATION =
-  'I certify that the information provided in this submission is accurate and that the treatment requested is clinically necessary based on my professional assessment of this CDCP client. Supporting documentation referenced above is attached or available upon request.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 /** True when the scaling record asks for additional units: a number other than 0. */
 export function scalingRequested(scaling: unknown): boolean {

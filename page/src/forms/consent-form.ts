@@ -65,15 +65,10 @@ const POST_OP_DEFAULT =
   'Follow-up appointments may be required. ' +
   'Please contact the office promptly in case of severe pain, prolonged bleeding, fever or any other unexpected symptoms.';
 
-const PATIENT_ACKNOWLEDGEMENT =
-  'I have read (or have had read to me) the information above. ' +
-  'I have had the opportunity to ask questions about the proposed procedure, its risks, the alternatives and the likely outcome, and my questions have been answered. ' +
-  'I understand that no guarantees can be made about the result and that complications may occur even when treatment is performed properly. ' +
-  'I voluntarily consent to the proposed procedure.';
+// The consent document carries the acknowledgement and the declaration in the same words.
+const PATIENT_ACKNOWLEDGEMENT = catalogue.texts.patient_acknowledgement;
 
-const DENTIST_DECLARATION =
-  'I have explained to the patient the nature of the proposed procedure, its material risks and the reasonable alternatives. ' +
-  "I have answered all of the patient's questions and believe that the patient understands and consents to the treatment.";
+const DENTIST_DECLARATION = catalogue.texts.dentist_declaration;
 
 function markup(): string {
   const typeOptions = [{ value: '', text: '—' }, ...PROCEDURE_TYPES];

@@ -49,8 +49,8 @@ const CHART_NOTE =
   "Missing teeth are struck through. The tooth to be crowned is highlighted. Teeth numbered from the patient's perspective (FDI).";
 const FEE_NOTE =
   'Fees based on current Ontario Dental Association fee guide. Laboratory fees itemised separately where applicable.';
-const DECLARATION =
-  'I certify that the above information is accurate and that the proposed treatment is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function caption(text: string): string {
   return `<div class="lbl">${escapeHtml(text)}</div>`;

@@ -47,8 +47,8 @@ const FEE_NOTE =
   'Common ODA codes: 51101/51102 (complete, upper/lower), 51121/51122 (immediate complete), 52101/52102 (cast partial), 52301/52302 (acrylic partial), 52701/52702 (reline), 56281/56282 (rebase), 53000-series (repairs).';
 const PRINT_FEE_NOTE =
   'Common ODA codes: 51101/51102 (complete denture, upper / lower), 51121/51122 (immediate complete, upper / lower), 52101/52102 (cast partial denture, upper / lower), 52301/52302 (acrylic partial), 52701/52702 (reline, lab / chairside), 56281/56282 (rebase), 53000-series (repairs), 71101 (extractions if immediate).';
-const DECLARATION =
-  'I certify that the above information is accurate and that the prosthesis requested is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function caseSummary(): string {
   return section(

@@ -39,8 +39,8 @@ const CHART_NOTE =
   "Missing teeth are struck through. The tooth to be treated is highlighted. Teeth numbered from the patient's perspective (FDI).";
 const FEE_NOTE =
   'Fees based on current Ontario Dental Association fee guide. Retreatment code (33150) replaces initial treatment code where applicable.';
-const DECLARATION =
-  'I certify that the above information is accurate and that the proposed endodontic treatment is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function markup(): string {
   return (

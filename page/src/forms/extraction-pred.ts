@@ -49,8 +49,8 @@ const LEDE = 'Please review the proposed extraction(s) and provide predeterminat
 const CHART_NOTE = 'Missing teeth are struck through. Planned extraction sites are highlighted.';
 const PRINT_FEE_NOTE =
   'Common ODA codes: 71101 (simple extraction), 71109 (each additional), 71201/71209 (surgical / increased time), 71229 (impaction — soft tissue), 71239 (partial bony), 71249 (complete bony), 71259 (complete bony with complications), 72111/72211/72311 (alveoloplasty per quadrant), 92211 (ridge preservation), 41611–41931 (sedation).';
-const DECLARATION =
-  'I certify that the above information is accurate and that the extraction(s) requested are clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 const EXTRACTION_HEADERS = ['Tooth', 'Classification', 'Angulation', 'IAN / Sinus Proximity', 'Radiographic Notes'];
 
 // A row select whose first option, "—", stores nothing.

@@ -71,8 +71,8 @@ const TIMELINE_NOTE =
   'Applicable phases for this case are checked. Typical durations are guidelines; actual healing varies per patient.';
 const FEE_NOTE =
   'Fees based on current Ontario Dental Association fee guide. Laboratory fees itemised separately where applicable.';
-const DECLARATION =
-  'I certify that the above information is accurate and that the proposed implant treatment is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 const NARRATIVE_EXAMPLE =
   'Sarah presents with a posterior mandibular edentulous span at 36 and 37 following extractions in 2023. ' +
   'CBCT shows adequate ridge width and height; implant-supported crowns are proposed to restore function...';

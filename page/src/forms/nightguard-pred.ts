@@ -31,11 +31,11 @@ const FEE_NOTE =
 const LEDE = 'Please review the proposed occlusal appliance and provide predetermination of benefits.';
 const PRINT_FEE_NOTE =
   'Common ODA codes: 14611–14618 (occlusal guard — NTI, hard, soft, dual-laminate), 14721 (insertion adjustment), 14751 (repair / reline of occlusal appliance), 02601/02602 (study models, upper / lower).';
-const DECLARATION =
-  'I certify that the above information is accurate and that the occlusal appliance requested is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 // A select of one of the catalogue's lists, whose first option, "—", stores nothing.
-function optionSelect(name: keyof typeof catalogue): string {
+function optionSelect(name: Exclude<keyof typeof catalogue, 'texts'>): string {
   return select(name, [{ value: '', text: '—' }, ...catalogue[name]]);
 }
 

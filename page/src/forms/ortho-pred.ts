@@ -35,8 +35,8 @@ const FEE_NOTE =
   'Orthodontic codes are in the 81xxx series (treatment observation, comprehensive treatment, retention, etc.).';
 const LEDE = 'Please review the following orthodontic treatment plan and provide predetermination of benefits.';
 const PRINT_FEE_NOTE = 'Fees based on current Ontario Dental Association fee guide. Orthodontic codes 81xxx series.';
-const DECLARATION =
-  'I certify that the above information is accurate and that the proposed orthodontic treatment is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 const NARRATIVE_PLACEHOLDER = 'Adolescent patient presenting with Class II Div 1 malocclusion...';
 
 // The caption over a choice group.

@@ -36,8 +36,8 @@ const LEDE =
   'Surgical periodontal therapy beyond routine scaling — please review and provide predetermination of benefits.';
 const CODE_NOTE =
   'Common ODA codes: 43421/43423 (SRP), 43422 (PMT), 71203/71204 (gingivectomy), 73201/73202 (open flap), 73221/73222 (osseous surgery), 73711/73721 (GTR / bone graft), 71701/71711 (soft tissue graft).';
-const DECLARATION =
-  'I certify that the above information is accurate and that the surgical periodontal therapy requested is clinically necessary based on my professional assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function markup(): string {
   return (

@@ -33,12 +33,11 @@ export const SUPPORTING_DOCUMENTS: readonly string[] = catalogue.supporting_docu
 // period too (the stored key keeps its older name).
 export const UNITS_USED_CAPTION = 'Units Used in the Last 12 Months';
 
-const LEDE =
-  'Request for additional scaling units beyond current benefit limits. Private / commercial insurance (non-CDCP).';
+const LEDE = catalogue.texts.lede;
 const FEE_NOTE =
   "Fees based on current Ontario Dental Hygienists' Association fee guide. Scaling codes 11111 – 11117 (1 – 7 units).";
-const DECLARATION =
-  'I certify that the above information is accurate and that the additional scaling units requested are clinically necessary based on my professional periodontal assessment of the patient.';
+// The document's declaration reads the same.
+const DECLARATION = catalogue.texts.declaration;
 
 function markup(): string {
   return (

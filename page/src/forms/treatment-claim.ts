@@ -36,8 +36,8 @@ const LEDE =
   'Statement of services rendered for reimbursement. Submit in conjunction with any prior predetermination on file.';
 const PATIENT_AUTHORIZATION =
   'I authorize the release of any information necessary to process this claim, and I assign the benefits payable for these services to the dentist named above.';
-const DENTIST_DECLARATION =
-  'I certify that the procedures listed above were performed on the dates indicated, that the fees charged are my usual and customary fees, and that this statement is true and accurate to the best of my knowledge.';
+// The document's declaration reads the same.
+const DENTIST_DECLARATION = catalogue.texts.declaration;
 
 /** The claim's sums in cents, so a claim paid in full owes exactly $0.00. */
 export interface ClaimTotals {

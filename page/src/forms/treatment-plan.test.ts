@@ -9,8 +9,10 @@ import {
   APPROACHES,
   PAYMENT_METHODS,
   salutationLine,
+  summaryAmounts,
   treatmentAmounts,
   treatmentPlan,
+  treatmentRowWarnings,
   treatmentTotals,
 } from './treatment-plan';
 
@@ -185,6 +187,41 @@ describe('treatment amounts', () => {
   });
 });
 
+describe('rows whose amounts disagree', () => {
+  it.each([
+    ['agree', [{ fee: 500, insurance: 400, patient: null }], { fee: 500, insurance: 400, patient: 100 }, []],
+    [
+      'insurance above the fee',
+      [{ code: '71101', description: 'Extraction', fee: 300, insurance: 500 }],
+      { fee: 300, insurance: 300, patient: 0 },
+      ['Row 1 (71101 Extraction): the insurance estimate ($500.00) is more than the fee ($300.00).'],
+    ],
+    [
+      'a portion typed over',
+      [{ fee: 100 }, { fee: 1250, insurance: 625, patient: 650 }],
+      { fee: 1350, insurance: 600, patient: 750 },
+      ['Row 2: the patient portion ($650.00) is not the fee less the insurance estimate ($625.00).'],
+    ],
+    ['a typed portion that agrees', [{ fee: 245.5, insurance: 196.4, patient: 49.1 }], null, []],
+  ])('%s', (_case, rows, summary, warnings) => {
+    expect(treatmentRowWarnings(rows)).toEqual(warnings);
+    if (summary !== null) expect(summaryAmounts(rows)).toEqual(summary);
+  });
+
+  it('are pointed out under the fee table as the user types', () => {
+    const form = openForm();
+    const status = form.querySelector('[data-row-warnings]')!;
+    type(control(form, 'fee'), '300');
+    type(control(form, 'insurance'), '500');
+    expect(status.getAttribute('role')).toBe('status');
+    expect(status.classList.contains('error')).toBe(true);
+    expect(texts(status, 'li')).toEqual(['Row 1: the insurance estimate ($500.00) is more than the fee ($300.00).']);
+    type(control(form, 'insurance'), '200');
+    expect(status.classList.contains('error')).toBe(false);
+    expect(status.textContent).toBe('');
+  });
+});
+
 describe('the live fee table', () => {
   it('totals the rows as the user types, adds and removes them', () => {
     const form = openForm();
@@ -338,11 +375,12 @@ describe('treatment plan print body', () => {
     expect(methods.querySelector('.choice-label')).toBeNull();
   });
 
+  // Insurance above a fee and a typed-over portion still give a summary that adds up.
   it('sums the financial summary', () => {
     const summary = printed(FULL).querySelector('.financial-summary.avoid-break')!;
     expect(Array.from(summary.querySelectorAll('tr'), (row) => texts(row, 'td'))).toEqual([
       ['Total Treatment Cost', '$1,000.50'],
-      ['Less: Estimated Insurance Coverage', '($1,000.00)'],
+      ['Less: Estimated Insurance Coverage', '($850.50)'],
       ['Estimated Patient Portion', '$150.00'],
     ]);
     expect(texts(summary, 'tr.total td.amt')).toEqual(['$150.00']);

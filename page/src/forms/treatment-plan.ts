@@ -66,6 +66,40 @@ export function treatmentTotals(rows: readonly FormRecord[]): TreatmentAmounts {
   return totals;
 }
 
+/** The financial summary's amounts: the fees, the patient's portions, and as insurance whatever of
+ *  the fees the patient does not pay, so that the three always add up. */
+export function summaryAmounts(rows: readonly FormRecord[]): TreatmentAmounts {
+  const totals = treatmentTotals(rows);
+  return { fee: totals.fee, insurance: totals.fee - totals.patient, patient: totals.patient };
+}
+
+function rowName(row: FormRecord, index: number): string {
+  const what = [textOf(row.code).trim(), textOf(row.description).trim()].filter((part) => part !== '').join(' ');
+  return what === '' ? `Row ${index + 1}` : `Row ${index + 1} (${what})`;
+}
+
+// Half a cent apart or less is the same amount.
+const CENT = 0.005;
+
+/** One sentence per row whose amounts disagree: an insurance estimate above the fee, or a typed
+ *  patient portion that is not the fee less the insurance estimate. */
+export function treatmentRowWarnings(rows: readonly FormRecord[]): string[] {
+  const warnings: string[] = [];
+  rows.forEach((row, index) => {
+    const { fee, insurance, patient } = treatmentAmounts(row);
+    if (insurance > fee + CENT) {
+      warnings.push(
+        `${rowName(row, index)}: the insurance estimate (${printMoney(insurance)}) is more than the fee (${printMoney(fee)}).`,
+      );
+    } else if (!isBlank(row.patient) && Math.abs(patient - (fee - insurance)) > CENT) {
+      warnings.push(
+        `${rowName(row, index)}: the patient portion (${printMoney(patient)}) is not the fee less the insurance estimate (${printMoney(fee - insurance)}).`,
+      );
+    }
+  });
+  return warnings;
+}
+
 function totalCell(column: string): string {
   return `<td class="total-amount" data-total="${column}">$0.00</td>`;
 }
@@ -132,7 +166,7 @@ function markup(): string {
         ],
         addLabel: '+ Add treatment row',
         footer: totals,
-      }),
+      }) + '<div class="status-msg" data-row-warnings role="status"></div>',
     ) +
     section(
       'Treatment Approach',
@@ -186,11 +220,21 @@ export function refreshTreatmentTotals(form: HTMLElement): void {
     const insurance = row.querySelector<HTMLInputElement>('input[name="insurance"]')?.value;
     patient.placeholder = moneyInput(treatmentAmounts({ fee, insurance, patient: null }).patient);
   }
-  const totals = treatmentTotals(collectRepeatRows(form, 'treatment'));
+  const rows = collectRepeatRows(form, 'treatment');
+  const totals = treatmentTotals(rows);
   for (const column of MONEY_COLUMNS) {
     const cell = form.querySelector(`[data-total="${column}"]`);
     if (cell !== null) cell.textContent = printMoney(totals[column]);
   }
+  showRowWarnings(form, treatmentRowWarnings(rows));
+}
+
+function showRowWarnings(form: HTMLElement, warnings: readonly string[]): void {
+  const box = form.querySelector<HTMLElement>('[data-row-warnings]');
+  if (box === null) return;
+  box.className = warnings.length === 0 ? 'status-msg' : 'status-msg error';
+  box.innerHTML =
+    warnings.length === 0 ? '' : `<ul>${warnings.map((warning) => `<li>${escapeHtml(warning)}</li>`).join('')}</ul>`;
 }
 
 // Typing, adding and removing rows all change the totals; the row's own handlers run first.
@@ -384,7 +428,7 @@ function print(record: FormRecord, context: PrintContext): string {
     checklist(APPROACHES, record.approach),
     estimates(record),
     heading('Financial Summary'),
-    financialSummary(treatmentTotals(rows)),
+    financialSummary(summaryAmounts(rows)),
     heading('Payment Options'),
     '<h3>Accepted payment methods</h3>',
     printChoiceList('', PAYMENT_METHODS, record.payment_methods),
