@@ -1,10 +1,12 @@
 // Every form, registered by walking the catalogue so the page lists exactly the forms the program
-// generates, in the catalogue's order.
+// generates, in the catalogue's order. A form whose data file describes it is built from that
+// description; the others still have a module of their own.
 
+import type { Description } from '../toolkit/description/description';
+import { describedForm } from '../toolkit/description/described-form';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
-import { bridgePred } from './bridge-pred';
-import { CATALOGUE_ENTRIES } from './catalogue';
+import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
@@ -22,9 +24,23 @@ import { scalingPred } from './scaling-pred';
 import { treatmentClaim } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
+const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
+
+/** The description in the form's data file, or null when the file holds only option lists. */
+export function descriptionOf(key: string): Description | null {
+  const data = DATA_FILES[`../../../forms/data/${key}.json`];
+  return data !== undefined && 'sections' in data ? (data as Description) : null;
+}
+
+const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
+  const description = descriptionOf(entry.key);
+  return description === null ? [] : [describedForm(catalogueCard(entry.key), description)];
+});
+
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
   [
+    ...DESCRIBED,
     treatmentPlan,
     crownPred,
     implantPred,
@@ -32,7 +48,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    bridgePred,
     denturePred,
     extractionPred,
     nightguardPred,

@@ -1,0 +1,87 @@
+// A form described as data: the JSON file `forms/data/<key>.json` that the page, the print and the
+// program all read. These types name what the page reads of it; `forms/README.md` is the reference.
+
+/** A field of a section, or a column of a table. */
+export interface FieldSpec {
+  name: string;
+  /** Screen caption; a check box group or a radio group may go without one. */
+  caption?: string;
+  control: string;
+  /** The option list's name among the file's top-level arrays. */
+  options?: string;
+  unit?: string;
+  min?: number;
+  max?: number;
+  step?: number;
+  rows?: number;
+  placeholder?: string;
+  required?: boolean;
+  wide?: boolean;
+  /** A table column's fixed width, such as "160px". */
+  width?: string;
+  /** A table cell that prints "—" when it is blank. */
+  dash?: boolean;
+  /** Print caption: absent = the screen caption, false = not printed. */
+  print?: string | boolean;
+}
+
+/** One block of the form, in screen and print order: a widget, a table or a group of fields. */
+export interface SectionSpec {
+  widget?: string;
+  title?: string;
+  /** Print heading when it differs from the screen's title. */
+  print?: string | boolean;
+  /** The fields are kept under this key of the record; absent, at its top level. */
+  record?: string;
+  /** How the narrow fields sit: auto, two or three across. */
+  grid?: string;
+  fields?: readonly FieldSpec[];
+  /** A repeatable table's name, its columns, its add button. */
+  table?: string;
+  columns?: readonly FieldSpec[];
+  add?: string;
+  /** A new form gets one empty row unless this is false. */
+  empty_row?: boolean;
+  /** A table's screen help line (written in place), or a widget's note (named in `texts`). */
+  note?: string;
+  print_note?: string;
+  /** A widget's field name (the tooth chart's record key). */
+  name?: string;
+  /** Teeth the printed chart highlights: the teeth of a table's rows, or a field's list. */
+  marked?: { rows?: string; field?: string };
+  rows?: number;
+  placeholder?: string;
+  tooth_caption?: string;
+  tooth_default?: string;
+  /** The declaration's text, named in `texts`. */
+  text?: string;
+}
+
+/** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
+export interface Description {
+  texts?: Readonly<Record<string, string>>;
+  print: { title: string; lede: string };
+  /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
+  record_order?: readonly string[];
+  sections: readonly SectionSpec[];
+}
+
+/** The named option list; a name the file lacks is a mistake in the description and throws. */
+export function optionList(description: Description, name: string | undefined): readonly string[] {
+  const list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+  if (!Array.isArray(list)) throw new Error(`the description has no option list "${name ?? ''}"`);
+  return list as string[];
+}
+
+/** The named shared text; a name the file lacks is a mistake in the description and throws. */
+export function sharedText(description: Description, name: string | undefined): string {
+  const text = name === undefined ? undefined : description.texts?.[name];
+  if (text === undefined) throw new Error(`the description has no text "${name ?? ''}"`);
+  return text;
+}
+
+/** The caption a field or section prints under, or null when it is not printed. */
+export function printCaption(print: string | boolean | undefined, screen: string | undefined): string | null {
+  if (print === false) return null;
+  return typeof print === 'string' ? print : (screen ?? '');
+}

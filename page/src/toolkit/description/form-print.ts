@@ -1,0 +1,143 @@
+// The print body of a described form: its opening, then each section under its print heading in
+// screen order, then the declaration with the dentist's signature line.
+
+import { type FormRecord, recordOf, recordsOf, textOf, toStringList } from '../../base/coercions';
+import { escapeHtml } from '../../base/escape-html';
+import { printChoiceList, printChoiceRow, printField, printNarrative } from '../../print/print-blocks';
+import type { PrintContext } from '../../print/print-context';
+import { printDate } from '../../print/print-date';
+import { printFeeTable } from '../../print/print-fee-table';
+import {
+  dashIfEmpty,
+  printDeclaration,
+  printHeading,
+  printNote,
+  printRequestOpening,
+  printRowTable,
+} from '../../print/print-request';
+import { printToothChart } from '../../print/print-tooth-chart';
+import {
+  type Description,
+  type FieldSpec,
+  type SectionSpec,
+  optionList,
+  printCaption,
+  sharedText,
+} from './description';
+
+/** A number with its unit ("0 months"); empty when no number is given. */
+export function withUnit(value: unknown, unit: string): string {
+  const text = textOf(value).trim();
+  const isNumber = typeof value === 'number' || (typeof value === 'string' && text !== '');
+  return isNumber && Number.isFinite(Number(text)) ? `${text} ${unit}` : '';
+}
+
+/** The trimmed, non-empty `tooth` of each row, in row order. */
+export function rowTeeth(rows: unknown): string[] {
+  return recordsOf(rows)
+    .map((row) => textOf(row.tooth).trim())
+    .filter((tooth) => tooth !== '');
+}
+
+// A value as the print shows it: a number with its unit, a date in its long form, text as it is.
+function printedValue(spec: FieldSpec, value: unknown): unknown {
+  if (spec.control === 'number' && spec.unit !== undefined) return withUnit(value, spec.unit);
+  if (spec.control === 'date') return printDate(value);
+  return value;
+}
+
+function fieldsPrint(description: Description, spec: SectionSpec, record: FormRecord): string {
+  const values = spec.record === undefined ? record : recordOf(record[spec.record]);
+  const grid: string[] = [];
+  const below: string[] = [];
+  for (const field of spec.fields ?? []) {
+    const caption = printCaption(field.print, field.caption);
+    if (caption === null) continue;
+    const value = values[field.name];
+    if (field.control === 'checkboxes')
+      below.push(printChoiceList(caption, optionList(description, field.options), value));
+    else if (field.control === 'radio')
+      below.push(printChoiceRow(caption, optionList(description, field.options), value));
+    else if (field.control === 'textarea') {
+      // A long text prints boxed under the grid, only when there is one.
+      if (textOf(value) !== '')
+        below.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
+    } else grid.push(printField(caption, printedValue(field, value)));
+  }
+  const across = spec.grid === undefined || spec.grid === 'auto' ? '' : ` ${spec.grid}`;
+  const cells = grid.length === 0 ? '' : `<div class="kv-grid${across}">${grid.join('')}</div>`;
+  return cells + below.join('');
+}
+
+function cellPrint(column: FieldSpec, row: FormRecord): string {
+  const value = printedValue(column, row[column.name]);
+  return column.dash === true ? dashIfEmpty(value) : escapeHtml(textOf(value));
+}
+
+function tablePrint(spec: SectionSpec, record: FormRecord): string {
+  const rows = recordsOf(record[spec.table ?? '']);
+  if (rows.length === 0) return '';
+  const columns = (spec.columns ?? []).filter((column) => printCaption(column.print, column.caption) !== null);
+  return printRowTable(
+    columns.map((column) => printCaption(column.print, column.caption) ?? ''),
+    rows.map((row) => columns.map((column) => cellPrint(column, row))),
+  );
+}
+
+function markedTeeth(spec: SectionSpec, record: FormRecord): string[] {
+  if (spec.marked?.rows !== undefined) return rowTeeth(record[spec.marked.rows]);
+  if (spec.marked?.field !== undefined) return toStringList(record[spec.marked.field]);
+  return [];
+}
+
+function notePrint(description: Description, name: string | undefined): string {
+  return name === undefined ? '' : printNote(sharedText(description, name));
+}
+
+function widgetPrint(description: Description, spec: SectionSpec, record: FormRecord, context: PrintContext): string {
+  const heading = (fallback: string): string => printHeading(printCaption(spec.print, spec.title ?? fallback) ?? '');
+  switch (spec.widget) {
+    case 'tooth_chart':
+      return (
+        heading('') +
+        notePrint(description, spec.note) +
+        printToothChart(record[spec.name ?? 'missing_teeth'] ?? [], markedTeeth(spec, record))
+      );
+    case 'fee_table':
+      return (
+        heading('Proposed Treatment & Fees') +
+        notePrint(description, spec.print_note ?? spec.note) +
+        printFeeTable(record.fees)
+      );
+    case 'narrative':
+      return heading('') + printNarrative(record.narrative);
+    case 'declaration':
+      return printDeclaration(sharedText(description, spec.text), context);
+    default:
+      // The date, the patient and the insurance print in the opening.
+      return '';
+  }
+}
+
+/** One section's print: its heading and what the record holds for it. */
+export function sectionPrint(
+  description: Description,
+  spec: SectionSpec,
+  record: FormRecord,
+  context: PrintContext,
+): string {
+  if (spec.widget !== undefined) return widgetPrint(description, spec, record, context);
+  const heading = printCaption(spec.print, spec.title);
+  if (heading === null) return '';
+  const body = spec.table !== undefined ? tablePrint(spec, record) : fieldsPrint(description, spec, record);
+  return printHeading(heading) + body;
+}
+
+/** The whole print body. */
+export function printDescribed(description: Description, record: FormRecord, context: PrintContext): string {
+  const { title, lede } = description.print;
+  return (
+    printRequestOpening(title, sharedText(description, lede), record, context) +
+    description.sections.map((spec) => sectionPrint(description, spec, record, context)).join('')
+  );
+}

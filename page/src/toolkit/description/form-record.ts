@@ -1,0 +1,115 @@
+// What a described form stores and reopens: each section's values under the record keys patient
+// files have always used, in their order.
+
+import { type FormRecord, recordOf, recordsOf } from '../../base/coercions';
+import { collectChoiceGroups, prefillChoiceGroups } from '../choice-groups';
+import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
+import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
+import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
+import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
+import type { Description, FieldSpec, SectionSpec } from './description';
+
+// What an untouched choice group stores: no boxes ticked, or no radio chosen.
+function unchosen(spec: FieldSpec): unknown {
+  return spec.control === 'radio' ? null : [];
+}
+
+function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord): FormRecord {
+  if (spec.record !== undefined) return { [spec.record]: collectSection(form, spec.record) };
+  const record: FormRecord = {};
+  for (const field of spec.fields ?? []) {
+    if (field.control === 'checkboxes' || field.control === 'radio')
+      record[field.name] = groups[field.name] ?? unchosen(field);
+    else Object.assign(record, collectLooseFields(form, [field.name]));
+  }
+  return record;
+}
+
+function collectWidget(form: HTMLElement, spec: SectionSpec): FormRecord {
+  switch (spec.widget) {
+    case 'document_date':
+      return collectLooseFields(form, ['date']);
+    case 'patient_insurance':
+      return collectPatientInsurance(form);
+    case 'tooth_chart':
+      return { [spec.name ?? 'missing_teeth']: collectMissingTeeth(form) };
+    case 'fee_table':
+      return { fees: collectRepeatRows(form, 'fees') };
+    case 'narrative':
+      return collectLooseFields(form, ['narrative']);
+    default:
+      return {};
+  }
+}
+
+// The record's keys: the stated first ones, then the others in section order.
+function ordered(description: Description, record: FormRecord): FormRecord {
+  const first = (description.record_order ?? []).filter((key) => key in record);
+  const keys = [...first, ...Object.keys(record).filter((key) => !first.includes(key))];
+  return Object.fromEntries(keys.map((key) => [key, record[key]]));
+}
+
+/** The form's record as the patient file keeps it. */
+export function collectDescribed(description: Description, form: HTMLElement): FormRecord {
+  const groups = collectChoiceGroups(form);
+  const record: FormRecord = {};
+  for (const spec of description.sections) {
+    if (spec.widget !== undefined) Object.assign(record, collectWidget(form, spec));
+    else if (spec.table !== undefined) record[spec.table] = collectRepeatRows(form, spec.table);
+    else Object.assign(record, collectFields(form, spec, groups));
+  }
+  return ordered(description, record);
+}
+
+function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord): void {
+  if (spec.record !== undefined) {
+    prefillSection(form, spec.record, recordOf(record[spec.record]));
+    return;
+  }
+  for (const field of spec.fields ?? []) {
+    const value = record[field.name];
+    if (field.control === 'checkboxes' || field.control === 'radio')
+      prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
+    else if (field.control === 'textarea') setTextArea(form, field.name, value);
+    else setLooseField(form, field.name, value);
+  }
+}
+
+function prefillWidget(form: HTMLElement, spec: SectionSpec, record: FormRecord): void {
+  switch (spec.widget) {
+    case 'document_date':
+      setLooseField(form, 'date', record.date);
+      break;
+    case 'patient_insurance':
+      prefillPatientInsurance(form, record);
+      break;
+    case 'tooth_chart':
+      prefillToothChart(form, record[spec.name ?? 'missing_teeth'] ?? []);
+      break;
+    case 'fee_table':
+      for (const row of recordsOf(record.fees)) addRepeatRow(form, 'fees', row);
+      break;
+    case 'narrative':
+      setTextArea(form, 'narrative', record.narrative);
+      break;
+  }
+}
+
+/** Writes a stored record into the freshly built form. */
+export function prefillDescribed(description: Description, form: HTMLElement, record: FormRecord): void {
+  for (const spec of description.sections) {
+    if (spec.widget !== undefined) prefillWidget(form, spec, record);
+    else if (spec.table !== undefined)
+      for (const row of recordsOf(record[spec.table])) addRepeatRow(form, spec.table, row);
+    else prefillFields(form, spec, record);
+  }
+}
+
+/** The tables a new form opens with one empty row each. */
+export function describedEmptyRows(description: Description): string[] {
+  return description.sections.flatMap((spec) => {
+    if (spec.widget === 'fee_table') return ['fees'];
+    if (spec.table !== undefined && spec.empty_row !== false) return [spec.table];
+    return [];
+  });
+}
