@@ -10,7 +10,6 @@ import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
-import { denturePred } from './denture-pred';
 import { endoPred } from './endo-pred';
 import { extractionPred } from './extraction-pred';
 import { implantPred } from './implant-pred';
@@ -48,7 +47,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    denturePred,
     extractionPred,
     nightguardPred,
     orthoPred,

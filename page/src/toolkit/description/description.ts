@@ -36,6 +36,8 @@ export interface SectionSpec {
   /** How the narrow fields sit: auto, two or three across. */
   grid?: string;
   fields?: readonly FieldSpec[];
+  /** The print leaves the section out, heading and all, when it holds nothing. */
+  omit_empty?: boolean;
   /** A repeatable table's name, its columns, its add button. */
   table?: string;
   columns?: readonly FieldSpec[];

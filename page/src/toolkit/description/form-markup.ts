@@ -18,14 +18,16 @@ import { patientInsuranceSections } from '../patient-insurance';
 import { toothChartEditor } from '../tooth-chart';
 import { type Description, type FieldSpec, type SectionSpec, optionList, sharedText } from './description';
 
-/** The control of a field or a table cell. */
-export function controlMarkup(description: Description, spec: FieldSpec): string {
+/** The control of a field or a table cell; `label` names it for screen readers when no caption shows. */
+export function controlMarkup(description: Description, spec: FieldSpec, label?: string): string {
   const placeholder = spec.placeholder;
   switch (spec.control) {
     case 'text':
     case 'tel':
     case 'date':
-      return input(spec.control, spec.name, { placeholder });
+      return input(spec.control, spec.name, { placeholder, 'aria-label': label });
+    case 'teeth':
+      return input('text', spec.name, { placeholder, 'aria-label': label });
     case 'number':
       return input('number', spec.name, { min: spec.min, max: spec.max, step: spec.step, placeholder });
     case 'select':
@@ -51,6 +53,13 @@ function captioned(spec: FieldSpec): string {
   return (spec.caption ?? '') + (spec.required === true ? ' *' : '');
 }
 
+// A field under its caption; one without a caption is named by its section's title.
+function fieldMarkup(description: Description, spec: FieldSpec, title: string | undefined): string {
+  if (spec.caption !== undefined) return field(captioned(spec), controlMarkup(description, spec), spec.wide === true);
+  const wide = spec.wide === true ? ' wide' : '';
+  return `<label class="field${wide}">${controlMarkup(description, spec, title)}</label>`;
+}
+
 // Fields in order: a run of narrow fields shares a grid of the section's columns, a wide field has
 // a grid of its own, a choice group stands on its own.
 function fieldsMarkup(description: Description, sectionSpec: SectionSpec): string {
@@ -67,8 +76,8 @@ function fieldsMarkup(description: Description, sectionSpec: SectionSpec): strin
       parts.push(choiceMarkup(description, spec));
     } else if (spec.wide === true) {
       closeRun();
-      parts.push(fieldGrid(field(captioned(spec), controlMarkup(description, spec), true)));
-    } else run += field(captioned(spec), controlMarkup(description, spec));
+      parts.push(fieldGrid(fieldMarkup(description, spec, sectionSpec.title)));
+    } else run += fieldMarkup(description, spec, sectionSpec.title);
   }
   closeRun();
   return parts.join('');

@@ -58,6 +58,7 @@ function fieldsPrint(description: Description, spec: SectionSpec, record: FormRe
       below.push(printChoiceList(caption, optionList(description, field.options), value));
     else if (field.control === 'radio')
       below.push(printChoiceRow(caption, optionList(description, field.options), value));
+    else if (field.control === 'teeth') below.push(printNote(toStringList(value).join(', ')));
     else if (field.control === 'textarea') {
       // A long text prints boxed under the grid, only when there is one.
       if (textOf(value) !== '')
@@ -119,6 +120,18 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
   }
 }
 
+function isBlankValue(field: FieldSpec, value: unknown): boolean {
+  if (field.control === 'teeth' || Array.isArray(value)) return toStringList(value).length === 0;
+  return textOf(value).trim() === '';
+}
+
+// True when the section's record holds nothing: no rows, or every field blank.
+function holdsNothing(spec: SectionSpec, record: FormRecord): boolean {
+  if (spec.table !== undefined) return recordsOf(record[spec.table]).length === 0;
+  const values = spec.record === undefined ? record : recordOf(record[spec.record]);
+  return (spec.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
+}
+
 /** One section's print: its heading and what the record holds for it. */
 export function sectionPrint(
   description: Description,
@@ -128,7 +141,7 @@ export function sectionPrint(
 ): string {
   if (spec.widget !== undefined) return widgetPrint(description, spec, record, context);
   const heading = printCaption(spec.print, spec.title);
-  if (heading === null) return '';
+  if (heading === null || (spec.omit_empty === true && holdsNothing(spec, record))) return '';
   const body = spec.table !== undefined ? tablePrint(spec, record) : fieldsPrint(description, spec, record);
   return printHeading(heading) + body;
 }

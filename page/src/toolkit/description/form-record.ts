@@ -1,11 +1,12 @@
 // What a described form stores and reopens: each section's values under the record keys patient
 // files have always used, in their order.
 
-import { type FormRecord, recordOf, recordsOf } from '../../base/coercions';
+import { type FormRecord, recordOf, recordsOf, toStringList } from '../../base/coercions';
 import { collectChoiceGroups, prefillChoiceGroups } from '../choice-groups';
 import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
+import { findField } from '../query';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, FieldSpec, SectionSpec } from './description';
 
@@ -20,6 +21,7 @@ function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord)
   for (const field of spec.fields ?? []) {
     if (field.control === 'checkboxes' || field.control === 'radio')
       record[field.name] = groups[field.name] ?? unchosen(field);
+    else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -71,7 +73,10 @@ function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord)
     if (field.control === 'checkboxes' || field.control === 'radio')
       prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
-    else setLooseField(form, field.name, value);
+    else if (field.control === 'teeth') {
+      const list = findField(form, field.name);
+      if (list !== null) list.value = toStringList(value).join(', ');
+    } else setLooseField(form, field.name, value);
   }
 }
 
