@@ -4,6 +4,7 @@
 #include "engine/template_contract.hpp"
 #include "engine/template_filler.hpp"
 #include "forms/catalogue.hpp"
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
@@ -494,12 +495,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, GenericFindings,
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });
 
-// A form the generic fill serves gets its template checked against the contract above.
+// A form a generic fill serves gets its template checked against the contract above.
 TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
     std::set<std::string> checked;
     for (const PredeterminationLayout& layout : layouts()) checked.insert(layout.key);
     for (const forms::FormDispatch& row : forms::dispatchTable()) {
-        if (row.fill != forms::fillGenericPred) continue;
+        if (row.fill != forms::fillGenericPred && row.fill != forms::fillDescribed) continue;
         const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
         ASSERT_NE(entry, nullptr) << row.key;
         EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;
