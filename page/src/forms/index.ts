@@ -11,7 +11,6 @@ import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
 import { endoPred } from './endo-pred';
-import { extractionPred } from './extraction-pred';
 import { implantPred } from './implant-pred';
 import { nightguardPred } from './nightguard-pred';
 import { orthoPred } from './ortho-pred';
@@ -47,7 +46,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    extractionPred,
     nightguardPred,
     orthoPred,
     treatmentClaim,
