@@ -12,7 +12,6 @@ import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
 import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
-import { nightguardPred } from './nightguard-pred';
 import { orthoPred } from './ortho-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
@@ -46,7 +45,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    nightguardPred,
     orthoPred,
     treatmentClaim,
     consentForm,

@@ -61,7 +61,7 @@ function fieldsPrint(description: Description, spec: SectionSpec, record: FormRe
     else if (field.control === 'teeth') below.push(printNote(toStringList(value).join(', ')));
     else if (field.control === 'textarea') {
       // A long text prints boxed under the grid, only when there is one.
-      if (textOf(value) !== '')
+      if (textOf(value).trim() !== '')
         below.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
     } else grid.push(printField(caption, printedValue(field, value)));
   }
