@@ -12,7 +12,6 @@ import { consentForm } from './consent-form';
 import { crownPred } from './crown-pred';
 import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
-import { orthoPred } from './ortho-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
@@ -45,7 +44,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    orthoPred,
     treatmentClaim,
     consentForm,
     postOpInstructions,

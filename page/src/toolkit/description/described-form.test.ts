@@ -118,12 +118,18 @@ describe('print values', () => {
   });
 
   it.each([
-    [0, '0 months'],
-    ['12', '12 months'],
-    ['abc', ''],
-    ['NaN', ''],
-    [null, ''],
-  ])('writes %j with its unit as "%s"', (value, text) => {
-    expect(withUnit(value, 'months')).toBe(text);
+    [0, 'months', '0 months'],
+    ['12', 'months', '12 months'],
+    [6.5, 'mm', '6.5 mm'],
+    [0, '%', '0%'],
+    [-3, 'mm', '-3 mm'],
+    ['6.50', 'mm', '6.5 mm'],
+    ['', 'mm', ''],
+    [Number.NaN, 'mm', ''],
+    ['abc', 'months', ''],
+    ['NaN', 'months', ''],
+    [null, 'months', ''],
+  ])('writes %j with the unit %j as "%s"', (value, unit, text) => {
+    expect(withUnit(value, unit)).toBe(text);
   });
 });

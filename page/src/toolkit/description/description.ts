@@ -55,6 +55,8 @@ export interface SectionSpec {
   placeholder?: string;
   tooth_caption?: string;
   tooth_default?: string;
+  /** What the print shows for a fee row's blank tooth. */
+  print_tooth_default?: string;
   /** The declaration's text, named in `texts`. */
   text?: string;
 }
@@ -62,7 +64,8 @@ export interface SectionSpec {
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  print: { title: string; lede: string };
+  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist. */
+  print: { title: string; lede: string; provider?: string };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly SectionSpec[];

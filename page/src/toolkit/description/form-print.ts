@@ -25,11 +25,12 @@ import {
   sharedText,
 } from './description';
 
-/** A number with its unit ("0 months"); empty when no number is given. */
+/** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
 export function withUnit(value: unknown, unit: string): string {
-  const text = textOf(value).trim();
-  const isNumber = typeof value === 'number' || (typeof value === 'string' && text !== '');
-  return isNumber && Number.isFinite(Number(text)) ? `${text} ${unit}` : '';
+  const text = typeof value === 'string' ? value.trim() : '';
+  const number = typeof value === 'number' ? value : text === '' ? Number.NaN : Number(text);
+  if (!Number.isFinite(number)) return '';
+  return unit === '%' ? `${number}%` : `${number} ${unit}`;
 }
 
 /** The trimmed, non-empty `tooth` of each row, in row order. */
@@ -46,28 +47,40 @@ function printedValue(spec: FieldSpec, value: unknown): unknown {
   return value;
 }
 
+// The section's fields in order: runs of captioned values share a grid, a long text is boxed when
+// it holds text, choice groups and tooth lists stand on their own.
 function fieldsPrint(description: Description, spec: SectionSpec, record: FormRecord): string {
   const values = spec.record === undefined ? record : recordOf(record[spec.record]);
-  const grid: string[] = [];
-  const below: string[] = [];
+  const across = spec.grid === undefined || spec.grid === 'auto' ? '' : ` ${spec.grid}`;
+  const parts: string[] = [];
+  let run = '';
+  const closeRun = (): void => {
+    if (run !== '') parts.push(`<div class="kv-grid${across}">${run}</div>`);
+    run = '';
+  };
   for (const field of spec.fields ?? []) {
     const caption = printCaption(field.print, field.caption);
     if (caption === null) continue;
     const value = values[field.name];
+    if (
+      field.control === 'textarea' ||
+      field.control === 'checkboxes' ||
+      field.control === 'radio' ||
+      field.control === 'teeth'
+    )
+      closeRun();
     if (field.control === 'checkboxes')
-      below.push(printChoiceList(caption, optionList(description, field.options), value));
+      parts.push(printChoiceList(caption, optionList(description, field.options), value));
     else if (field.control === 'radio')
-      below.push(printChoiceRow(caption, optionList(description, field.options), value));
-    else if (field.control === 'teeth') below.push(printNote(toStringList(value).join(', ')));
+      parts.push(printChoiceRow(caption, optionList(description, field.options), value));
+    else if (field.control === 'teeth') parts.push(printNote(toStringList(value).join(', ')));
     else if (field.control === 'textarea') {
-      // A long text prints boxed under the grid, only when there is one.
       if (textOf(value).trim() !== '')
-        below.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
-    } else grid.push(printField(caption, printedValue(field, value)));
+        parts.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
+    } else run += printField(caption, printedValue(field, value));
   }
-  const across = spec.grid === undefined || spec.grid === 'auto' ? '' : ` ${spec.grid}`;
-  const cells = grid.length === 0 ? '' : `<div class="kv-grid${across}">${grid.join('')}</div>`;
-  return cells + below.join('');
+  closeRun();
+  return parts.join('');
 }
 
 function cellPrint(column: FieldSpec, row: FormRecord): string {
@@ -108,12 +121,12 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
       return (
         heading('Proposed Treatment & Fees') +
         notePrint(description, spec.print_note ?? spec.note) +
-        printFeeTable(record.fees)
+        printFeeTable(record.fees, spec.print_tooth_default)
       );
     case 'narrative':
       return heading('') + printNarrative(record.narrative);
     case 'declaration':
-      return printDeclaration(sharedText(description, spec.text), context);
+      return printDeclaration(sharedText(description, spec.text), context, spec.title);
     default:
       // The date, the patient and the insurance print in the opening.
       return '';
@@ -148,9 +161,9 @@ export function sectionPrint(
 
 /** The whole print body. */
 export function printDescribed(description: Description, record: FormRecord, context: PrintContext): string {
-  const { title, lede } = description.print;
+  const { title, lede, provider } = description.print;
   return (
-    printRequestOpening(title, sharedText(description, lede), record, context) +
+    printRequestOpening(title, sharedText(description, lede), record, context, provider) +
     description.sections.map((spec) => sectionPrint(description, spec, record, context)).join('')
   );
 }
