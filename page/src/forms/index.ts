@@ -3,7 +3,7 @@
 // description; the others still have a module of their own.
 
 import type { Description } from '../toolkit/description/description';
-import { describedForm } from '../toolkit/description/described-form';
+import { type FormOwnParts, describedForm } from '../toolkit/description/described-form';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
@@ -17,7 +17,7 @@ import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
 import { scalingPred } from './scaling-pred';
-import { treatmentClaim } from './treatment-claim';
+import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
 const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
@@ -28,9 +28,12 @@ export function descriptionOf(key: string): Description | null {
   return data !== undefined && 'sections' in data ? (data as Description) : null;
 }
 
+// What a described form's own module adds, by form key.
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts };
+
 const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
   const description = descriptionOf(entry.key);
-  return description === null ? [] : [describedForm(catalogueCard(entry.key), description)];
+  return description === null ? [] : [describedForm(catalogueCard(entry.key), description, OWN_PARTS[entry.key])];
 });
 
 /** Every form definition by its key. */
@@ -44,7 +47,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     endoPred,
     scalingPred,
     perioPred,
-    treatmentClaim,
     consentForm,
     postOpInstructions,
     recallLetter,

@@ -19,6 +19,10 @@ export interface FieldSpec {
   wide?: boolean;
   /** A table column's fixed width, such as "160px". */
   width?: string;
+  /** A date the print shows in its ISO form, as the document does. */
+  iso?: boolean;
+  /** What a new table row's cell starts with. */
+  value?: string | number;
   /** A table cell that prints "—" when it is blank. */
   dash?: boolean;
   /** Print caption: absent = the screen caption, false = not printed. */
@@ -57,7 +61,9 @@ export interface SectionSpec {
   tooth_default?: string;
   /** What the print shows for a fee row's blank tooth. */
   print_tooth_default?: string;
-  /** The declaration's text, named in `texts`. */
+  /** A form's own print of the section, by this name (`printed_by` the form's module). */
+  printed_by?: string;
+  /** The declaration's or authorization's text, named in `texts`. */
   text?: string;
 }
 

@@ -29,7 +29,13 @@ export function controlMarkup(description: Description, spec: FieldSpec, label?:
     case 'teeth':
       return input('text', spec.name, { placeholder, 'aria-label': label });
     case 'number':
-      return input('number', spec.name, { min: spec.min, max: spec.max, step: spec.step, placeholder });
+      return input('number', spec.name, {
+        min: spec.min,
+        max: spec.max,
+        step: spec.step,
+        value: spec.value,
+        placeholder,
+      });
     case 'select':
       return optionalSelect(spec.name, optionList(description, spec.options));
     case 'textarea':
@@ -113,6 +119,7 @@ function widgetMarkup(description: Description, spec: SectionSpec): string {
     case 'narrative':
       return narrativeSection(spec.title ?? '', spec.rows ?? 8, spec.placeholder ?? '');
     case 'declaration':
+    case 'patient_authorization':
       return '';
     default:
       throw new Error(`the description has an unknown widget "${spec.widget ?? ''}"`);

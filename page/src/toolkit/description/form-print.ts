@@ -3,7 +3,14 @@
 
 import { type FormRecord, recordOf, recordsOf, textOf, toStringList } from '../../base/coercions';
 import { escapeHtml } from '../../base/escape-html';
-import { printChoiceList, printChoiceRow, printField, printNarrative } from '../../print/print-blocks';
+import {
+  BULLET_SEPARATOR,
+  printChoiceList,
+  printChoiceRow,
+  printField,
+  printNarrative,
+  printSignatureBlock,
+} from '../../print/print-blocks';
 import type { PrintContext } from '../../print/print-context';
 import { printDate } from '../../print/print-date';
 import { printFeeTable } from '../../print/print-fee-table';
@@ -43,7 +50,7 @@ export function rowTeeth(rows: unknown): string[] {
 // A value as the print shows it: a number with its unit, a date in its long form, text as it is.
 function printedValue(spec: FieldSpec, value: unknown): unknown {
   if (spec.control === 'number' && spec.unit !== undefined) return withUnit(value, spec.unit);
-  if (spec.control === 'date') return printDate(value);
+  if (spec.control === 'date') return printDate(value, spec.iso === true);
   return value;
 }
 
@@ -127,6 +134,14 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
       return heading('') + printNarrative(record.narrative);
     case 'declaration':
       return printDeclaration(sharedText(description, spec.text), context, spec.title);
+    case 'patient_authorization': {
+      const name = textOf(recordOf(record.patient).name);
+      return (
+        heading('Patient Authorization') +
+        `<p>${escapeHtml(sharedText(description, spec.text))}</p>` +
+        printSignatureBlock(`${name} — Patient (or Authorized Representative)${BULLET_SEPARATOR}Date (YYYY-MM-DD)`)
+      );
+    }
     default:
       // The date, the patient and the insurance print in the opening.
       return '';
@@ -145,25 +160,41 @@ function holdsNothing(spec: SectionSpec, record: FormRecord): boolean {
   return (spec.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
 }
 
+/** A form's own print of a section's body, named by the section's `printed_by`. */
+export type SectionPrint = (record: FormRecord, context: PrintContext) => string;
+
+function ownPrint(spec: SectionSpec, prints: Readonly<Record<string, SectionPrint>>): SectionPrint {
+  const own = prints[spec.printed_by ?? ''];
+  if (own === undefined) throw new Error(`the form prints no section "${spec.printed_by ?? ''}"`);
+  return own;
+}
+
 /** One section's print: its heading and what the record holds for it. */
 export function sectionPrint(
   description: Description,
   spec: SectionSpec,
   record: FormRecord,
   context: PrintContext,
+  prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
   if (spec.widget !== undefined) return widgetPrint(description, spec, record, context);
   const heading = printCaption(spec.print, spec.title);
   if (heading === null || (spec.omit_empty === true && holdsNothing(spec, record))) return '';
+  if (spec.printed_by !== undefined) return printHeading(heading) + ownPrint(spec, prints)(record, context);
   const body = spec.table !== undefined ? tablePrint(spec, record) : fieldsPrint(description, spec, record);
   return printHeading(heading) + body;
 }
 
-/** The whole print body. */
-export function printDescribed(description: Description, record: FormRecord, context: PrintContext): string {
+/** The whole print body; `prints` are the form's own prints of the sections it names. */
+export function printDescribed(
+  description: Description,
+  record: FormRecord,
+  context: PrintContext,
+  prints: Readonly<Record<string, SectionPrint>> = {},
+): string {
   const { title, lede, provider } = description.print;
   return (
     printRequestOpening(title, sharedText(description, lede), record, context, provider) +
-    description.sections.map((spec) => sectionPrint(description, spec, record, context)).join('')
+    description.sections.map((spec) => sectionPrint(description, spec, record, context, prints)).join('')
   );
 }
