@@ -9,7 +9,6 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
-import { crownPred } from './crown-pred';
 import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
 import { perioPred } from './perio-pred';
@@ -41,7 +40,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
   [
     ...DESCRIBED,
     treatmentPlan,
-    crownPred,
     implantPred,
     cdcpPred,
     endoPred,

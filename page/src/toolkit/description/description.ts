@@ -53,14 +53,17 @@ export interface SectionSpec {
   print_note?: string;
   /** A widget's field name (the tooth chart's record key). */
   name?: string;
-  /** Teeth the printed chart highlights: the teeth of a table's rows, or a field's list. */
+  /** Teeth the printed chart highlights: the teeth of a table's rows, or the list at a record path. */
   marked?: { rows?: string; field?: string };
   rows?: number;
   placeholder?: string;
   tooth_caption?: string;
   tooth_default?: string;
-  /** What the print shows for a fee row's blank tooth. */
+  /** What the print shows for a fee row's blank tooth: a text, or the value at a record path. */
   print_tooth_default?: string;
+  print_tooth_from?: string;
+  /** A screen help line under a widget, written in place. */
+  help?: string;
   /** A form's own print of the section, by this name (`printed_by` the form's module). */
   printed_by?: string;
   /** The declaration's or authorization's text, named in `texts`. */
@@ -89,6 +92,14 @@ export function sharedText(description: Description, name: string | undefined): 
   const text = name === undefined ? undefined : description.texts?.[name];
   if (text === undefined) throw new Error(`the description has no text "${name ?? ''}"`);
   return text;
+}
+
+/** The value at a dotted path of the record ("tooth.number"). */
+export function valueAt(record: Readonly<Record<string, unknown>>, path: string): unknown {
+  let value: unknown = record;
+  for (const key of path.split('.'))
+    value = typeof value === 'object' && value !== null ? (value as Record<string, unknown>)[key] : undefined;
+  return value;
 }
 
 /** The caption a field or section prints under, or null when it is not printed. */

@@ -1,7 +1,7 @@
 // The print body of a described form: its opening, then each section under its print heading in
 // screen order, then the declaration with the dentist's signature line.
 
-import { type FormRecord, recordOf, recordsOf, textOf, toStringList } from '../../base/coercions';
+import { type FormRecord, recordOf, recordsOf, textList, textOf, toStringList } from '../../base/coercions';
 import { escapeHtml } from '../../base/escape-html';
 import {
   BULLET_SEPARATOR,
@@ -30,6 +30,7 @@ import {
   optionList,
   printCaption,
   sharedText,
+  valueAt,
 } from './description';
 
 /** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
@@ -51,6 +52,7 @@ export function rowTeeth(rows: unknown): string[] {
 function printedValue(spec: FieldSpec, value: unknown): unknown {
   if (spec.control === 'number' && spec.unit !== undefined) return withUnit(value, spec.unit);
   if (spec.control === 'date') return printDate(value, spec.iso === true);
+  if (spec.control === 'boxes') return textList(value).join(', ');
   return value;
 }
 
@@ -107,7 +109,7 @@ function tablePrint(spec: SectionSpec, record: FormRecord): string {
 
 function markedTeeth(spec: SectionSpec, record: FormRecord): string[] {
   if (spec.marked?.rows !== undefined) return rowTeeth(record[spec.marked.rows]);
-  if (spec.marked?.field !== undefined) return toStringList(record[spec.marked.field]);
+  if (spec.marked?.field !== undefined) return toStringList(valueAt(record, spec.marked.field));
   return [];
 }
 
@@ -128,7 +130,12 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
       return (
         heading('Proposed Treatment & Fees') +
         notePrint(description, spec.print_note ?? spec.note) +
-        printFeeTable(record.fees, spec.print_tooth_default)
+        printFeeTable(
+          record.fees,
+          spec.print_tooth_from === undefined
+            ? spec.print_tooth_default
+            : textOf(valueAt(record, spec.print_tooth_from)),
+        )
       );
     case 'narrative':
       return heading('') + printNarrative(record.narrative);

@@ -2,7 +2,7 @@
 // files have always used, in their order.
 
 import { type FormRecord, isBlank, recordOf, recordsOf, toStringList } from '../../base/coercions';
-import { collectChoiceGroups, prefillChoiceGroups } from '../choice-groups';
+import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from '../choice-groups';
 import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
@@ -27,6 +27,9 @@ function collectRecorded(
   groups: FormRecord,
 ): FormRecord {
   const record = collectSection(form, name);
+  // The section reads a row of boxes as one box; the record keeps the ticked labels.
+  for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
+    record[field.name] = collectCheckedValues(form, field.name);
   for (const field of fields.filter(isChoice)) record[field.name] = groups[field.name] ?? unchosen(field);
   return record;
 }
@@ -38,6 +41,7 @@ function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord)
   for (const field of spec.fields ?? []) {
     if (isChoice(field)) record[field.name] = groups[field.name] ?? unchosen(field);
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
+    else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -84,6 +88,8 @@ function prefillRecorded(form: HTMLElement, name: string, fields: readonly Field
   prefillSection(form, name, recordOf(stored));
   if (isBlank(stored)) return;
   const values = recordOf(stored);
+  for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
+    prefillCheckedValues(form, field.name, values[field.name] ?? []);
   for (const field of fields.filter(isChoice))
     prefillChoiceGroups(form, { [field.name]: values[field.name] ?? (field.control === 'radio' ? undefined : []) });
 }
@@ -97,6 +103,7 @@ function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord)
     const value = record[field.name];
     if (isChoice(field)) prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
+    else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
       if (list !== null) list.value = toStringList(value).join(', ');
