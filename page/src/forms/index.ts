@@ -9,7 +9,6 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
-import { endoPred } from './endo-pred';
 import { implantPred } from './implant-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
@@ -42,7 +41,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     treatmentPlan,
     implantPred,
     cdcpPred,
-    endoPred,
     scalingPred,
     perioPred,
     consentForm,

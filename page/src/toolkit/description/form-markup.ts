@@ -70,6 +70,8 @@ function boxesMarkup(description: Description, spec: FieldSpec): string {
 // A field under its caption; one without a caption is named by its section's title.
 function fieldMarkup(description: Description, spec: FieldSpec, title: string | undefined): string {
   if (spec.control === 'boxes') return boxesMarkup(description, spec);
+  if (spec.control === 'checkbox')
+    return `<label class="field check-field">${input('checkbox', spec.name)}<span>${escapeHtml(captioned(spec))}</span></label>`;
   if (spec.caption !== undefined) return field(captioned(spec), controlMarkup(description, spec), spec.wide === true);
   const wide = spec.wide === true ? ' wide' : '';
   return `<label class="field${wide}">${controlMarkup(description, spec, title)}</label>`;

@@ -53,6 +53,7 @@ function printedValue(spec: FieldSpec, value: unknown): unknown {
   if (spec.control === 'number' && spec.unit !== undefined) return withUnit(value, spec.unit);
   if (spec.control === 'date') return printDate(value, spec.iso === true);
   if (spec.control === 'boxes') return textList(value).join(', ');
+  if (spec.control === 'checkbox') return value === true ? 'Yes' : 'No';
   return value;
 }
 

@@ -42,6 +42,7 @@ function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord)
     if (isChoice(field)) record[field.name] = groups[field.name] ?? unchosen(field);
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
     else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
+    else if (field.control === 'checkbox') record[field.name] = collectCheckedValues(form, field.name).length > 0;
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -104,6 +105,7 @@ function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord)
     if (isChoice(field)) prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
     else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
+    else if (field.control === 'checkbox') prefillCheckedValues(form, field.name, value === true ? ['on'] : []);
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
       if (list !== null) list.value = toStringList(value).join(', ');
