@@ -24,7 +24,6 @@ function printed(record: FormRecord): HTMLElement {
   return printedBody(denturePred, record);
 }
 
-
 const FULL_RECORD: FormRecord = {
   ...UNTOUCHED_PATIENT_INSURANCE,
   patient: { ...UNTOUCHED_PATIENT_INSURANCE.patient, name: 'Ada Lovelace' },

@@ -3,24 +3,19 @@
 // description; the others still have a module of their own.
 
 import type { Description } from '../toolkit/description/description';
-import { describedForm } from '../toolkit/description/described-form';
+import { type FormOwnParts, describedForm } from '../toolkit/description/described-form';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
-import { crownPred } from './crown-pred';
-import { endoPred } from './endo-pred';
-import { extractionPred } from './extraction-pred';
 import { implantPred } from './implant-pred';
-import { nightguardPred } from './nightguard-pred';
-import { orthoPred } from './ortho-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
 import { scalingPred } from './scaling-pred';
-import { treatmentClaim } from './treatment-claim';
+import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
 const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
@@ -31,9 +26,12 @@ export function descriptionOf(key: string): Description | null {
   return data !== undefined && 'sections' in data ? (data as Description) : null;
 }
 
+// What a described form's own module adds, by form key.
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts };
+
 const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
   const description = descriptionOf(entry.key);
-  return description === null ? [] : [describedForm(catalogueCard(entry.key), description)];
+  return description === null ? [] : [describedForm(catalogueCard(entry.key), description, OWN_PARTS[entry.key])];
 });
 
 /** Every form definition by its key. */
@@ -41,16 +39,10 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
   [
     ...DESCRIBED,
     treatmentPlan,
-    crownPred,
     implantPred,
     cdcpPred,
-    endoPred,
     scalingPred,
     perioPred,
-    extractionPred,
-    nightguardPred,
-    orthoPred,
-    treatmentClaim,
     consentForm,
     postOpInstructions,
     recallLetter,

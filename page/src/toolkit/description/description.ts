@@ -19,6 +19,10 @@ export interface FieldSpec {
   wide?: boolean;
   /** A table column's fixed width, such as "160px". */
   width?: string;
+  /** A date the print shows in its ISO form, as the document does. */
+  iso?: boolean;
+  /** What a new table row's cell starts with. */
+  value?: string | number;
   /** A table cell that prints "—" when it is blank. */
   dash?: boolean;
   /** Print caption: absent = the screen caption, false = not printed. */
@@ -49,20 +53,28 @@ export interface SectionSpec {
   print_note?: string;
   /** A widget's field name (the tooth chart's record key). */
   name?: string;
-  /** Teeth the printed chart highlights: the teeth of a table's rows, or a field's list. */
+  /** Teeth the printed chart highlights: the teeth of a table's rows, or the list at a record path. */
   marked?: { rows?: string; field?: string };
   rows?: number;
   placeholder?: string;
   tooth_caption?: string;
   tooth_default?: string;
-  /** The declaration's text, named in `texts`. */
+  /** What the print shows for a fee row's blank tooth: a text, or the value at a record path. */
+  print_tooth_default?: string;
+  print_tooth_from?: string;
+  /** A screen help line under a widget, written in place. */
+  help?: string;
+  /** A form's own print of the section, by this name (`printed_by` the form's module). */
+  printed_by?: string;
+  /** The declaration's or authorization's text, named in `texts`. */
   text?: string;
 }
 
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  print: { title: string; lede: string };
+  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist. */
+  print: { title: string; lede: string; provider?: string };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly SectionSpec[];
@@ -80,6 +92,14 @@ export function sharedText(description: Description, name: string | undefined): 
   const text = name === undefined ? undefined : description.texts?.[name];
   if (text === undefined) throw new Error(`the description has no text "${name ?? ''}"`);
   return text;
+}
+
+/** The value at a dotted path of the record ("tooth.number"). */
+export function valueAt(record: Readonly<Record<string, unknown>>, path: string): unknown {
+  let value: unknown = record;
+  for (const key of path.split('.'))
+    value = typeof value === 'object' && value !== null ? (value as Record<string, unknown>)[key] : undefined;
+  return value;
 }
 
 /** The caption a field or section prints under, or null when it is not printed. */

@@ -25,11 +25,17 @@ export function controlMarkup(description: Description, spec: FieldSpec, label?:
     case 'text':
     case 'tel':
     case 'date':
-      return input(spec.control, spec.name, { placeholder, 'aria-label': label });
+      return input(spec.control, spec.name, { required: spec.required, placeholder, 'aria-label': label });
     case 'teeth':
       return input('text', spec.name, { placeholder, 'aria-label': label });
     case 'number':
-      return input('number', spec.name, { min: spec.min, max: spec.max, step: spec.step, placeholder });
+      return input('number', spec.name, {
+        min: spec.min,
+        max: spec.max,
+        step: spec.step,
+        value: spec.value,
+        placeholder,
+      });
     case 'select':
       return optionalSelect(spec.name, optionList(description, spec.options));
     case 'textarea':
@@ -53,8 +59,19 @@ function captioned(spec: FieldSpec): string {
   return (spec.caption ?? '') + (spec.required === true ? ' *' : '');
 }
 
+// A row of small check boxes, one per option, under the field's caption.
+function boxesMarkup(description: Description, spec: FieldSpec): string {
+  const boxes = optionList(description, spec.options)
+    .map((option) => `<label>${input('checkbox', spec.name, { value: option })}${escapeHtml(option)}</label>`)
+    .join('');
+  return `<div class="field"><span class="lbl">${escapeHtml(captioned(spec))}</span><div class="surface-boxes">${boxes}</div></div>`;
+}
+
 // A field under its caption; one without a caption is named by its section's title.
 function fieldMarkup(description: Description, spec: FieldSpec, title: string | undefined): string {
+  if (spec.control === 'boxes') return boxesMarkup(description, spec);
+  if (spec.control === 'checkbox')
+    return `<label class="field check-field">${input('checkbox', spec.name)}<span>${escapeHtml(captioned(spec))}</span></label>`;
   if (spec.caption !== undefined) return field(captioned(spec), controlMarkup(description, spec), spec.wide === true);
   const wide = spec.wide === true ? ' wide' : '';
   return `<label class="field${wide}">${controlMarkup(description, spec, title)}</label>`;
@@ -111,8 +128,9 @@ function widgetMarkup(description: Description, spec: SectionSpec): string {
         note: spec.note === undefined ? undefined : sharedText(description, spec.note),
       });
     case 'narrative':
-      return narrativeSection(spec.title ?? '', spec.rows ?? 8, spec.placeholder ?? '');
+      return narrativeSection(spec.title ?? '', spec.rows ?? 8, spec.placeholder ?? '', spec.help);
     case 'declaration':
+    case 'patient_authorization':
       return '';
     default:
       throw new Error(`the description has an unknown widget "${spec.widget ?? ''}"`);

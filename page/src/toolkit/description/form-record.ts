@@ -1,8 +1,8 @@
 // What a described form stores and reopens: each section's values under the record keys patient
 // files have always used, in their order.
 
-import { type FormRecord, recordOf, recordsOf, toStringList } from '../../base/coercions';
-import { collectChoiceGroups, prefillChoiceGroups } from '../choice-groups';
+import { type FormRecord, isBlank, recordOf, recordsOf, toStringList } from '../../base/coercions';
+import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from '../choice-groups';
 import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
@@ -15,13 +15,34 @@ function unchosen(spec: FieldSpec): unknown {
   return spec.control === 'radio' ? null : [];
 }
 
+function isChoice(field: FieldSpec): boolean {
+  return field.control === 'checkboxes' || field.control === 'radio';
+}
+
+// A recorded section keeps its plain fields first, then its choice groups.
+function collectRecorded(
+  form: HTMLElement,
+  name: string,
+  fields: readonly FieldSpec[],
+  groups: FormRecord,
+): FormRecord {
+  const record = collectSection(form, name);
+  // The section reads a row of boxes as one box; the record keeps the ticked labels.
+  for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
+    record[field.name] = collectCheckedValues(form, field.name);
+  for (const field of fields.filter(isChoice)) record[field.name] = groups[field.name] ?? unchosen(field);
+  return record;
+}
+
 function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord): FormRecord {
-  if (spec.record !== undefined) return { [spec.record]: collectSection(form, spec.record) };
+  if (spec.record !== undefined)
+    return { [spec.record]: collectRecorded(form, spec.record, spec.fields ?? [], groups) };
   const record: FormRecord = {};
   for (const field of spec.fields ?? []) {
-    if (field.control === 'checkboxes' || field.control === 'radio')
-      record[field.name] = groups[field.name] ?? unchosen(field);
+    if (isChoice(field)) record[field.name] = groups[field.name] ?? unchosen(field);
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
+    else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
+    else if (field.control === 'checkbox') record[field.name] = collectCheckedValues(form, field.name).length > 0;
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -63,16 +84,28 @@ export function collectDescribed(description: Description, form: HTMLElement): F
   return ordered(description, record);
 }
 
+// A recorded section's choice groups keep their state when the file has no such section.
+function prefillRecorded(form: HTMLElement, name: string, fields: readonly FieldSpec[], stored: unknown): void {
+  prefillSection(form, name, recordOf(stored));
+  if (isBlank(stored)) return;
+  const values = recordOf(stored);
+  for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
+    prefillCheckedValues(form, field.name, values[field.name] ?? []);
+  for (const field of fields.filter(isChoice))
+    prefillChoiceGroups(form, { [field.name]: values[field.name] ?? (field.control === 'radio' ? undefined : []) });
+}
+
 function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord): void {
   if (spec.record !== undefined) {
-    prefillSection(form, spec.record, recordOf(record[spec.record]));
+    prefillRecorded(form, spec.record, spec.fields ?? [], record[spec.record]);
     return;
   }
   for (const field of spec.fields ?? []) {
     const value = record[field.name];
-    if (field.control === 'checkboxes' || field.control === 'radio')
-      prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
+    if (isChoice(field)) prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
+    else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
+    else if (field.control === 'checkbox') prefillCheckedValues(form, field.name, value === true ? ['on'] : []);
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
       if (list !== null) list.value = toStringList(value).join(', ');
