@@ -37,9 +37,12 @@ std::vector<std::string> sentenceItems(const Json& destination, const Json& fiel
     if (sentence.find("{teeth}") != std::string::npos) return rowTeeth(value);
     if (sentence.find("{rows}") != std::string::npos) {
         std::vector<std::string> entries;
-        for (const Json& row : listOrEmpty(value))
+        const std::string required = given(destination, "rows_with");
+        for (const Json& row : listOrEmpty(value)) {
+            if (!required.empty() && given(row, required).empty()) continue;
             if (std::string entry = rowEntry(given(destination, "row"), row); !entry.empty())
                 entries.push_back(std::move(entry));
+        }
         return entries;
     }
     return given(field, "control") == "teeth" ? commaList(value) : givenTexts(value);
@@ -119,7 +122,7 @@ public:
 
 private:
     void chart(const Json& section) {
-        data_["missing_teeth"] = listOrEmpty(member(record_, given(section, "name")));
+        data_["missing_teeth"] = givenTexts(member(record_, given(section, "name")));
         const Json& marked = member(member(section, "document"), "marked");
         if (marked.contains("rows")) data_["target_teeth"] = rowTeeth(member(record_, given(marked, "rows")));
         if (marked.contains("field")) data_["target_teeth"] = commaList(member(record_, given(marked, "field")));
@@ -178,13 +181,27 @@ std::string gridText(const Json& field, const Json& value) {
     return engine::valueText(value);
 }
 
+namespace {
+
+// One {slot} of a row pattern: a column's text, or for "{a, b, c}" the given ones of those columns
+// joined by commas, a dash when none is.
+std::string slotText(std::string_view slot, const Json& row) {
+    if (slot.find(',') == std::string_view::npos) return given(row, slot);
+    std::vector<std::string> values;
+    for (const std::string& name : commaList(Json(std::string(slot))))
+        if (std::string value = given(row, name); !value.empty()) values.push_back(std::move(value));
+    return values.empty() ? "—" : joined(values, ", ");
+}
+
+}
+
 std::string rowEntry(std::string_view pattern, const Json& row) {
     std::string text;
     std::string words;  // the words before the next value, written only when it is given
     for (std::size_t at = 0; at < pattern.size();) {
         if (pattern[at] == '{') {
             const std::size_t close = std::min(pattern.find('}', at), pattern.size());
-            if (const std::string value = given(row, pattern.substr(at + 1, close - at - 1)); !value.empty())
+            if (const std::string value = slotText(pattern.substr(at + 1, close - at - 1), row); !value.empty())
                 text += words + value;
             words.clear();
             at = close + 1;

@@ -18,7 +18,8 @@ const nlohmann::ordered_json* findDescription(std::string_view formKey);
 //   `patient`, `insurance`      the PatientInfo grid (widget patient_insurance), as records;
 //   `grids`                     table name → label → text (dates in long form, numbers with their unit);
 //   `missing_teeth`, `target_teeth`  the chart's "✗" and "◆" (widget tooth_chart and its `document.marked`);
-//   `narrative`                 the narrative lines in their order, one per line;
+//   `narrative`                 the narrative lines in their order, one per line (a table's
+//                               sentence leaves out the rows whose `rows_with` column is blank);
 //   `fees`                      the fee table's rows (widget fee_table);
 //   `ticks`                     the labels of the boxes to tick;
 //   `bold`                      {table, row, cell, options}: the options to bold in that cell;
@@ -32,6 +33,7 @@ std::string gridText(const nlohmann::ordered_json& field, const nlohmann::ordere
 
 // A table row as a narrative entry reads it: each {column} of `pattern` is the row's text; a blank
 // one drops the words just before it, and a bracket whose first column is blank drops whole.
+// "{a, b, c}" joins the given ones of those columns by commas, or reads "—" when none is.
 // "{tooth} ({clasp_type}, rest: {rest_seat})" gives "34 (RPI, rest: Mesial occlusal)", "43 (RPI)",
 // "(I-bar)", or nothing for a row with only a rest seat.
 std::string rowEntry(std::string_view pattern, const nlohmann::ordered_json& row);

@@ -10,7 +10,6 @@
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
-#include "forms/nightguard_pred.hpp"
 #include "forms/ortho_pred.hpp"
 #include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
@@ -36,8 +35,7 @@ const std::vector<FormDispatch>& ownCode() {
         {"endo_pred", endo_pred::fillEndo, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
-        {"extraction_pred", fillGenericPred, extraction_pred::toEngineData},
-        {"nightguard_pred", fillGenericPred, nightguard_pred::toEngineData},
+        {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
         {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},

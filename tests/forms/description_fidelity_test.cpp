@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ bool hasTeethSentence(const Json& destination) {
 bool inTableSentence(const Json& column, const Json& destination) {
     const std::string name = given(column, "name");
     return (name == "tooth" && hasTeethSentence(destination)) ||
-           given(destination, "row").find("{" + name + "}") != std::string::npos;
+           std::regex_search(given(destination, "row"), std::regex("[{ ,]" + name + "[},]"));
 }
 
 TEST(DescribedForms, EveryFieldSaysWhereItGoesInTheDocument) {
@@ -141,14 +142,16 @@ public:
             send(member(field, "document"), field, member(scope, given(field, "name")));
     }
 
-    // The narrative's pieces appear in the order of their lines.
+    // Each narrative piece is there, after the pieces of the lines before its own.
     void narrativeOrder() {
         std::stable_sort(pieces_.begin(), pieces_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::size_t last = 0;
-        for (const auto& [order, at] : pieces_) {
-            EXPECT_GE(at, last) << "narrative line " << order << " comes before an earlier line";
-            last = at;
+                         [](const Piece& a, const Piece& b) { return a.order < b.order; });
+        std::size_t from = 0;
+        for (const Piece& piece : pieces_) {
+            const std::size_t at = narrative_.find(piece.text, from);
+            EXPECT_NE(at, std::string::npos) << piece.name << ": the narrative lacks, after its earlier lines, \""
+                                             << piece.text.substr(0, 200) << "\"";
+            if (at != std::string::npos) from = at;
         }
     }
 
@@ -196,7 +199,9 @@ private:
             items = rowTeeth(value);
         } else if (text.find("{rows}") != std::string::npos) {
             for (const Json& row : listOrEmpty(value))
-                if (std::string entry = rowEntry(given(destination, "row"), row); !entry.empty())
+                if (std::string entry = rowEntry(given(destination, "row"), row);
+                    !entry.empty() &&
+                    (!destination.contains("rows_with") || !given(row, given(destination, "rows_with")).empty()))
                     items.push_back(entry);
         } else {
             items = given(field, "control") == "teeth" ? commaList(value) : givenTexts(value);
@@ -221,11 +226,8 @@ private:
     }
 
     void narrativePiece(int order, const std::string& name, const std::string& piece) {
-        const std::string expected = typed(piece);
-        if (expected.empty()) return;
-        const std::size_t at = narrative_.find(expected);
-        EXPECT_NE(at, std::string::npos) << name << ": the narrative lacks \"" << expected.substr(0, 200) << "\"";
-        if (at != std::string::npos) pieces_.emplace_back(order, at);
+        if (std::string expected = typed(piece); !expected.empty())
+            pieces_.push_back({order, name, std::move(expected)});
     }
 
     void grid(const std::string& table, const std::string& label, const std::string& value) {
@@ -315,7 +317,12 @@ private:
     const Json& description_;
     const Json& record_;
     std::string narrative_;
-    std::vector<std::pair<int, std::size_t>> pieces_;
+    struct Piece {
+        int order;
+        std::string name;
+        std::string text;
+    };
+    std::vector<Piece> pieces_;
     engine::PlaceholderMap placeholders_;
 };
 

@@ -6,10 +6,8 @@
 #include "forms/catalogue.hpp"
 #include "forms/description.hpp"
 #include "forms/dispatch.hpp"
-#include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
-#include "forms/nightguard_pred.hpp"
 #include "forms/ortho_pred.hpp"
 
 #include <gtest/gtest.h>
@@ -156,7 +154,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          true,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::extraction_pred::catalogue()["supporting_documents"])},
+         ownDocuments((*forms::findDescription("extraction_pred"))["supporting_documents"])},
         {"nightguard_pred",
          "OCCLUSAL APPLIANCE / NIGHT GUARD PREDETERMINATION",
          "Occlusal appliance — type, indication, and bruxism severity",
@@ -165,7 +163,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          false,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::nightguard_pred::catalogue()["supporting_documents"])},
+         ownDocuments((*forms::findDescription("nightguard_pred"))["supporting_documents"])},
         {"ortho_pred",
          "ORTHODONTIC PREDETERMINATION REQUEST",
          "Orthodontic treatment — classification, measurements, and plan",
