@@ -168,7 +168,8 @@ describe('bridge predetermination, from filling to reopening', () => {
         'Abutment teeth: 24, 26. Pontic sites: 25.\nPlanned adjunctive procedures: Core build-up on abutment(s).\n' +
         'Clinical indications: Failed previous fixed bridge; Adequate crown-to-root ratio on abutments.',
     ]);
-    assert.deepEqual(ticked, TICKS.supporting_documents);
+    // The secondary coverage answer comes first: the carrier alone has none.
+    assert.deepEqual(ticked, ['No', ...TICKS.supporting_documents]);
 
     await expectPatientFile(app, PATIENT_FILE, 'bridge_pred', RECORD);
   });

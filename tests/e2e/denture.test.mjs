@@ -148,7 +148,8 @@ describe('denture predetermination, from filling to reopening', () => {
         'Planned adjunctive procedures: Pre-prosthetic extractions; Soft reline at insertion.\n' +
         'Clinical indications: Recent extractions — immediate denture for healing period.',
     ]);
-    assert.deepEqual(ticked, TICKS.supporting_documents);
+    // The secondary coverage answer comes first: the carrier alone has none.
+    assert.deepEqual(ticked, ['No', ...TICKS.supporting_documents]);
 
     await expectPatientFile(app, PATIENT_FILE, 'denture_pred', RECORD);
   });

@@ -114,7 +114,8 @@ describeOnProgram('extraction predetermination, from filling to reopening', (pro
         'Ridge preservation / socket graft.\n' +
         'Clinical indications: Pericoronitis (recurrent or acute).',
     ]);
-    assert.deepEqual(ticked, TICKS.supporting_documents);
+    // The secondary coverage answer comes first: the carrier alone has none.
+    assert.deepEqual(ticked, ['No', ...TICKS.supporting_documents]);
     await expectPatientFile(app, PATIENT_FILE, 'extraction_pred', RECORD);
   });
 

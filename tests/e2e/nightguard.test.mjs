@@ -111,7 +111,8 @@ describeOnProgram('night guard predetermination, from filling to reopening', (pr
         'Adjunctive / follow-up procedures: Post-insertion review at 1 week.\n' +
         'Clinical indications: Documented bruxism / parafunctional clenching.',
     ]);
-    assert.deepEqual(ticked, TICKS.supporting_documents);
+    // The secondary coverage answer comes first: the carrier alone has none.
+    assert.deepEqual(ticked, ['No', ...TICKS.supporting_documents]);
     await expectPatientFile(app, PATIENT_FILE, 'nightguard_pred', RECORD);
   });
 

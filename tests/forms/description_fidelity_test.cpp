@@ -208,9 +208,9 @@ private:
         }
         if (items.empty()) return {};
         std::string line = text;
-        const std::size_t open = line.find('{');
-        line.replace(open, line.find('}', open) - open + 1,
-                     joined(items, destination.value("join", std::string(", "))));
+        if (const std::size_t open = line.find('{'); open != std::string::npos)
+            line.replace(open, line.find('}', open) - open + 1,
+                         joined(items, destination.value("join", std::string(", "))));
         return line;
     }
 
