@@ -1,16 +1,15 @@
 #include "forms/dispatch.hpp"
 
-#include "forms/bridge_pred.hpp"
+#include "forms/catalogue.hpp"
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/crown_pred.hpp"
-#include "forms/denture_pred.hpp"
+#include "forms/description.hpp"
 #include "forms/endo_pred.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
-#include "forms/nightguard_pred.hpp"
 #include "forms/ortho_pred.hpp"
 #include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
@@ -26,17 +25,9 @@ namespace tessaline::forms {
 
 namespace {
 
-const FormDispatch* findForm(std::string_view formKey) {
-    const auto& table = dispatchTable();
-    const auto found =
-        std::find_if(table.begin(), table.end(), [formKey](const FormDispatch& form) { return form.key == formKey; });
-    return found == table.end() ? nullptr : &*found;
-}
-
-}
-
-const std::vector<FormDispatch>& dispatchTable() {
-    static const std::vector<FormDispatch> table = {
+// The forms with code of their own: those not yet described, and the special rules of described ones.
+const std::vector<FormDispatch>& ownCode() {
+    static const std::vector<FormDispatch> rows = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"crown_pred", crown_pred::fillCrown, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
@@ -44,10 +35,7 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"endo_pred", endo_pred::fillEndo, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
-        {"bridge_pred", fillGenericPred, bridge_pred::toEngineData},
-        {"denture_pred", fillGenericPred, denture_pred::toEngineData},
-        {"extraction_pred", fillGenericPred, extraction_pred::toEngineData},
-        {"nightguard_pred", fillGenericPred, nightguard_pred::toEngineData},
+        {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
         {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},
@@ -55,17 +43,42 @@ const std::vector<FormDispatch>& dispatchTable() {
         {"recall_letter", fillLetter, recall_letter::toEngineData},
         {"referral_letter", fillLetter, referral_letter::toEngineData},
     };
+    return rows;
+}
+
+const FormDispatch* findIn(const std::vector<FormDispatch>& rows, std::string_view formKey) {
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [formKey](const FormDispatch& form) { return form.key == formKey; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+}
+
+const std::vector<FormDispatch>& dispatchTable() {
+    static const std::vector<FormDispatch> table = [] {
+        std::vector<FormDispatch> rows;
+        for (const CatalogueEntry& entry : formCatalogue()) {
+            if (const FormDispatch* own = findIn(ownCode(), entry.key)) {
+                rows.push_back(*own);
+            } else if (findDescription(entry.key)) {
+                rows.push_back({entry.key, fillDescribed, nullptr});
+            }
+        }
+        return rows;
+    }();
     return table;
 }
 
 engine::FillOperation findFill(std::string_view formKey) {
-    const FormDispatch* form = findForm(formKey);
+    const FormDispatch* form = findIn(dispatchTable(), formKey);
     return form ? form->fill : nullptr;
 }
 
 nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record) {
-    const FormDispatch* form = findForm(formKey);
-    return form && form->toEngineData ? form->toEngineData(record) : record;
+    if (const FormDispatch* form = findIn(dispatchTable(), formKey); form && form->toEngineData)
+        return form->toEngineData(record);
+    const nlohmann::ordered_json* description = findDescription(formKey);
+    return description ? describedEngineData(*description, record) : record;
 }
 
 std::string generateForm(std::string_view formKey, const nlohmann::ordered_json& record,

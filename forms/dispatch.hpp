@@ -18,16 +18,18 @@ using EngineDataConversion = nlohmann::ordered_json (*)(const nlohmann::ordered_
 struct FormDispatch {
     std::string_view key;
     engine::FillOperation fill;
-    EngineDataConversion toEngineData;  // null: the record itself is the engine data
+    EngineDataConversion toEngineData;  // null: the description's engine data, else the record itself
 };
 
-// One row per form of the catalogue.
+// One row per form of the catalogue, in its order: a form's own code where it has some, else the
+// generic fill of its description.
 const std::vector<FormDispatch>& dispatchTable();
 
 // The fill for `formKey`, or null when the table has none.
 engine::FillOperation findFill(std::string_view formKey);
 
-// The form's conversion of its record, or the record itself when it has none (or is unknown).
+// The form's own conversion of its record, else its description's engine data, else the record
+// itself (a form without either, or an unknown key).
 nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record);
 
 // The form's document: its record converted to engine data and filled into the template, stamped

@@ -4,16 +4,9 @@
 
 namespace tessaline::forms::extraction_pred {
 
-// The option lists the page offers (forms/data/extraction_pred.json): `case_indications`,
-// `classification`, `angulation`, `proximity`, `adjunctive_procedures`, `indications` and
-// `supporting_documents`.
-const nlohmann::ordered_json& catalogue();
-
-// The extraction record → the generic fill's engine data: `date`, `patient`, `insurance`,
-// `missing_teeth`, `target_teeth` (the teeth the extraction rows name), `case` (the case overview,
-// whose anaesthesia, sedation, socket and graft answers follow the adjunctive procedures),
-// `indications`, `narrative` (with the planned extractions and procedures), `fees` and
-// `supporting_documents`.
+// The extraction record → its description's engine data, with the case overview's own answers in
+// ClinicalFindings: the number of rows that name a tooth, and the anaesthesia, sedation, socket
+// and graft answers that follow the adjunctive procedures.
 nlohmann::ordered_json toEngineData(const nlohmann::ordered_json& record);
 
 }

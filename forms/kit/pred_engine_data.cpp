@@ -54,7 +54,8 @@ std::vector<std::string> rowTeeth(const Json& rows) {
 
 std::string withUnit(const Json& value, std::string_view unit) {
     const std::string text = numberText(value);
-    return text.empty() ? std::string() : text + " " + std::string(unit);
+    if (text.empty() || unit.empty()) return text;
+    return text + " " + std::string(unit);
 }
 
 std::string sentence(std::string_view lead, const std::vector<std::string>& items, std::string_view separator) {

@@ -117,7 +117,7 @@ describeOnProgram('orthodontic predetermination, from filling to reopening', (pr
     );
     assert.deepEqual(view, {
       title: 'Orthodontic Predetermination — Ada Lovelace',
-      measurements: ['6.5 mm', '40 %', '', '-3 mm', '-4mm upper', '24 months'],
+      measurements: ['6.5 mm', '40%', '', '-3 mm', '-4mm upper'],
       selected: [
         'No',
         'Class II Division 1',

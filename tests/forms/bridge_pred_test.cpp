@@ -1,7 +1,6 @@
-// The bridge predetermination: its engine data, and the document the generic fill makes of it on
-// the bridge template.
-#include "forms/bridge_pred.hpp"
-
+// The bridge predetermination: the engine data its description gives, and the document the
+// generic fill makes of it on the bridge template.
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -22,6 +21,10 @@ Texts withNo(Texts labels) {
     labels.insert(labels.begin(), "No");
     return labels;
 }
+
+Json engineData(const Json& record) { return toEngineData("bridge_pred", record); }
+
+Json findings(const Json& engineData) { return engineData["grids"]["ClinicalFindings"]; }
 
 Json abutment(const std::string& tooth, const std::string& role) {
     return {{"tooth", tooth},           {"role", role},          {"vitality", ""}, {"existing_restoration", ""},
@@ -67,26 +70,27 @@ const Json FULL_BRIDGE = {
     {"dentist_id", 7}};
 
 TEST(BridgeEngineData, IsBuiltFromTheRecord) {
-    EXPECT_EQ(bridge_pred::toEngineData(FULL_BRIDGE),
-              (Json{{"date", "2026-03-06"},
-                    {"patient", FULL_BRIDGE["patient"]},
+    EXPECT_EQ(engineData(FULL_BRIDGE),
+              (Json{{"patient", FULL_BRIDGE["patient"]},
                     {"insurance", FULL_BRIDGE["insurance"]},
+                    {"grids",
+                     {{"ClinicalFindings",
+                       {{"Bridge Type", "Traditional fixed (full-coverage abutments)"},
+                        {"Material", "Full porcelain (zirconia)"},
+                        {"Arch", "Maxillary"},
+                        {"Primary Reason", ""},
+                        {"Edentulous Duration", "0 months"},
+                        {"Implant Alternative Discussed?", "No"}}}}},
                     {"missing_teeth", {"18", "25"}},
                     {"target_teeth", {"24", "26"}},
-                    {"case",
-                     {{"Bridge Type", "Traditional fixed (full-coverage abutments)"},
-                      {"Material", "Full porcelain (zirconia)"},
-                      {"Arch", "Maxillary"},
-                      {"Primary Reason", ""},
-                      {"Edentulous Duration", "0 months"},
-                      {"Implant Alternative Discussed?", "No"}}},
-                    {"indications", {"Failed previous fixed bridge"}},
+                    {"fees", FULL_BRIDGE["fees"]},
+                    {"ticks", FULL_BRIDGE["supporting_documents"]},
+                    {"declaration", (*findDescription("bridge_pred"))["texts"]["declaration"]},
                     {"narrative",
                      "Tooth 25 lost to a root fracture.\n3-unit bridge spanning 24–25–26.\n"
                      "Abutment teeth: 24, 26. Pontic sites: 25.\n"
-                     "Planned adjunctive procedures: Core build-up on abutment(s); Digital scan / impression."},
-                    {"fees", FULL_BRIDGE["fees"]},
-                    {"supporting_documents", FULL_BRIDGE["supporting_documents"]}}));
+                     "Planned adjunctive procedures: Core build-up on abutment(s); Digital scan / impression.\n"
+                     "Clinical indications: Failed previous fixed bridge."}}));
 }
 
 struct NarrativeCase {
@@ -100,7 +104,7 @@ std::ostream& operator<<(std::ostream& out, const NarrativeCase& narrativeCase) 
 class BridgeNarrative : public ::testing::TestWithParam<NarrativeCase> {};
 
 TEST_P(BridgeNarrative, AddsOnlyThePartsThatAreGiven) {
-    EXPECT_EQ(bridge_pred::toEngineData(GetParam().record)["narrative"], GetParam().expected);
+    EXPECT_EQ(engineData(GetParam().record)["narrative"], GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,24 +122,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(BridgeEngineData, AnEmptyRecordGivesEmptyParts) {
-    const Json engineData = bridge_pred::toEngineData(Json::object());
-    EXPECT_EQ(engineData["patient"], Json::object());
-    EXPECT_EQ(engineData["missing_teeth"], Json::array());
-    EXPECT_EQ(engineData["target_teeth"], Json::array());
-    EXPECT_EQ(engineData["fees"], Json::array());
-    EXPECT_EQ(engineData["case"]["Edentulous Duration"], "");
-    EXPECT_EQ(engineData["case"]["Bridge Type"], "");
+    const Json empty = engineData(Json::object());
+    EXPECT_EQ(empty["patient"], Json::object());
+    EXPECT_EQ(empty["missing_teeth"], Json::array());
+    EXPECT_EQ(empty["target_teeth"], Json::array());
+    EXPECT_EQ(empty["fees"], Json::array());
+    EXPECT_EQ(findings(empty)["Edentulous Duration"], "");
+    EXPECT_EQ(findings(empty)["Bridge Type"], "");
 }
 
 TEST(BridgeEngineData, ADurationThatIsNoNumberIsLeftOut) {
     for (const Json& months : {Json("NaN"), Json("twelve"), Json(true), Json::array()})
-        EXPECT_EQ(bridge_pred::toEngineData(
-                      {{"case", {{"edentulous_duration_months", months}}}})["case"]["Edentulous Duration"],
-                  "")
+        EXPECT_EQ(findings(engineData({{"case", {{"edentulous_duration_months", months}}}}))["Edentulous Duration"], "")
             << months;
-    EXPECT_EQ(
-        bridge_pred::toEngineData({{"case", {{"edentulous_duration_months", " 6 "}}}})["case"]["Edentulous Duration"],
-        "6 months");
+    EXPECT_EQ(findings(engineData({{"case", {{"edentulous_duration_months", " 6 "}}}}))["Edentulous Duration"],
+              "6 months");
 }
 
 class BridgeDocument : public ::testing::Test {
@@ -181,7 +182,7 @@ TEST_F(BridgeDocument, AToothBothAbutmentAndMissingShowsTheDiamond) {
 }
 
 TEST_F(BridgeDocument, EveryDocumentOptionTicksItsOwnBox) {
-    const Json options = bridge_pred::catalogue()["supporting_documents"];
+    const Json options = (*findDescription("bridge_pred"))["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the bridge template is not built";
     EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));

@@ -1,7 +1,6 @@
-// The denture predetermination: its engine data, and the document the generic fill makes of it on
-// the denture template.
-#include "forms/denture_pred.hpp"
-
+// The denture predetermination: the engine data its description gives, and the document the
+// generic fill makes of it on the denture template.
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -22,6 +21,8 @@ Texts withNo(Texts labels) {
     labels.insert(labels.begin(), "No");
     return labels;
 }
+
+Json engineData(const Json& record) { return toEngineData("denture_pred", record); }
 
 Json clasp(const std::string& tooth, const std::string& type, const std::string& rest) {
     return {{"tooth", tooth}, {"clasp_type", type}, {"rest_seat", rest}, {"notes", ""}};
@@ -58,44 +59,44 @@ const Json FULL_DENTURE = {{"patient", {{"name", "Ada Lovelace"}}},
                            {"dentist_id", 7}};
 
 TEST(DentureEngineData, IsBuiltFromTheRecord) {
-    EXPECT_EQ(denture_pred::toEngineData(FULL_DENTURE),
-              (Json{{"date", "2026-03-06"},
-                    {"patient", FULL_DENTURE["patient"]},
+    EXPECT_EQ(engineData(FULL_DENTURE),
+              (Json{{"patient", FULL_DENTURE["patient"]},
                     {"insurance", FULL_DENTURE["insurance"]},
+                    {"grids",
+                     {{"ClinicalFindings",
+                       {{"Denture Type", "Partial denture (lower)"},
+                        {"Material", "Cast metal frame (Co-Cr)"},
+                        {"Immediate Insertion?", "Yes"},
+                        {"Prior Denture Status", ""},
+                        {"Prior Denture Age", "0 years"},
+                        {"Kennedy Classification", "Class I (bilateral free-end)"}}}}},
                     {"missing_teeth", FULL_DENTURE["missing_teeth"]},
                     {"target_teeth", {"33", "34", "43"}},
-                    {"case",
-                     {{"Denture Type", "Partial denture (lower)"},
-                      {"Material", "Cast metal frame (Co-Cr)"},
-                      {"Immediate Insertion?", "Yes"},
-                      {"Kennedy Classification", "Class I (bilateral free-end)"},
-                      {"Prior Denture Status", ""},
-                      {"Prior Denture Age", "0 years"}}},
-                    {"indications", FULL_DENTURE["indications"]},
+                    {"fees", FULL_DENTURE["fees"]},
+                    {"ticks", FULL_DENTURE["supporting_documents"]},
+                    {"declaration", (*findDescription("denture_pred"))["texts"]["declaration"]},
                     {"narrative",
                      "Existing partial fractured.\nLower partial replacing 35–37.\n"
                      "Teeth to be extracted at fitting: 38, 48.\n"
                      "Clasps / attachments: 34 (RPI, rest: Mesial occlusal); 43 (Akers (cast)); (I-bar).\n"
-                     "Planned adjunctive procedures: Soft reline at insertion."},
-                    {"fees", FULL_DENTURE["fees"]},
-                    {"supporting_documents", FULL_DENTURE["supporting_documents"]}}));
+                     "Planned adjunctive procedures: Soft reline at insertion.\n"
+                     "Clinical indications: Restoration of mastication and speech function."}}));
 }
 
 // Comma lists are split at commas only, each piece trimmed and empty pieces dropped.
 TEST(DentureEngineData, ReadsTeethTypedAsACommaList) {
-    const Json engineData =
-        denture_pred::toEngineData({{"retained_teeth", "13,14 , ,23"}, {"extractions_at_fitting", "11 21, 22"}});
-    EXPECT_EQ(engineData["target_teeth"], (Json{"13", "14", "23"}));
-    EXPECT_EQ(engineData["narrative"], "Teeth to be extracted at fitting: 11 21, 22.");
+    const Json typed = engineData({{"retained_teeth", "13,14 , ,23"}, {"extractions_at_fitting", "11 21, 22"}});
+    EXPECT_EQ(typed["target_teeth"], (Json{"13", "14", "23"}));
+    EXPECT_EQ(typed["narrative"], "Teeth to be extracted at fitting: 11 21, 22.");
 }
 
 TEST(DentureEngineData, AnEmptyRecordGivesEmptyParts) {
-    const Json engineData = denture_pred::toEngineData(Json::object());
-    EXPECT_EQ(engineData["insurance"], Json::object());
-    EXPECT_EQ(engineData["target_teeth"], Json::array());
-    EXPECT_EQ(engineData["narrative"], "");
-    EXPECT_EQ(engineData["fees"], Json::array());
-    EXPECT_EQ(engineData["case"]["Prior Denture Age"], "");
+    const Json empty = engineData(Json::object());
+    EXPECT_EQ(empty["insurance"], Json::object());
+    EXPECT_EQ(empty["target_teeth"], Json::array());
+    EXPECT_EQ(empty["narrative"], "");
+    EXPECT_EQ(empty["fees"], Json::array());
+    EXPECT_EQ(empty["grids"]["ClinicalFindings"]["Prior Denture Age"], "");
 }
 
 class DentureDocument : public ::testing::Test {
@@ -140,7 +141,7 @@ TEST_F(DentureDocument, ACompleteDentureMarksEveryMissingToothWithACross) {
 }
 
 TEST_F(DentureDocument, EveryDocumentOptionTicksItsOwnBox) {
-    const Json options = denture_pred::catalogue()["supporting_documents"];
+    const Json options = (*findDescription("denture_pred"))["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the denture template is not built";
     EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));

@@ -1,7 +1,7 @@
-// The extraction predetermination: its case overview, its narrative and the document the generic
-// fill makes of it on the extraction template.
-#include "forms/extraction_pred.hpp"
-
+// The extraction predetermination: its case overview, the narrative its description gives and the
+// document the generic fill makes of it on the extraction template.
+#include "forms/description.hpp"
+#include "forms/dispatch.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
+
+Json engineData(const Json& record) { return toEngineData("extraction_pred", record); }
+
+Json overview(const Json& engineData) { return engineData["grids"]["ClinicalFindings"]; }
 
 // A record without secondary coverage ticks its "No" before the documents.
 Texts withNo(Texts labels) {
@@ -43,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const AdjunctCase& adjunctCase) { re
 class ExtractionAdjuncts : public ::testing::TestWithParam<AdjunctCase> {};
 
 TEST_P(ExtractionAdjuncts, DecideTheAnaesthesiaAndGraftAnswers) {
-    const Json findings = extraction_pred::toEngineData({{"adjunctive_procedures", GetParam().procedures}})["case"];
+    const Json findings = overview(engineData({{"adjunctive_procedures", GetParam().procedures}}));
     EXPECT_EQ((Texts{findings["Anesthesia"], findings["Sedation Planned"], findings["Socket Preservation?"],
                      findings["Bone Graft Planned?"]}),
               GetParam().expected);
@@ -65,17 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ExtractionEngineData, CountsAndNamesOnlyTheRowsWithATooth) {
-    const Json engineData = extraction_pred::toEngineData(
-        {{"narrative", "  Impacted third molars.  "},
-         {"case_indication", "Third-molar removal (impaction)"},
-         {"extractions",
-          {extraction("38", "Impacted — partial bony", "Mesioangular", "Close to IAN", "roots near canal"),
-           extraction("48"), extraction(" "), "not a row"}},
-         {"adjunctive_procedures", {"Sectioning of tooth required", "Suturing required"}}});
-    EXPECT_EQ(engineData["target_teeth"], Json({"38", "48"}));
-    EXPECT_EQ(engineData["case"]["Number of Teeth to Extract"], "2");
-    EXPECT_EQ(engineData["case"]["Primary Reason"], "Third-molar removal (impaction)");
-    EXPECT_EQ(engineData["narrative"],
+    const Json data =
+        engineData({{"narrative", "  Impacted third molars.  "},
+                    {"case_indication", "Third-molar removal (impaction)"},
+                    {"extractions",
+                     {extraction("38", "Impacted — partial bony", "Mesioangular", "Close to IAN", "roots near canal"),
+                      extraction("48"), extraction(" "), "not a row"}},
+                    {"adjunctive_procedures", {"Sectioning of tooth required", "Suturing required"}}});
+    EXPECT_EQ(data["target_teeth"], Json({"38", "48"}));
+    EXPECT_EQ(overview(data)["Number of Teeth to Extract"], "2");
+    EXPECT_EQ(overview(data)["Primary Reason"], "Third-molar removal (impaction)");
+    EXPECT_EQ(data["narrative"],
               "Impacted third molars.\n"
               "Planned extractions — 38: Impacted — partial bony, Mesioangular, Close to IAN (roots near canal); "
               "48: —.\n"
@@ -83,13 +87,13 @@ TEST(ExtractionEngineData, CountsAndNamesOnlyTheRowsWithATooth) {
 }
 
 TEST(ExtractionEngineData, AnEmptyRecordGivesEmptyParts) {
-    const Json engineData = extraction_pred::toEngineData(Json::object());
-    EXPECT_EQ(engineData["patient"], Json::object());
-    EXPECT_EQ(engineData["missing_teeth"], Json::array());
-    EXPECT_EQ(engineData["target_teeth"], Json::array());
-    EXPECT_EQ(engineData["case"]["Number of Teeth to Extract"], "");
-    EXPECT_EQ(engineData["narrative"], "");
-    EXPECT_EQ(engineData["fees"], Json::array());
+    const Json empty = engineData(Json::object());
+    EXPECT_EQ(empty["patient"], Json::object());
+    EXPECT_EQ(empty["missing_teeth"], Json::array());
+    EXPECT_EQ(empty["target_teeth"], Json::array());
+    EXPECT_EQ(overview(empty)["Number of Teeth to Extract"], "");
+    EXPECT_EQ(empty["narrative"], "");
+    EXPECT_EQ(empty["fees"], Json::array());
 }
 
 const Json FULL_RECORD = {
@@ -140,7 +144,7 @@ TEST(ExtractionDocument, ReadsBackTableByTable) {
 }
 
 TEST(ExtractionDocument, EveryDocumentOptionTicksItsOwnBox) {
-    const Json options = extraction_pred::catalogue()["supporting_documents"];
+    const Json options = (*findDescription("extraction_pred"))["supporting_documents"];
     engine::XmlDocument content = testing::generatedContent("extraction_pred", {{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the extraction template is not built";
     EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));

@@ -1,7 +1,6 @@
-// The night guard predetermination: its narrative of findings and procedures, and the document the
-// generic fill makes of it on the night guard template.
-#include "forms/nightguard_pred.hpp"
-
+// The night guard predetermination: the narrative of findings and procedures its description
+// gives, and the document the generic fill makes of it on the night guard template.
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -36,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const NarrativeCase& narrativeCase) 
 class NightguardNarrative : public ::testing::TestWithParam<NarrativeCase> {};
 
 TEST_P(NightguardNarrative, GathersTheFindingsNotesAndProcedures) {
-    EXPECT_EQ(nightguard_pred::toEngineData(GetParam().record)["narrative"], GetParam().expected);
+    EXPECT_EQ(toEngineData("nightguard_pred", GetParam().record)["narrative"], GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +130,7 @@ TEST(NightguardDocument, FindingsOfOtherFormsAreIgnored) {
 }
 
 TEST(NightguardDocument, EveryDocumentOptionTicksItsOwnBox) {
-    const Json options = nightguard_pred::catalogue()["supporting_documents"];
+    const Json options = (*findDescription("nightguard_pred"))["supporting_documents"];
     engine::XmlDocument content = testing::generatedContent("nightguard_pred", {{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the night guard template is not built";
     EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));

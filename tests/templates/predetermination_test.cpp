@@ -3,21 +3,13 @@
 
 #include "engine/template_contract.hpp"
 #include "engine/template_filler.hpp"
-#include "forms/bridge_pred.hpp"
 #include "forms/catalogue.hpp"
 #include "forms/cdcp_pred.hpp"
-#include "forms/crown_pred.hpp"
-#include "forms/denture_pred.hpp"
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
-#include "forms/endo_pred.hpp"
-#include "forms/extraction_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
-#include "forms/nightguard_pred.hpp"
 #include "forms/ortho_pred.hpp"
-#include "forms/perio_pred.hpp"
-#include "forms/scaling_pred.hpp"
-#include "forms/treatment_claim.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace tessaline::templates::testing {
 namespace {
@@ -78,20 +71,9 @@ std::vector<std::string> ownDocuments(const Json& options) {
 
 // The sentences a form's document shares with its print.
 const Json& textsOf(const std::string& key) {
-    static const std::map<std::string, const Json& (*)()> catalogues = {
-        {"crown_pred", forms::crown_pred::catalogue},
-        {"endo_pred", forms::endo_pred::catalogue},
-        {"scaling_pred", forms::scaling_pred::catalogue},
-        {"perio_pred", forms::perio_pred::catalogue},
-        {"cdcp_pred", forms::cdcp_pred::catalogue},
-        {"treatment_claim", forms::treatment_claim::catalogue},
-        {"bridge_pred", forms::bridge_pred::catalogue},
-        {"denture_pred", forms::denture_pred::catalogue},
-        {"extraction_pred", forms::extraction_pred::catalogue},
-        {"nightguard_pred", forms::nightguard_pred::catalogue},
-        {"ortho_pred", forms::ortho_pred::catalogue},
-    };
-    return catalogues.at(key)()["texts"];
+    const Json* file = forms::findFormData(key);
+    if (file == nullptr) throw std::runtime_error("no data file for " + key);
+    return (*file)["texts"];
 }
 
 struct PredeterminationLayout {
@@ -184,7 +166,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          true,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::extraction_pred::catalogue()["supporting_documents"])},
+         ownDocuments((*forms::findDescription("extraction_pred"))["supporting_documents"])},
         {"nightguard_pred",
          "OCCLUSAL APPLIANCE / NIGHT GUARD PREDETERMINATION",
          "Occlusal appliance — type, indication, and bruxism severity",
@@ -193,7 +175,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          false,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::nightguard_pred::catalogue()["supporting_documents"])},
+         ownDocuments((*forms::findDescription("nightguard_pred"))["supporting_documents"])},
         {"ortho_pred",
          "ORTHODONTIC PREDETERMINATION REQUEST",
          "Orthodontic treatment — classification, measurements, and plan",
@@ -554,12 +536,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, GenericFindings,
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });
 
-// A form the generic fill serves gets its template checked against the contract above.
+// A form a generic fill serves gets its template checked against the contract above.
 TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
     std::set<std::string> checked;
     for (const PredeterminationLayout& layout : layouts()) checked.insert(layout.key);
     for (const forms::FormDispatch& row : forms::dispatchTable()) {
-        if (row.fill != forms::fillGenericPred) continue;
+        if (row.fill != forms::fillGenericPred && row.fill != forms::fillDescribed) continue;
         const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
         ASSERT_NE(entry, nullptr) << row.key;
         EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;

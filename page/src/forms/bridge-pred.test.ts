@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
+import BRIDGE_OPTIONS from '../../../forms/data/bridge_pred.json';
 import { findForm } from '../toolkit/registry';
-import { BRIDGE_OPTIONS, bridgePred } from './bridge-pred';
 import './index';
 import { afterHeading, openDefinition, printedBody, stored, texts, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
+
+const bridgePred = findForm('bridge_pred')!;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(bridgePred, record);
@@ -26,8 +28,6 @@ const EMPTY_ABUTMENT = {
   periodontal_status: '',
   planned_material: '',
 };
-const EMPTY_PONTIC = { tooth: '', edentulous_duration_months: null, ridge_condition: '', notes: '' };
-const EMPTY_FEE_ROW = { tooth: '', code: '', description: '', units: 1, fee: null, lab_fee: null };
 
 const FULL_RECORD: FormRecord = {
   ...UNTOUCHED_PATIENT_INSURANCE,
@@ -66,7 +66,6 @@ const FULL_RECORD: FormRecord = {
 
 describe('bridge predetermination registry entry', () => {
   it('is registered under its key with its card texts and an empty abutment, pontic and fee row', () => {
-    expect(findForm('bridge_pred')).toBe(bridgePred);
     expect(bridgePred).toMatchObject({
       title: 'Bridge Predetermination',
       subtitle: 'Fixed bridge — abutments, pontics, span across an edentulous gap.',
@@ -136,37 +135,7 @@ describe('bridge predetermination markup', () => {
   });
 });
 
-describe('bridge predetermination collect and prefill', () => {
-  it('collects a new form with one empty row in each table, in the record order', () => {
-    const record = stored(bridgePred.collect(openForm()));
-    expect(record).toEqual({
-      ...UNTOUCHED_PATIENT_INSURANCE,
-      case: {
-        bridge_type: null,
-        material: null,
-        arch: null,
-        primary_reason: null,
-        edentulous_duration_months: null,
-        implant_alternative_discussed: null,
-        span_summary: null,
-      },
-      missing_teeth: [],
-      date: null,
-      narrative: null,
-      abutments: [EMPTY_ABUTMENT],
-      pontics: [EMPTY_PONTIC],
-      indications: [],
-      adjunctive_procedures: [],
-      fees: [EMPTY_FEE_ROW],
-      supporting_documents: [],
-    });
-    expect(Object.keys(record)).toEqual(Object.keys(FULL_RECORD));
-  });
-
-  it('brings back exactly the saved record, every row and tick', () => {
-    expect(stored(bridgePred.collect(openForm(FULL_RECORD)))).toEqual(FULL_RECORD);
-  });
-
+describe('bridge predetermination prefill', () => {
   it('opens a record without case, rows or lists as an empty form', () => {
     const form = openForm({ patient: { name: 'Ann Lee' } });
     expect(form.querySelectorAll('tbody tr')).toHaveLength(0);

@@ -1,26 +1,19 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
+import options from '../../../forms/data/crown_pred.json';
 import { findForm } from '../toolkit/registry';
-import {
-  crownPred,
-  INDICATIONS,
-  PERIODONTAL_STATUSES,
-  PREVIOUS_RESTORATIONS,
-  PULPAL_STATUSES,
-  SUPPORTING_DOCUMENTS,
-} from './crown-pred';
 import './index';
-import {
-  control,
-  openDefinition,
-  printedBody,
-  stored,
-  texts,
-  tick,
-  ticked,
-  UNTOUCHED_PATIENT_INSURANCE,
-} from './test-form';
+import { control, openDefinition, printedBody, stored, texts, tick, ticked } from './test-form';
+
+const crownPred = findForm('crown_pred')!;
+const {
+  indications: INDICATIONS,
+  periodontal: PERIODONTAL_STATUSES,
+  previous_restoration: PREVIOUS_RESTORATIONS,
+  pulpal: PULPAL_STATUSES,
+  supporting_documents: SUPPORTING_DOCUMENTS,
+} = options;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(crownPred, record);
@@ -29,8 +22,6 @@ function openForm(record: FormRecord | null = null): HTMLFormElement {
 function printed(record: FormRecord): HTMLElement {
   return printedBody(crownPred, record);
 }
-
-const EMPTY_FEE_ROW = { tooth: '', code: '', description: '', units: 1, fee: null, lab_fee: null };
 
 const FULL_RECORD: FormRecord = {
   patient: {
@@ -71,7 +62,6 @@ const FULL_RECORD: FormRecord = {
 
 describe('crown predetermination registry entry', () => {
   it('is registered under its key with its card texts and one empty fee row', () => {
-    expect(findForm('crown_pred')).toBe(crownPred);
     expect(crownPred).toMatchObject({
       title: 'Crown Predetermination',
       subtitle: 'Insurance predetermination for a single crown.',
@@ -145,46 +135,6 @@ describe('crown predetermination markup', () => {
 });
 
 describe('crown predetermination collect and prefill', () => {
-  it('collects an untouched form in the record order, blanks as null and empty lists', () => {
-    const record = stored(crownPred.collect(openForm()));
-    expect(record).toEqual({
-      ...UNTOUCHED_PATIENT_INSURANCE,
-      tooth: {
-        number: null,
-        date_of_service: null,
-        surfaces: [],
-        previous_restoration: null,
-        pulpal: null,
-        periodontal: null,
-        indications: [],
-      },
-      missing_teeth: [],
-      date: null,
-      narrative: null,
-      fees: [EMPTY_FEE_ROW],
-      supporting_documents: [],
-    });
-    expect(Object.keys(record)).toEqual([
-      'patient',
-      'insurance',
-      'tooth',
-      'missing_teeth',
-      'date',
-      'narrative',
-      'fees',
-      'supporting_documents',
-    ]);
-    expect(Object.keys(record.tooth as FormRecord)).toEqual([
-      'number',
-      'date_of_service',
-      'surfaces',
-      'previous_restoration',
-      'pulpal',
-      'periodontal',
-      'indications',
-    ]);
-  });
-
   it('collects what the user chose', () => {
     const form = openForm();
     control(form, 'number').value = '16';

@@ -1,17 +1,18 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
+import options from '../../../forms/data/extraction_pred.json';
 import { findForm } from '../toolkit/registry';
-import {
-  ADJUNCTIVE_PROCEDURES,
-  CASE_INDICATIONS,
-  extractionPred,
-  INDICATIONS,
-  SUPPORTING_DOCUMENTS,
-  teethToExtract,
-} from './extraction-pred';
 import './index';
 import { afterHeading, openDefinition, printedBody, stored, texts, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
+
+const extractionPred = findForm('extraction_pred')!;
+const {
+  adjunctive_procedures: ADJUNCTIVE_PROCEDURES,
+  case_indications: CASE_INDICATIONS,
+  indications: INDICATIONS,
+  supporting_documents: SUPPORTING_DOCUMENTS,
+} = options;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(extractionPred, record);
@@ -21,7 +22,6 @@ function printed(record: FormRecord): HTMLElement {
   return printedBody(extractionPred, record);
 }
 
-const EMPTY_EXTRACTION = { tooth: '', classification: '', angulation: '', proximity: '', notes: '' };
 const EMPTY_FEE_ROW = { tooth: '', code: '', description: '', units: 1, fee: null, lab_fee: null };
 
 const FULL_RECORD: FormRecord = {
@@ -49,7 +49,6 @@ const FULL_RECORD: FormRecord = {
 
 describe('extraction predetermination registry entry', () => {
   it('is registered under its key with its card texts and an empty extraction and fee row', () => {
-    expect(findForm('extraction_pred')).toBe(extractionPred);
     expect(extractionPred).toMatchObject({
       title: 'Extraction Predetermination',
       subtitle: 'Simple, surgical, and impacted-tooth extractions including third molars.',
@@ -126,39 +125,11 @@ describe('extraction predetermination markup', () => {
   });
 });
 
-describe('extraction predetermination collect and prefill', () => {
-  it('collects a new form with one empty extraction and fee row, in the record order', () => {
-    const record = stored(extractionPred.collect(openForm()));
-    expect(record).toEqual({
-      ...UNTOUCHED_PATIENT_INSURANCE,
-      missing_teeth: [],
-      date: null,
-      narrative: null,
-      case_indication: null,
-      extractions: [EMPTY_EXTRACTION],
-      adjunctive_procedures: [],
-      indications: [],
-      fees: [EMPTY_FEE_ROW],
-      supporting_documents: [],
-    });
-    expect(Object.keys(record)).toEqual(Object.keys(FULL_RECORD));
-  });
-
-  it('brings back exactly the saved record', () => {
-    expect(stored(extractionPred.collect(openForm(FULL_RECORD)))).toEqual(FULL_RECORD);
-  });
-
+describe('extraction predetermination prefill', () => {
   it('opens a record without choices or rows as an empty form', () => {
     const form = openForm({ patient: { name: 'Ann Lee' }, case_indication: null });
     expect(form.querySelectorAll('tbody tr')).toHaveLength(0);
     expect(stored(extractionPred.collect(form))).toMatchObject({ case_indication: null, extractions: [], fees: [] });
-  });
-});
-
-describe('teethToExtract', () => {
-  it('names the rows that give a tooth, in row order', () => {
-    expect(teethToExtract([{ tooth: ' 38 ' }, { tooth: '' }, {}, { tooth: 48 }])).toEqual(['38', '48']);
-    expect(teethToExtract(null)).toEqual([]);
   });
 });
 

@@ -1,43 +1,48 @@
 // Every form, registered by walking the catalogue so the page lists exactly the forms the program
-// generates, in the catalogue's order.
+// generates, in the catalogue's order. A form whose data file describes it is built from that
+// description; the others still have a module of their own.
 
+import type { Description } from '../toolkit/description/description';
+import { type FormOwnParts, describedForm } from '../toolkit/description/described-form';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
-import { bridgePred } from './bridge-pred';
-import { CATALOGUE_ENTRIES } from './catalogue';
+import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
-import { crownPred } from './crown-pred';
-import { denturePred } from './denture-pred';
-import { endoPred } from './endo-pred';
-import { extractionPred } from './extraction-pred';
 import { implantPred } from './implant-pred';
-import { nightguardPred } from './nightguard-pred';
-import { orthoPred } from './ortho-pred';
 import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
 import { scalingPred } from './scaling-pred';
-import { treatmentClaim } from './treatment-claim';
+import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
+
+const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
+
+/** The description in the form's data file, or null when the file holds only option lists. */
+export function descriptionOf(key: string): Description | null {
+  const data = DATA_FILES[`../../../forms/data/${key}.json`];
+  return data !== undefined && 'sections' in data ? (data as Description) : null;
+}
+
+// What a described form's own module adds, by form key.
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts };
+
+const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
+  const description = descriptionOf(entry.key);
+  return description === null ? [] : [describedForm(catalogueCard(entry.key), description, OWN_PARTS[entry.key])];
+});
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
   [
+    ...DESCRIBED,
     treatmentPlan,
-    crownPred,
     implantPred,
     cdcpPred,
-    endoPred,
     scalingPred,
     perioPred,
-    bridgePred,
-    denturePred,
-    extractionPred,
-    nightguardPred,
-    orthoPred,
-    treatmentClaim,
     consentForm,
     postOpInstructions,
     recallLetter,

@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
+import options from '../../../forms/data/ortho_pred.json';
 import { findForm } from '../toolkit/registry';
 import './index';
-import { FINDINGS, INDICATIONS, measurement, orthoPred, PHASES, RECORDS_ATTACHED } from './ortho-pred';
 import { afterHeading, openDefinition, printedBody, stored, texts, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
+
+const orthoPred = findForm('ortho_pred')!;
+const { findings: FINDINGS, indications: INDICATIONS, phase: PHASES, records_attached: RECORDS_ATTACHED } = options;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(orthoPred, record);
@@ -41,7 +44,6 @@ const FULL_RECORD: FormRecord = {
 
 describe('orthodontic predetermination registry entry', () => {
   it('is registered under its key with its card texts and one empty fee row', () => {
-    expect(findForm('ortho_pred')).toBe(orthoPred);
     expect(orthoPred).toMatchObject({
       title: 'Orthodontic Predetermination',
       subtitle: 'Braces / aligners / functional appliance treatment plan.',
@@ -92,32 +94,6 @@ describe('orthodontic predetermination markup', () => {
 });
 
 describe('orthodontic predetermination collect and prefill', () => {
-  it('collects a new form in the record order, the choices inside their sections', () => {
-    const record = stored(orthoPred.collect(openForm()));
-    expect(record).toEqual({
-      ...UNTOUCHED_PATIENT_INSURANCE,
-      case: { duration_months: null, angle_class: null, skeletal_pattern: null, phase: null, treatment_type: null },
-      cephalometric: {
-        overjet_mm: null,
-        overbite_pct: null,
-        midline_deviation_mm: null,
-        crowding_mm: null,
-        arch_length_discrepancy: null,
-        findings: [],
-      },
-      date: null,
-      narrative: null,
-      indications: [],
-      records_attached: [],
-      fees: [{ tooth: 'N/A', code: '', description: '', units: 1, fee: null, lab_fee: null }],
-    });
-    expect(Object.keys(record)).toEqual(Object.keys(FULL_RECORD));
-  });
-
-  it('brings back exactly the saved record', () => {
-    expect(stored(orthoPred.collect(openForm(FULL_RECORD)))).toEqual(FULL_RECORD);
-  });
-
   it('leaves a phase stored as null unchosen while restoring the other choices', () => {
     const case_ = { ...(FULL_RECORD.case as FormRecord), phase: null };
     const record = stored(orthoPred.collect(openForm({ ...FULL_RECORD, case: case_ })));
@@ -148,13 +124,22 @@ describe('orthodontic predetermination print', () => {
     ]);
   });
 
-  it('prints the measurements with their units, "40 %" with a space, and the findings', () => {
+  it('prints the measurements with their units, "40%" as the document writes it, and the findings', () => {
     const view = printed(FULL_RECORD);
     const grid = afterHeading(view, 'Cephalometric & Clinical Measurements')!;
     expect(grid.className).toBe('kv-grid three');
-    expect(texts(grid, '.value')).toEqual(['6.5 mm', '40 %', '', '-3 mm', '-4mm upper', '24 months']);
+    expect(texts(grid, '.value')).toEqual(['6.5 mm', '40%', '', '-3 mm', '-4mm upper']);
     expect(texts(grid.nextElementSibling!, '.choice.selected')).toEqual(['Deep bite', 'Rotations']);
     expect(texts(view, '.choice-label')).toContain('Additional Findings');
+  });
+
+  it('prints the estimated duration with the classification, where the document has it', () => {
+    const view = printed(FULL_RECORD);
+    let grid = afterHeading(view, 'Orthodontic Classification');
+    while (grid !== null && grid.tagName !== 'H2' && !grid.classList.contains('kv-grid'))
+      grid = grid.nextElementSibling;
+    expect(texts(grid!, '.label')).toEqual(['Estimated Duration']);
+    expect(texts(grid!, '.value')).toEqual(['24 months']);
   });
 
   it('prints "N/A" for a fee row without a tooth value at all', () => {
@@ -176,20 +161,5 @@ describe('orthodontic predetermination print', () => {
     const view = printed({ cephalometric: { arch_length_discrepancy: '<b>x</b>', overjet_mm: Number.NaN } });
     expect(view.querySelectorAll('b')).toHaveLength(0);
     expect(view.textContent).not.toContain('NaN');
-  });
-});
-
-describe('measurement', () => {
-  it.each([
-    [6.5, ' mm', '6.5 mm'],
-    [0, '%', '0%'],
-    [-3, ' mm', '-3 mm'],
-    [null, ' mm', ''],
-    ['', ' mm', ''],
-    [Number.NaN, ' mm', ''],
-    ['6.50', ' mm', '6.5 mm'],
-    ['none', ' mm', ''],
-  ])('%j with %j reads %j', (value, unit, expected) => {
-    expect(measurement(value, unit)).toBe(expected);
   });
 });

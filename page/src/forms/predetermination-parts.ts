@@ -2,7 +2,7 @@
 // over an option group, the blocks of their markup, the fields every request prefills alike, and
 // the closing of the requests on the program's generic predetermination fill.
 
-import { type FormRecord, recordsOf, textOf } from '../base/coercions';
+import { type FormRecord, recordsOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import { printChoiceList, printNarrative } from '../print/print-blocks';
 import type { PrintContext } from '../print/print-context';
@@ -11,6 +11,7 @@ import { printDeclaration, printNote, printSections } from '../print/print-reque
 import { prefillChoiceGroups } from '../toolkit/choice-groups';
 import { type SelectOption, choiceGroup, field, fieldGrid, input, section, select, textArea } from '../toolkit/markup';
 import { addRepeatRow } from '../toolkit/repeat-tables';
+export { rowTeeth, withUnit } from '../toolkit/description/form-print';
 import { setLooseField, setTextArea } from '../toolkit/sections';
 import { prefillToothChart, toothChartEditor } from '../toolkit/tooth-chart';
 
@@ -49,20 +50,6 @@ export function prefillRequestFields(form: HTMLElement, record: FormRecord): voi
   setTextArea(form, 'narrative', record.narrative);
   prefillToothChart(form, record.missing_teeth ?? []);
   for (const row of recordsOf(record.fees)) addRepeatRow(form, 'fees', row);
-}
-
-/** The trimmed, non-empty `tooth` of each row, in row order. */
-export function rowTeeth(rows: unknown): string[] {
-  return recordsOf(rows)
-    .map((row) => textOf(row.tooth).trim())
-    .filter((tooth) => tooth !== '');
-}
-
-/** A number with its unit ("0 months"); empty when no number is given. */
-export function withUnit(value: unknown, unit: string): string {
-  const text = textOf(value).trim();
-  const isNumber = typeof value === 'number' || (typeof value === 'string' && text !== '');
-  return isNumber && Number.isFinite(Number(text)) ? `${text} ${unit}` : '';
 }
 
 /** The three checkbox groups every request on the generic fill offers, by group name. */

@@ -140,7 +140,8 @@ export function rowEditor(options: {
   );
 }
 
-/** A section holding the form's one wide "Narrative" text area, `narrative`. */
-export function narrativeSection(legend: string, rows: number, placeholder: string): string {
-  return section(legend, fieldGrid(field('Narrative', textArea('narrative', { rows, placeholder }), true)));
+/** A section holding the form's one wide "Narrative" text area, `narrative`, and its help line if any. */
+export function narrativeSection(legend: string, rows: number, placeholder: string, help?: string): string {
+  const area = fieldGrid(field('Narrative', textArea('narrative', { rows, placeholder }), true));
+  return section(legend, area + (help === undefined ? '' : fieldNote(help)));
 }

@@ -1,0 +1,109 @@
+// A form described as data: the JSON file `forms/data/<key>.json` that the page, the print and the
+// program all read. These types name what the page reads of it; `forms/README.md` is the reference.
+
+/** A field of a section, or a column of a table. */
+export interface FieldSpec {
+  name: string;
+  /** Screen caption; a check box group or a radio group may go without one. */
+  caption?: string;
+  control: string;
+  /** The option list's name among the file's top-level arrays. */
+  options?: string;
+  unit?: string;
+  min?: number;
+  max?: number;
+  step?: number;
+  rows?: number;
+  placeholder?: string;
+  required?: boolean;
+  wide?: boolean;
+  /** A table column's fixed width, such as "160px". */
+  width?: string;
+  /** A date the print shows in its ISO form, as the document does. */
+  iso?: boolean;
+  /** What a new table row's cell starts with. */
+  value?: string | number;
+  /** A table cell that prints "—" when it is blank. */
+  dash?: boolean;
+  /** Print caption: absent = the screen caption, false = not printed. */
+  print?: string | boolean;
+}
+
+/** One block of the form, in screen and print order: a widget, a table or a group of fields. */
+export interface SectionSpec {
+  widget?: string;
+  title?: string;
+  /** Print heading when it differs from the screen's title. */
+  print?: string | boolean;
+  /** The fields are kept under this key of the record; absent, at its top level. */
+  record?: string;
+  /** How the narrow fields sit: auto, two or three across. */
+  grid?: string;
+  fields?: readonly FieldSpec[];
+  /** The print leaves the section out, heading and all, when it holds nothing. */
+  omit_empty?: boolean;
+  /** A repeatable table's name, its columns, its add button. */
+  table?: string;
+  columns?: readonly FieldSpec[];
+  add?: string;
+  /** A new form gets one empty row unless this is false. */
+  empty_row?: boolean;
+  /** A table's screen help line (written in place), or a widget's note (named in `texts`). */
+  note?: string;
+  print_note?: string;
+  /** A widget's field name (the tooth chart's record key). */
+  name?: string;
+  /** Teeth the printed chart highlights: the teeth of a table's rows, or the list at a record path. */
+  marked?: { rows?: string; field?: string };
+  rows?: number;
+  placeholder?: string;
+  tooth_caption?: string;
+  tooth_default?: string;
+  /** What the print shows for a fee row's blank tooth: a text, or the value at a record path. */
+  print_tooth_default?: string;
+  print_tooth_from?: string;
+  /** A screen help line under a widget, written in place. */
+  help?: string;
+  /** A form's own print of the section, by this name (`printed_by` the form's module). */
+  printed_by?: string;
+  /** The declaration's or authorization's text, named in `texts`. */
+  text?: string;
+}
+
+/** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
+export interface Description {
+  texts?: Readonly<Record<string, string>>;
+  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist. */
+  print: { title: string; lede: string; provider?: string };
+  /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
+  record_order?: readonly string[];
+  sections: readonly SectionSpec[];
+}
+
+/** The named option list; a name the file lacks is a mistake in the description and throws. */
+export function optionList(description: Description, name: string | undefined): readonly string[] {
+  const list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+  if (!Array.isArray(list)) throw new Error(`the description has no option list "${name ?? ''}"`);
+  return list as string[];
+}
+
+/** The named shared text; a name the file lacks is a mistake in the description and throws. */
+export function sharedText(description: Description, name: string | undefined): string {
+  const text = name === undefined ? undefined : description.texts?.[name];
+  if (text === undefined) throw new Error(`the description has no text "${name ?? ''}"`);
+  return text;
+}
+
+/** The value at a dotted path of the record ("tooth.number"). */
+export function valueAt(record: Readonly<Record<string, unknown>>, path: string): unknown {
+  let value: unknown = record;
+  for (const key of path.split('.'))
+    value = typeof value === 'object' && value !== null ? (value as Record<string, unknown>)[key] : undefined;
+  return value;
+}
+
+/** The caption a field or section prints under, or null when it is not printed. */
+export function printCaption(print: string | boolean | undefined, screen: string | undefined): string | null {
+  if (print === false) return null;
+  return typeof print === 'string' ? print : (screen ?? '');
+}

@@ -1,0 +1,349 @@
+// The fidelity of a described form's document: every field says where its value goes, and for
+// every described form × its samples every value the description sends to the document is there,
+// in the document's form. A form whose document its description does not fill yet has no rows here.
+#include "engine/formats.hpp"
+#include "engine/placeholders.hpp"
+#include "engine/template_filler.hpp"
+#include "engine/unicode_text.hpp"
+#include "engine/xml.hpp"
+#include "forms/catalogue.hpp"
+#include "forms/description.hpp"
+#include "forms/dispatch.hpp"
+#include "forms/kit/pred_engine_data.hpp"
+#include "forms/kit/record.hpp"
+#include "tests/engine/odf_fixture.hpp"
+#include "tests/forms/letter_fixture.hpp"
+#include "tests/forms/predetermination_fixture.hpp"
+#include "tests/forms/samples_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessaline::forms {
+namespace {
+
+using testing::Rows;
+using testing::Sample;
+using Texts = std::vector<std::string>;
+
+// The widgets that know their own place in the document; any other section says it.
+const std::set<std::string> PLACED_WIDGETS = {
+    "patient_insurance", "tooth_chart",           "fee_table",       "declaration", "signature", "cdcp_crown_cards",
+    "implant_timeline",  "periodontal_diagnosis", "treatment_totals"};
+
+const std::set<std::string> PERMANENT_TEETH = [] {
+    std::set<std::string> teeth;
+    for (int quadrant = 1; quadrant <= 4; ++quadrant)
+        for (int tooth = 1; tooth <= 8; ++tooth) teeth.insert(std::to_string(quadrant * 10 + tooth));
+    return teeth;
+}();
+
+// Text as a reader compares it: what XML forbids dropped, each run of white space one space.
+std::string readable(std::string_view text) {
+    std::string result;
+    bool space = false;
+    for (const char character : engine::xmlSafeText(text)) {
+        if (std::isspace(static_cast<unsigned char>(character))) {
+            space = !result.empty();
+            continue;
+        }
+        if (space) result += ' ';
+        space = false;
+        result += character;
+    }
+    return result;
+}
+
+// Why a field's "document" member names no place: empty when it names one.
+std::string destinationProblem(const Json& field, const Json& section) {
+    const Json& document = member(field, "document");
+    if (document == "screen and print" || document == "screen only")
+        return field.contains("why") || section.contains("why") ? "" : "says " + document.dump() + " without a why";
+    if (!document.is_object()) return "has no \"document\" member";
+    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart"})
+        if (document.contains(kind)) return "";
+    return "has a \"document\" the fill does not know: " + document.dump();
+}
+
+bool hasTeethSentence(const Json& destination) {
+    return given(destination, "sentence").find("{teeth}") != std::string::npos;
+}
+
+// A column the table's narrative sentence writes: its teeth, or a part of its row pattern.
+bool inTableSentence(const Json& column, const Json& destination) {
+    const std::string name = given(column, "name");
+    return (name == "tooth" && hasTeethSentence(destination)) ||
+           std::regex_search(given(destination, "row"), std::regex("[{ ,]" + name + "[},]"));
+}
+
+TEST(DescribedForms, EveryFieldSaysWhereItGoesInTheDocument) {
+    for (const CatalogueEntry& form : formCatalogue()) {
+        const Json* description = findDescription(form.key);
+        if (!description || findFill(form.key) != fillDescribed) continue;
+        for (const Json& section : (*description)["sections"]) {
+            const std::string where = form.key + " / " + section.value("title", section.value("widget", "?"));
+            if (section.contains("widget")) {
+                if (!PLACED_WIDGETS.contains(given(section, "widget"))) {
+                    EXPECT_EQ(destinationProblem(section, section), "") << where;
+                }
+                continue;
+            }
+            for (const Json& field : listOrEmpty(member(section, "fields")))
+                EXPECT_EQ(destinationProblem(field, section), "") << where << " / " << given(field, "name");
+            if (!section.contains("table")) continue;
+            EXPECT_TRUE(member(section, "document").is_object()) << where << " sends no rows to the document";
+            for (const Json& column : listOrEmpty(member(section, "columns")))
+                if (!inTableSentence(column, member(section, "document"))) {
+                    EXPECT_EQ(destinationProblem(column, section), "") << where << " / " << given(column, "name");
+                }
+        }
+    }
+}
+
+// The samples of the forms whose documents the description fills; a form still on a fill of its
+// own has no rows yet.
+std::vector<Sample> describedSamples() {
+    std::vector<Sample> samples = testing::catalogueSamples();
+    std::erase_if(samples, [](const Sample& sample) { return findFill(sample.formKey) != fillDescribed; });
+    return samples;
+}
+
+// A generated document and what the description sent to it, checked value by value.
+class Fidelity {
+public:
+    Fidelity(xmlDoc* document, const Json& description, const Json& record, engine::PlaceholderMap placeholders)
+        : document_(document), description_(description), record_(record), placeholders_(std::move(placeholders)) {
+        Texts paragraphs;
+        for (const std::string& paragraph : testing::narrativeParagraphs(document)) paragraphs.push_back(paragraph);
+        narrative_ = readable(joined(paragraphs, " "));
+    }
+
+    void section(const Json& section) {
+        const std::string widget = given(section, "widget");
+        if (widget == "patient_insurance") patientInsurance();
+        if (widget == "tooth_chart") chart(section);
+        if (widget == "fee_table") fees();
+        if (widget == "declaration") declaration(given(member(description_, "texts"), given(section, "text")));
+        if (!widget.empty()) {
+            const std::string name = widget == "document_date" ? "date" : widget == "narrative" ? "narrative" : "";
+            send(member(section, "document"), section, member(record_, name));
+            return;
+        }
+        const Json& scope = section.contains("record") ? member(record_, given(section, "record")) : record_;
+        if (section.contains("table"))
+            send(member(section, "document"), section, member(scope, given(section, "table")));
+        for (const Json& field : listOrEmpty(member(section, "fields")))
+            send(member(field, "document"), field, member(scope, given(field, "name")));
+    }
+
+    // Each narrative piece is there, after the pieces of the lines before its own.
+    void narrativeOrder() {
+        std::stable_sort(pieces_.begin(), pieces_.end(),
+                         [](const Piece& a, const Piece& b) { return a.order < b.order; });
+        std::size_t from = 0;
+        for (const Piece& piece : pieces_) {
+            const std::size_t at = narrative_.find(piece.text, from);
+            EXPECT_NE(at, std::string::npos) << piece.name << ": the narrative lacks, after its earlier lines, \""
+                                             << piece.text.substr(0, 200) << "\"";
+            if (at != std::string::npos) from = at;
+        }
+    }
+
+private:
+    void send(const Json& destination, const Json& field, const Json& value) {
+        if (!destination.is_object()) return;
+        const std::string name = given(field, "name");
+        if (destination.contains("grid")) {
+            grid(given(destination, "grid"), given(destination, "label"), gridText(field, value));
+        } else if (destination.contains("ticks")) {
+            const Texts ticked = testing::tickedLabels(document_);
+            for (const std::string& option : chosenOptions(field, value))
+                EXPECT_NE(std::find(ticked.begin(), ticked.end(), option), ticked.end())
+                    << name << ": the box " << option << " is not ticked";
+        } else if (destination.contains("bold_options")) {
+            const Texts bold = testing::boldIn(document_, given(destination, "bold_options"),
+                                               destination.value("row", 0), destination.value("cell", 0));
+            for (const std::string& option : chosenOptions(field, value))
+                EXPECT_NE(std::find(bold.begin(), bold.end(), option), bold.end()) << name << ": " << option;
+        } else if (destination.contains("narrative")) {
+            narrativePiece(destination.value("narrative", 0), name, sentence(destination, field, value));
+        }
+    }
+
+    // The options of the field's list that the value holds: only those have a box or a word to bold.
+    Texts chosenOptions(const Json& field, const Json& value) const {
+        const Json& options = member(description_, given(field, "options"));
+        Texts chosen;
+        for (const std::string& item : givenTexts(value))
+            if (std::find(options.begin(), options.end(), Json(item)) != options.end()) chosen.push_back(item);
+        return chosen;
+    }
+
+    // The sentence with its slot filled: the value's texts, the teeth of a comma list or of a
+    // table's rows, or each row's entry.
+    static std::string sentence(const Json& destination, const Json& field, const Json& value) {
+        if (const std::string item = given(destination, "item"); !item.empty()) {
+            const std::string shown = engine::trimWhitespace(engine::valueText(value));
+            return shown.empty() ? shown : item.substr(0, item.find("{value}")) + shown;
+        }
+        const std::string text = given(destination, "sentence");
+        if (text.empty()) return engine::valueText(value);
+        Texts items;
+        if (hasTeethSentence(destination)) {
+            items = rowTeeth(value);
+        } else if (text.find("{rows}") != std::string::npos) {
+            for (const Json& row : listOrEmpty(value))
+                if (std::string entry = rowEntry(given(destination, "row"), row);
+                    !entry.empty() &&
+                    (!destination.contains("rows_with") || !given(row, given(destination, "rows_with")).empty()))
+                    items.push_back(entry);
+        } else {
+            items = given(field, "control") == "teeth" ? commaList(value) : givenTexts(value);
+        }
+        if (items.empty()) return {};
+        std::string line = text;
+        if (const std::size_t open = line.find('{'); open != std::string::npos)
+            line.replace(open, line.find('}', open) - open + 1,
+                         joined(items, destination.value("join", std::string(", "))));
+        return line;
+    }
+
+    // A typed text as the document shows it: the engine writes the office's details (escaped for
+    // XML) over the placeholders of the whole content, those in a typed text included.
+    std::string typed(const std::string& text) const {
+        std::string shown = engine::substitutePlaceholders(text, placeholders_);
+        for (const auto& [entity, character] :
+             {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+            for (std::size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
+                shown.replace(at, std::string_view(entity).size(), character);
+        return readable(shown);
+    }
+
+    void narrativePiece(int order, const std::string& name, const std::string& piece) {
+        if (std::string expected = typed(piece); !expected.empty())
+            pieces_.push_back({order, name, std::move(expected)});
+    }
+
+    void grid(const std::string& table, const std::string& label, const std::string& value) {
+        bool labelled = false;
+        for (const auto& row : testing::tableTexts(document_, table))
+            for (std::size_t cell = 0; cell + 1 < row.size(); ++cell)
+                if (row[cell] == label) {
+                    labelled = true;
+                    EXPECT_EQ(readable(row[cell + 1]), typed(value)) << table << " / " << label;
+                }
+        EXPECT_TRUE(labelled) << table << " has no label " << label;
+    }
+
+    // Every value of the patient and insurance records is a cell of PatientInfo.
+    void patientInsurance() {
+        std::set<std::string> cells;
+        for (const auto& row : testing::tableTexts(document_, "PatientInfo"))
+            for (const std::string& cell : row) cells.insert(readable(cell));
+        for (const char* part : {"patient", "insurance"}) {
+            const Json values = recordOrEmpty(member(record_, part));
+            for (const auto& [name, value] : values.items()) {
+                if (value.is_boolean()) continue;
+                const std::string shown =
+                    typed(name.ends_with("dob") || name == "date_of_birth" ? engine::longDate(value)
+                                                                           : engine::valueText(value));
+                if (!shown.empty()) {
+                    EXPECT_TRUE(cells.contains(shown)) << part << "." << name << ": " << shown;
+                }
+            }
+        }
+        secondaryCoverage();
+    }
+
+    // Secondary coverage, where the layout has its boxes: the answer is ticked.
+    void secondaryCoverage() {
+        const std::string answer =
+            isTrue(member(member(record_, "insurance"), "secondary")) ? "Yes (attach details)" : "No";
+        const auto boxes = engine::xpathAll(document_, "//table:table[@table:name='PatientInfo']//draw:control");
+        if (boxes.empty()) return;
+        const Texts ticked = testing::tickedLabels(document_);
+        EXPECT_NE(std::find(ticked.begin(), ticked.end(), answer), ticked.end()) << "secondary coverage: " << answer;
+    }
+
+    void chart(const Json& section) {
+        const Rows marks = testing::chartMarks(document_);
+        const auto marked = [&](const std::string& tooth, const std::set<std::string>& accepted) {
+            return std::any_of(marks.begin(), marks.end(),
+                               [&](const auto& mark) { return mark[0] == tooth && accepted.contains(mark[1]); });
+        };
+        for (const std::string& tooth : texts(member(record_, given(section, "name"))))
+            if (PERMANENT_TEETH.contains(tooth)) {
+                EXPECT_TRUE(marked(tooth, {"✗", "◆"})) << "missing tooth " << tooth << " is not marked";
+            }
+        const Json& target = member(member(section, "document"), "marked");
+        const Texts teeth = target.contains("rows") ? rowTeeth(member(record_, given(target, "rows")))
+                                                    : commaList(member(record_, given(target, "field")));
+        for (const std::string& tooth : teeth)
+            if (PERMANENT_TEETH.contains(tooth)) {
+                EXPECT_TRUE(marked(tooth, {"◆"})) << "tooth " << tooth << " lacks ◆";
+            }
+    }
+
+    // Each fee row's texts and amounts (in the document's money form) are cells of ProcedureCodes.
+    void fees() {
+        std::set<std::string> cells;
+        for (const auto& row : testing::tableTexts(document_, "ProcedureCodes"))
+            for (const std::string& cell : row) cells.insert(readable(cell));
+        for (const Json& row : listOrEmpty(member(record_, "fees"))) {
+            for (const char* name : {"tooth", "code", "description", "units"})
+                if (const std::string shown = typed(engine::valueText(member(row, name))); !shown.empty()) {
+                    EXPECT_TRUE(cells.contains(shown)) << "fee " << name << ": " << shown;
+                }
+            for (const char* name : {"fee", "lab_fee"})
+                if (const std::string shown = engine::moneyText(member(row, name)); !shown.empty()) {
+                    EXPECT_TRUE(cells.contains(shown)) << "fee " << name << ": " << shown;
+                }
+        }
+    }
+
+    // The declaration's words, where the layout has a declaration paragraph.
+    void declaration(const std::string& text) {
+        for (xmlNode* paragraph : engine::xpathAll(document_, "//text:p[@text:style-name='Declaration']"))
+            EXPECT_EQ(readable(engine::characterData(paragraph)), readable(text));
+    }
+
+    xmlDoc* document_;
+    const Json& description_;
+    const Json& record_;
+    std::string narrative_;
+    struct Piece {
+        int order;
+        std::string name;
+        std::string text;
+    };
+    std::vector<Piece> pieces_;
+    engine::PlaceholderMap placeholders_;
+};
+
+class DescribedDocument : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(DescribedDocument, CarriesEveryValueItsDescriptionSendsThere) {
+    const Sample& sample = GetParam();
+    const std::string document = testing::sampleDocument(sample);
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
+
+    const engine::XmlDocument content = testing::packageContent(document);
+    const Json& description = *findDescription(sample.formKey);
+    Fidelity fidelity(content.get(), description, sample.record,
+                      engine::identityPlaceholders(testing::identityFor(sample.name)));
+    for (const Json& section : description["sections"]) fidelity.section(section);
+    fidelity.narrativeOrder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DescribedDocument, ::testing::ValuesIn(describedSamples()),
+                         [](const auto& info) { return info.param.formKey + "_" + info.param.name; });
+
+}
+}
