@@ -157,7 +157,7 @@ describe('periodontal surgery predetermination, from filling to reopening', () =
     );
     assert.deepEqual(view, {
       heading: ['Periodontal Surgery Predetermination'],
-      diagnosis: ['III', 'B', 'Localised', '0 %', '7 mm', '', 'II', '0 (none)', '16, 26'],
+      diagnosis: ['III', 'B', 'Localised', '0%', '7 mm', '', 'II', '0 (none)', '16, 26'],
       missing: MISSING,
       target: [],
       selected: ['No', ...TICKS.procedures_requested, ...TICKS.indications, ...TICKS.supporting_documents],

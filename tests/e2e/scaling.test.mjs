@@ -176,7 +176,7 @@ describe('additional scaling units, from filling to reopening', () => {
         'Units Used in the Last 12 Months',
         'Last SRP Date',
       ].map((label) => view.values[label]),
-      ['416-555-0199', 'III', '30 %', '6 mm', '', '4', '2024-11-02'],
+      ['416-555-0199', 'III', '30%', '6 mm', '', '4', '2024-11-02'],
     );
     assert.deepEqual(view.fees.at(-1), ['TOTAL ESTIMATED FEE', '$354.25', '']);
   });

@@ -10,11 +10,9 @@ import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { implantPred } from './implant-pred';
-import { perioPred } from './perio-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
-import { scalingPred } from './scaling-pred';
 import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
@@ -41,8 +39,6 @@ export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
     treatmentPlan,
     implantPred,
     cdcpPred,
-    scalingPred,
-    perioPred,
     consentForm,
     postOpInstructions,
     recallLetter,

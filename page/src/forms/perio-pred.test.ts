@@ -2,15 +2,8 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import { findForm } from '../toolkit/registry';
+import options from '../../../forms/data/perio_pred.json';
 import './index';
-import {
-  FURCATION_GRADES,
-  INDICATIONS,
-  MOBILITY_GRADES,
-  perioPred,
-  PROCEDURES,
-  SUPPORTING_DOCUMENTS,
-} from './perio-pred';
 import {
   control,
   FULL_PATIENT_INSURANCE,
@@ -22,6 +15,15 @@ import {
   tick,
   UNTOUCHED_PATIENT_INSURANCE,
 } from './test-form';
+
+const perioPred = findForm('perio_pred')!;
+const {
+  furcation_grade: FURCATION_GRADES,
+  indications: INDICATIONS,
+  mobility_grade: MOBILITY_GRADES,
+  procedures_requested: PROCEDURES,
+  supporting_documents: SUPPORTING_DOCUMENTS,
+} = options;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(perioPred, record);
@@ -90,7 +92,7 @@ describe('periodontal surgery predetermination markup', () => {
     ]);
     expect(
       Array.from(form.querySelectorAll('[data-section]'), (element) => element.getAttribute('data-section')),
-    ).toEqual(['patient', 'insurance', 'periodontal']);
+    ).toEqual(['patient', 'insurance', 'periodontal', '_tooth_chart']);
     expect(form.querySelectorAll('.tooth-btn')).toHaveLength(32);
   });
 
@@ -198,7 +200,7 @@ describe('periodontal surgery predetermination print', () => {
       Stage: 'III',
       Grade: 'B',
       Extent: 'Localised',
-      'Bleeding on Probing': '30 %',
+      'Bleeding on Probing': '30%',
       'Max Pocket Depth': '7 mm',
       'Max Recession': '',
       'Furcation Grade': 'II',
@@ -206,7 +208,7 @@ describe('periodontal surgery predetermination print', () => {
       'Affected Teeth': '16, 26',
     });
     expect(printedValues({ periodontal: { bleeding_on_probing_pct: 0, recession_mm: '' } })).toMatchObject({
-      'Bleeding on Probing': '0 %',
+      'Bleeding on Probing': '0%',
       'Max Pocket Depth': '',
       'Max Recession': '',
     });

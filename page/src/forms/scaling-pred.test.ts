@@ -2,8 +2,8 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import { findForm } from '../toolkit/registry';
+import options from '../../../forms/data/scaling_pred.json';
 import './index';
-import { INDICATIONS, scalingPred, SUPPORTING_DOCUMENTS } from './scaling-pred';
 import {
   control,
   FULL_PATIENT_INSURANCE,
@@ -15,6 +15,9 @@ import {
   tick,
   UNTOUCHED_PATIENT_INSURANCE,
 } from './test-form';
+
+const scalingPred = findForm('scaling_pred')!;
+const { indications: INDICATIONS, supporting_documents: SUPPORTING_DOCUMENTS } = options;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(scalingPred, record);
@@ -193,7 +196,7 @@ describe('additional scaling units print', () => {
       'Stage (AAP 2018)': 'III',
       'Grade (AAP 2018)': 'B',
       Extent: 'Generalised',
-      'Bleeding on Probing': '30 %',
+      'Bleeding on Probing': '30%',
       'Max Pocket Depth': '6 mm',
       'Max Recession': '0 mm',
       'Units Used in the Last 12 Months': '4',

@@ -3,14 +3,7 @@
 
 import { type FormRecord, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
-import {
-  printChoiceList,
-  printField,
-  printNarrative,
-  printPatientInsurance,
-  printProvider,
-  printSignature,
-} from './print-blocks';
+import { printPatientInsurance, printProvider, printSignature } from './print-blocks';
 import type { PrintContext } from './print-context';
 import { printDate } from './print-date';
 
@@ -56,24 +49,6 @@ export function printDeclaration(text: string, context: PrintContext, heading = 
   return printSections([[heading, `<p>${escapeHtml(text)}</p>${printSignature(context.dentist)}`]]);
 }
 
-/** How a request closes: its narrative heading, its list of documents, its declaration. */
-export interface RequestClosing {
-  narrativeHeading: string;
-  documents: readonly string[];
-  declarationHeading: string;
-  declaration: string;
-}
-
-/** The narrative, the documents attached and the declaration with the dentist's signature line. */
-export function printRequestClosing(record: FormRecord, context: PrintContext, closing: RequestClosing): string {
-  return (
-    printSections([
-      [closing.narrativeHeading, printNarrative(record.narrative)],
-      ['Supporting Documentation Attached', printChoiceList('', closing.documents, record.supporting_documents)],
-    ]) + printDeclaration(closing.declaration, context, closing.declarationHeading)
-  );
-}
-
 /** The value escaped, or "—" when it is empty. */
 export function dashIfEmpty(value: unknown): string {
   const text = textOf(value);
@@ -85,12 +60,4 @@ export function printRowTable(headers: readonly string[], rows: readonly string[
   const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
   const body = rows.map((cells) => `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`).join('');
   return `<table class="pred-fees"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
-}
-
-/** The "Case Summary" grid of label and value pairs, and the summary text below it when there is one. */
-export function printCaseSummary(fields: readonly [string, unknown][], summary: unknown): string {
-  const cells = fields.map(([label, value]) => printField(label, value)).join('');
-  const text = textOf(summary);
-  const box = text === '' ? '' : `<div class="narrative-box" style="margin-top:4pt">${escapeHtml(text)}</div>`;
-  return printHeading('Case Summary') + `<div class="kv-grid two">${cells}</div>` + box;
 }

@@ -57,7 +57,7 @@ export function select(name: string, options: readonly SelectOption[], attribute
 }
 
 /** A select list whose first option is the empty value shown "—", so that nothing is chosen yet. */
-export function optionalSelect(name: string, options: readonly string[], attributes: Attributes = {}): string {
+export function optionalSelect(name: string, options: readonly SelectOption[], attributes: Attributes = {}): string {
   return select(name, [{ value: '', text: '—' }, ...options], attributes);
 }
 

@@ -27,6 +27,10 @@ export interface FieldSpec {
   dash?: boolean;
   /** Print caption: absent = the screen caption, false = not printed. */
   print?: string | boolean;
+  /** A select's shown text for each option, such as "Stage {option}"; the record keeps the option. */
+  labels?: string;
+  /** Printed as a line of its own under the grid, and left out when blank. */
+  print_line?: boolean;
 }
 
 /** One block of the form, in screen and print order: a widget, a table or a group of fields. */

@@ -30,6 +30,7 @@ export function controlMarkup(description: Description, spec: FieldSpec, label?:
       return input('text', spec.name, { placeholder, 'aria-label': label });
     case 'number':
       return input('number', spec.name, {
+        required: spec.required,
         min: spec.min,
         max: spec.max,
         step: spec.step,
@@ -37,7 +38,12 @@ export function controlMarkup(description: Description, spec: FieldSpec, label?:
         placeholder,
       });
     case 'select':
-      return optionalSelect(spec.name, optionList(description, spec.options));
+      return optionalSelect(
+        spec.name,
+        optionList(description, spec.options).map((option) =>
+          spec.labels === undefined ? option : { value: option, text: spec.labels.replace('{option}', option) },
+        ),
+      );
     case 'textarea':
       return textArea(spec.name, { rows: spec.rows, placeholder });
     default:
@@ -129,6 +135,13 @@ function widgetMarkup(description: Description, spec: SectionSpec): string {
       });
     case 'narrative':
       return narrativeSection(spec.title ?? '', spec.rows ?? 8, spec.placeholder ?? '', spec.help);
+    case 'periodontal_diagnosis':
+      // The diagnosis, the measures and the other findings share one grid of three.
+      return section(
+        spec.title ?? '',
+        fieldGrid((spec.fields ?? []).map((field) => fieldMarkup(description, field, spec.title)).join(''), 'three'),
+        spec.record,
+      );
     case 'declaration':
     case 'patient_authorization':
       return '';

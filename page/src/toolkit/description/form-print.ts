@@ -57,16 +57,22 @@ function printedValue(spec: FieldSpec, value: unknown): unknown {
   return value;
 }
 
-// The section's fields in order: runs of captioned values share a grid, a long text is boxed when
-// it holds text, choice groups and tooth lists stand on their own.
-function fieldsPrint(description: Description, spec: SectionSpec, record: FormRecord): string {
+// The section's fields in order: runs of captioned values share a grid (of at most `perGrid`), a
+// long text is boxed when it holds text, choice groups and tooth lists stand on their own, and a
+// line field follows the grid when it holds text.
+function fieldsPrint(description: Description, spec: SectionSpec, record: FormRecord, perGrid = Infinity): string {
   const values = spec.record === undefined ? record : recordOf(record[spec.record]);
   const across = spec.grid === undefined || spec.grid === 'auto' ? '' : ` ${spec.grid}`;
   const parts: string[] = [];
   let run = '';
+  let inRun = 0;
+  let lines = '';
   const closeRun = (): void => {
     if (run !== '') parts.push(`<div class="kv-grid${across}">${run}</div>`);
+    parts.push(lines);
     run = '';
+    inRun = 0;
+    lines = '';
   };
   for (const field of spec.fields ?? []) {
     const caption = printCaption(field.print, field.caption);
@@ -87,7 +93,13 @@ function fieldsPrint(description: Description, spec: SectionSpec, record: FormRe
     else if (field.control === 'textarea') {
       if (textOf(value).trim() !== '')
         parts.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
-    } else run += printField(caption, printedValue(field, value));
+    } else if (field.print_line === true) {
+      if (textOf(value).trim() !== '')
+        lines += `<p class="muted"><strong>${escapeHtml(caption)}:</strong> ${escapeHtml(value)}</p>`;
+    } else {
+      run += printField(caption, printedValue(field, value));
+      if (++inRun === perGrid) closeRun();
+    }
   }
   closeRun();
   return parts.join('');
@@ -140,6 +152,9 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
       );
     case 'narrative':
       return heading('') + printNarrative(record.narrative);
+    case 'periodontal_diagnosis':
+      // Stage, grade and extent, then the measures, then any other findings: three to a grid.
+      return heading('') + fieldsPrint(description, { ...spec, grid: 'three' }, record, 3);
     case 'declaration':
       return printDeclaration(sharedText(description, spec.text), context, spec.title);
     case 'patient_authorization': {

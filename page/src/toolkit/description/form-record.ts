@@ -60,6 +60,8 @@ function collectWidget(form: HTMLElement, spec: SectionSpec): FormRecord {
       return { fees: collectRepeatRows(form, 'fees') };
     case 'narrative':
       return collectLooseFields(form, ['narrative']);
+    case 'periodontal_diagnosis':
+      return collectFields(form, spec, {});
     default:
       return {};
   }
@@ -129,6 +131,9 @@ function prefillWidget(form: HTMLElement, spec: SectionSpec, record: FormRecord)
       break;
     case 'narrative':
       setTextArea(form, 'narrative', record.narrative);
+      break;
+    case 'periodontal_diagnosis':
+      prefillFields(form, spec, record);
       break;
   }
 }
