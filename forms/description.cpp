@@ -239,8 +239,7 @@ void fillDescribed(TemplateFiller& filler, const Json& engineData) {
     }
     const Json grids = recordOrEmpty(member(engineData, "grids"));
     for (const auto& [table, values] : grids.items()) filler.fillGrid(filler.table(table), values);
-    if (engineData.contains("fees"))
-        fillProcedureFees(filler, member(engineData, "fees"));
+    if (engineData.contains("fees")) fillProcedureFees(filler, member(engineData, "fees"));
     if (engineData.contains("missing_teeth") || engineData.contains("target_teeth"))
         markTreatedAndMissing(filler, texts(member(engineData, "target_teeth")), missingTeeth(engineData));
     if (engineData.contains("narrative"))
