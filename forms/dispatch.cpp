@@ -75,10 +75,12 @@ engine::FillOperation findFill(std::string_view formKey) {
 }
 
 nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::ordered_json& record) {
-    if (const FormDispatch* form = findIn(dispatchTable(), formKey); form && form->toEngineData)
-        return form->toEngineData(record);
-    const nlohmann::ordered_json* description = findDescription(formKey);
-    return description ? describedEngineData(*description, record) : record;
+    const FormDispatch* form = findIn(dispatchTable(), formKey);
+    if (form == nullptr) return record;
+    if (form->toEngineData) return form->toEngineData(record);
+    // A form with a fill of its own reads its record, even once the page builds it from a description.
+    if (form->fill != fillDescribed) return record;
+    return describedEngineData(*findDescription(formKey), record);
 }
 
 std::string generateForm(std::string_view formKey, const nlohmann::ordered_json& record,

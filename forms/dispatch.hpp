@@ -18,7 +18,8 @@ using EngineDataConversion = nlohmann::ordered_json (*)(const nlohmann::ordered_
 struct FormDispatch {
     std::string_view key;
     engine::FillOperation fill;
-    EngineDataConversion toEngineData;  // null: the description's engine data, else the record itself
+    EngineDataConversion
+        toEngineData;  // null: the described fill reads its description's engine data, a fill of its own the record
 };
 
 // One row per form of the catalogue, in its order: a form's own code where it has some, else the
