@@ -66,15 +66,21 @@ for ((kill = 1; kill <= kills; kill++)); do
     injections=$((injections + 1))
     # A kill it never reached comes from here instead, to the driver first: a tracer that dies
     # lets its tracee run on.
+    rm -f "$work/children"
     (
       sleep 5
-      for child in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null); do kill -9 "$child" 2>/dev/null; done
+      cat "/proc/$pid/task/$pid/children" > "$work/children" 2>/dev/null
+      for child in $(cat "$work/children"); do kill -9 "$child" 2>/dev/null; done
       kill -9 "$pid" 2>/dev/null
     ) &
     watchdog=$!
     wait "$pid" 2>/dev/null || true
     kill "$watchdog" 2>/dev/null || true
     wait "$watchdog" 2>/dev/null || true
+    # The driver is strace's child, not ours: it may still be exiting, its locks held, once strace is gone.
+    for child in $(cat "$work/children" 2>/dev/null); do
+      while grep -qs '^State:[[:space:]]*[^Z]' "/proc/$child/status"; do sleep 0.05; done
+    done
   else
     "$driver" "$data" "$documents" "$template" > "$work/out" 2>/dev/null &
     pid=$!
