@@ -2,7 +2,7 @@
 // program all read. These types name what the page reads of it; `forms/README.md` is the reference.
 
 /** A field of a section, or a column of a table. */
-export interface FieldSpec {
+export interface DescribedField {
   name: string;
   /** Screen caption; a check box group or a radio group may go without one. */
   caption?: string;
@@ -34,7 +34,7 @@ export interface FieldSpec {
 }
 
 /** One block of the form, in screen and print order: a widget, a table or a group of fields. */
-export interface SectionSpec {
+export interface DescribedSection {
   widget?: string;
   title?: string;
   /** Print heading when it differs from the screen's title. */
@@ -43,12 +43,12 @@ export interface SectionSpec {
   record?: string;
   /** How the narrow fields sit: auto, two or three across. */
   grid?: string;
-  fields?: readonly FieldSpec[];
+  fields?: readonly DescribedField[];
   /** The print leaves the section out, heading and all, when it holds nothing. */
   omit_empty?: boolean;
   /** A repeatable table's name, its columns, its add button. */
   table?: string;
-  columns?: readonly FieldSpec[];
+  columns?: readonly DescribedField[];
   add?: string;
   /** A new form gets one empty row unless this is false. */
   empty_row?: boolean;
@@ -81,7 +81,7 @@ export interface Description {
   print: { title: string; lede: string; provider?: string };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
-  sections: readonly SectionSpec[];
+  sections: readonly DescribedSection[];
 }
 
 /** The named option list; a name the file lacks is a mistake in the description and throws. */

@@ -16,148 +16,149 @@ import {
 } from '../markup';
 import { patientInsuranceSections } from '../patient-insurance';
 import { toothChartEditor } from '../tooth-chart';
-import { type Description, type FieldSpec, type SectionSpec, optionList, sharedText } from './description';
+import { type Description, type DescribedField, type DescribedSection, optionList, sharedText } from './description';
 
 /** The control of a field or a table cell; `label` names it for screen readers when no caption shows. */
-export function controlMarkup(description: Description, spec: FieldSpec, label?: string): string {
-  const placeholder = spec.placeholder;
-  switch (spec.control) {
+export function controlMarkup(description: Description, entry: DescribedField, label?: string): string {
+  const placeholder = entry.placeholder;
+  switch (entry.control) {
     case 'text':
     case 'tel':
     case 'date':
-      return input(spec.control, spec.name, { required: spec.required, placeholder, 'aria-label': label });
+      return input(entry.control, entry.name, { required: entry.required, placeholder, 'aria-label': label });
     case 'teeth':
-      return input('text', spec.name, { placeholder, 'aria-label': label });
+      return input('text', entry.name, { placeholder, 'aria-label': label });
     case 'number':
-      return input('number', spec.name, {
-        required: spec.required,
-        min: spec.min,
-        max: spec.max,
-        step: spec.step,
-        value: spec.value,
+      return input('number', entry.name, {
+        required: entry.required,
+        min: entry.min,
+        max: entry.max,
+        step: entry.step,
+        value: entry.value,
         placeholder,
       });
     case 'select':
       return optionalSelect(
-        spec.name,
-        optionList(description, spec.options).map((option) =>
-          spec.labels === undefined ? option : { value: option, text: spec.labels.replace('{option}', option) },
+        entry.name,
+        optionList(description, entry.options).map((option) =>
+          entry.labels === undefined ? option : { value: option, text: entry.labels.replace('{option}', option) },
         ),
       );
     case 'textarea':
-      return textArea(spec.name, { rows: spec.rows, placeholder });
+      return textArea(entry.name, { rows: entry.rows, placeholder });
     default:
-      throw new Error(`the field "${spec.name}" has an unknown control "${spec.control}"`);
+      throw new Error(`the field "${entry.name}" has an unknown control "${entry.control}"`);
   }
 }
 
-function isChoiceGroup(spec: FieldSpec): boolean {
-  return spec.control === 'checkboxes' || spec.control === 'radio';
+function isChoiceGroup(entry: DescribedField): boolean {
+  return entry.control === 'checkboxes' || entry.control === 'radio';
 }
 
-function choiceMarkup(description: Description, spec: FieldSpec): string {
-  const type = spec.control === 'radio' ? 'radio' : 'checkbox';
-  const caption = spec.caption === undefined ? '' : `<div class="lbl">${escapeHtml(spec.caption)}</div>`;
-  return caption + choiceGroup(spec.name, type, optionList(description, spec.options), spec.wide === true);
+function choiceMarkup(description: Description, entry: DescribedField): string {
+  const type = entry.control === 'radio' ? 'radio' : 'checkbox';
+  const caption = entry.caption === undefined ? '' : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
+  return caption + choiceGroup(entry.name, type, optionList(description, entry.options), entry.wide === true);
 }
 
-function captioned(spec: FieldSpec): string {
-  return (spec.caption ?? '') + (spec.required === true ? ' *' : '');
+function captioned(entry: DescribedField): string {
+  return (entry.caption ?? '') + (entry.required === true ? ' *' : '');
 }
 
 // A row of small check boxes, one per option, under the field's caption.
-function boxesMarkup(description: Description, spec: FieldSpec): string {
-  const boxes = optionList(description, spec.options)
-    .map((option) => `<label>${input('checkbox', spec.name, { value: option })}${escapeHtml(option)}</label>`)
+function boxesMarkup(description: Description, entry: DescribedField): string {
+  const boxes = optionList(description, entry.options)
+    .map((option) => `<label>${input('checkbox', entry.name, { value: option })}${escapeHtml(option)}</label>`)
     .join('');
-  return `<div class="field"><span class="lbl">${escapeHtml(captioned(spec))}</span><div class="surface-boxes">${boxes}</div></div>`;
+  return `<div class="field"><span class="lbl">${escapeHtml(captioned(entry))}</span><div class="surface-boxes">${boxes}</div></div>`;
 }
 
 // A field under its caption; one without a caption is named by its section's title.
-function fieldMarkup(description: Description, spec: FieldSpec, title: string | undefined): string {
-  if (spec.control === 'boxes') return boxesMarkup(description, spec);
-  if (spec.control === 'checkbox')
-    return `<label class="field check-field">${input('checkbox', spec.name)}<span>${escapeHtml(captioned(spec))}</span></label>`;
-  if (spec.caption !== undefined) return field(captioned(spec), controlMarkup(description, spec), spec.wide === true);
-  const wide = spec.wide === true ? ' wide' : '';
-  return `<label class="field${wide}">${controlMarkup(description, spec, title)}</label>`;
+function fieldMarkup(description: Description, entry: DescribedField, title: string | undefined): string {
+  if (entry.control === 'boxes') return boxesMarkup(description, entry);
+  if (entry.control === 'checkbox')
+    return `<label class="field check-field">${input('checkbox', entry.name)}<span>${escapeHtml(captioned(entry))}</span></label>`;
+  if (entry.caption !== undefined)
+    return field(captioned(entry), controlMarkup(description, entry), entry.wide === true);
+  const wide = entry.wide === true ? ' wide' : '';
+  return `<label class="field${wide}">${controlMarkup(description, entry, title)}</label>`;
 }
 
 // Fields in order: a run of narrow fields shares a grid of the section's columns, a wide field has
 // a grid of its own, a choice group stands on its own.
-function fieldsMarkup(description: Description, sectionSpec: SectionSpec): string {
-  const columns = (sectionSpec.grid ?? 'auto') as 'auto' | 'two' | 'three';
+function fieldsMarkup(description: Description, described: DescribedSection): string {
+  const columns = (described.grid ?? 'auto') as 'auto' | 'two' | 'three';
   const parts: string[] = [];
   let run = '';
   const closeRun = (): void => {
     if (run !== '') parts.push(fieldGrid(run, columns));
     run = '';
   };
-  for (const spec of sectionSpec.fields ?? []) {
-    if (isChoiceGroup(spec)) {
+  for (const entry of described.fields ?? []) {
+    if (isChoiceGroup(entry)) {
       closeRun();
-      parts.push(choiceMarkup(description, spec));
-    } else if (spec.wide === true) {
+      parts.push(choiceMarkup(description, entry));
+    } else if (entry.wide === true) {
       closeRun();
-      parts.push(fieldGrid(fieldMarkup(description, spec, sectionSpec.title)));
-    } else run += fieldMarkup(description, spec, sectionSpec.title);
+      parts.push(fieldGrid(fieldMarkup(description, entry, described.title)));
+    } else run += fieldMarkup(description, entry, described.title);
   }
   closeRun();
   return parts.join('');
 }
 
-function tableMarkup(description: Description, spec: SectionSpec): string {
-  const columns = spec.columns ?? [];
+function tableMarkup(description: Description, entry: DescribedSection): string {
+  const columns = entry.columns ?? [];
   const editor = rowEditor({
-    table: spec.table ?? '',
+    table: entry.table ?? '',
     headers: columns.map((column) =>
       column.width === undefined ? (column.caption ?? '') : { text: column.caption ?? '', width: column.width },
     ),
     cells: columns.map((column) => controlMarkup(description, column)),
-    addLabel: spec.add ?? '+ Add row',
+    addLabel: entry.add ?? '+ Add row',
   });
-  return section(spec.title ?? '', (spec.note === undefined ? '' : fieldNote(spec.note)) + editor);
+  return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor);
 }
 
-function widgetMarkup(description: Description, spec: SectionSpec): string {
-  switch (spec.widget) {
+function widgetMarkup(description: Description, entry: DescribedSection): string {
+  switch (entry.widget) {
     case 'document_date':
       return section('Document', fieldGrid(field('Date prepared', input('date', 'date'))));
     case 'patient_insurance':
       return patientInsuranceSections();
     case 'tooth_chart':
-      return section(spec.title ?? '', toothChartEditor(), '_tooth_chart');
+      return section(entry.title ?? '', toothChartEditor(), '_tooth_chart');
     case 'fee_table':
       return feeEditor({
-        toothCaption: spec.tooth_caption,
-        toothDefault: spec.tooth_default,
-        note: spec.note === undefined ? undefined : sharedText(description, spec.note),
+        toothCaption: entry.tooth_caption,
+        toothDefault: entry.tooth_default,
+        note: entry.note === undefined ? undefined : sharedText(description, entry.note),
       });
     case 'narrative':
-      return narrativeSection(spec.title ?? '', spec.rows ?? 8, spec.placeholder ?? '', spec.help);
+      return narrativeSection(entry.title ?? '', entry.rows ?? 8, entry.placeholder ?? '', entry.help);
     case 'periodontal_diagnosis':
       // The diagnosis, the measures and the other findings share one grid of three.
       return section(
-        spec.title ?? '',
-        fieldGrid((spec.fields ?? []).map((field) => fieldMarkup(description, field, spec.title)).join(''), 'three'),
-        spec.record,
+        entry.title ?? '',
+        fieldGrid((entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join(''), 'three'),
+        entry.record,
       );
     case 'declaration':
     case 'patient_authorization':
       return '';
     default:
-      throw new Error(`the description has an unknown widget "${spec.widget ?? ''}"`);
+      throw new Error(`the description has an unknown widget "${entry.widget ?? ''}"`);
   }
 }
 
 /** A section's markup. */
-export function sectionMarkup(description: Description, spec: SectionSpec): string {
-  if (spec.widget !== undefined) return widgetMarkup(description, spec);
-  if (spec.table !== undefined) return tableMarkup(description, spec);
-  return section(spec.title ?? '', fieldsMarkup(description, spec), spec.record);
+export function sectionMarkup(description: Description, entry: DescribedSection): string {
+  if (entry.widget !== undefined) return widgetMarkup(description, entry);
+  if (entry.table !== undefined) return tableMarkup(description, entry);
+  return section(entry.title ?? '', fieldsMarkup(description, entry), entry.record);
 }
 
 /** The whole form's markup, its sections in order. */
 export function formMarkup(description: Description): string {
-  return description.sections.map((spec) => sectionMarkup(description, spec)).join('');
+  return description.sections.map((entry) => sectionMarkup(description, entry)).join('');
 }

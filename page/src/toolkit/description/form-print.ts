@@ -25,8 +25,8 @@ import {
 import { printToothChart } from '../../print/print-tooth-chart';
 import {
   type Description,
-  type FieldSpec,
-  type SectionSpec,
+  type DescribedField,
+  type DescribedSection,
   optionList,
   printCaption,
   sharedText,
@@ -49,20 +49,25 @@ export function rowTeeth(rows: unknown): string[] {
 }
 
 // A value as the print shows it: a number with its unit, a date in its long form, text as it is.
-function printedValue(spec: FieldSpec, value: unknown): unknown {
-  if (spec.control === 'number' && spec.unit !== undefined) return withUnit(value, spec.unit);
-  if (spec.control === 'date') return printDate(value, spec.iso === true);
-  if (spec.control === 'boxes') return textList(value).join(', ');
-  if (spec.control === 'checkbox') return value === true ? 'Yes' : 'No';
+function printedValue(entry: DescribedField, value: unknown): unknown {
+  if (entry.control === 'number' && entry.unit !== undefined) return withUnit(value, entry.unit);
+  if (entry.control === 'date') return printDate(value, entry.iso === true);
+  if (entry.control === 'boxes') return textList(value).join(', ');
+  if (entry.control === 'checkbox') return value === true ? 'Yes' : 'No';
   return value;
 }
 
 // The section's fields in order: runs of captioned values share a grid (of at most `perGrid`), a
 // long text is boxed when it holds text, choice groups and tooth lists stand on their own, and a
 // line field follows the grid when it holds text.
-function fieldsPrint(description: Description, spec: SectionSpec, record: FormRecord, perGrid = Infinity): string {
-  const values = spec.record === undefined ? record : recordOf(record[spec.record]);
-  const across = spec.grid === undefined || spec.grid === 'auto' ? '' : ` ${spec.grid}`;
+function fieldsPrint(
+  description: Description,
+  entry: DescribedSection,
+  record: FormRecord,
+  perGrid = Infinity,
+): string {
+  const values = entry.record === undefined ? record : recordOf(record[entry.record]);
+  const across = entry.grid === undefined || entry.grid === 'auto' ? '' : ` ${entry.grid}`;
   const parts: string[] = [];
   let run = '';
   let inRun = 0;
@@ -74,7 +79,7 @@ function fieldsPrint(description: Description, spec: SectionSpec, record: FormRe
     inRun = 0;
     lines = '';
   };
-  for (const field of spec.fields ?? []) {
+  for (const field of entry.fields ?? []) {
     const caption = printCaption(field.print, field.caption);
     if (caption === null) continue;
     const value = values[field.name];
@@ -105,24 +110,24 @@ function fieldsPrint(description: Description, spec: SectionSpec, record: FormRe
   return parts.join('');
 }
 
-function cellPrint(column: FieldSpec, row: FormRecord): string {
+function cellPrint(column: DescribedField, row: FormRecord): string {
   const value = printedValue(column, row[column.name]);
   return column.dash === true ? dashIfEmpty(value) : escapeHtml(textOf(value));
 }
 
-function tablePrint(spec: SectionSpec, record: FormRecord): string {
-  const rows = recordsOf(record[spec.table ?? '']);
+function tablePrint(entry: DescribedSection, record: FormRecord): string {
+  const rows = recordsOf(record[entry.table ?? '']);
   if (rows.length === 0) return '';
-  const columns = (spec.columns ?? []).filter((column) => printCaption(column.print, column.caption) !== null);
+  const columns = (entry.columns ?? []).filter((column) => printCaption(column.print, column.caption) !== null);
   return printRowTable(
     columns.map((column) => printCaption(column.print, column.caption) ?? ''),
     rows.map((row) => columns.map((column) => cellPrint(column, row))),
   );
 }
 
-function markedTeeth(spec: SectionSpec, record: FormRecord): string[] {
-  if (spec.marked?.rows !== undefined) return rowTeeth(record[spec.marked.rows]);
-  if (spec.marked?.field !== undefined) return toStringList(valueAt(record, spec.marked.field));
+function markedTeeth(entry: DescribedSection, record: FormRecord): string[] {
+  if (entry.marked?.rows !== undefined) return rowTeeth(record[entry.marked.rows]);
+  if (entry.marked?.field !== undefined) return toStringList(valueAt(record, entry.marked.field));
   return [];
 }
 
@@ -130,38 +135,43 @@ function notePrint(description: Description, name: string | undefined): string {
   return name === undefined ? '' : printNote(sharedText(description, name));
 }
 
-function widgetPrint(description: Description, spec: SectionSpec, record: FormRecord, context: PrintContext): string {
-  const heading = (fallback: string): string => printHeading(printCaption(spec.print, spec.title ?? fallback) ?? '');
-  switch (spec.widget) {
+function widgetPrint(
+  description: Description,
+  entry: DescribedSection,
+  record: FormRecord,
+  context: PrintContext,
+): string {
+  const heading = (fallback: string): string => printHeading(printCaption(entry.print, entry.title ?? fallback) ?? '');
+  switch (entry.widget) {
     case 'tooth_chart':
       return (
         heading('') +
-        notePrint(description, spec.note) +
-        printToothChart(record[spec.name ?? 'missing_teeth'] ?? [], markedTeeth(spec, record))
+        notePrint(description, entry.note) +
+        printToothChart(record[entry.name ?? 'missing_teeth'] ?? [], markedTeeth(entry, record))
       );
     case 'fee_table':
       return (
         heading('Proposed Treatment & Fees') +
-        notePrint(description, spec.print_note ?? spec.note) +
+        notePrint(description, entry.print_note ?? entry.note) +
         printFeeTable(
           record.fees,
-          spec.print_tooth_from === undefined
-            ? spec.print_tooth_default
-            : textOf(valueAt(record, spec.print_tooth_from)),
+          entry.print_tooth_from === undefined
+            ? entry.print_tooth_default
+            : textOf(valueAt(record, entry.print_tooth_from)),
         )
       );
     case 'narrative':
       return heading('') + printNarrative(record.narrative);
     case 'periodontal_diagnosis':
       // Stage, grade and extent, then the measures, then any other findings: three to a grid.
-      return heading('') + fieldsPrint(description, { ...spec, grid: 'three' }, record, 3);
+      return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, 3);
     case 'declaration':
-      return printDeclaration(sharedText(description, spec.text), context, spec.title);
+      return printDeclaration(sharedText(description, entry.text), context, entry.title);
     case 'patient_authorization': {
       const name = textOf(recordOf(record.patient).name);
       return (
         heading('Patient Authorization') +
-        `<p>${escapeHtml(sharedText(description, spec.text))}</p>` +
+        `<p>${escapeHtml(sharedText(description, entry.text))}</p>` +
         printSignatureBlock(`${name} — Patient (or Authorized Representative)${BULLET_SEPARATOR}Date (YYYY-MM-DD)`)
       );
     }
@@ -171,40 +181,40 @@ function widgetPrint(description: Description, spec: SectionSpec, record: FormRe
   }
 }
 
-function isBlankValue(field: FieldSpec, value: unknown): boolean {
+function isBlankValue(field: DescribedField, value: unknown): boolean {
   if (field.control === 'teeth' || Array.isArray(value)) return toStringList(value).length === 0;
   return textOf(value).trim() === '';
 }
 
 // True when the section's record holds nothing: no rows, or every field blank.
-function holdsNothing(spec: SectionSpec, record: FormRecord): boolean {
-  if (spec.table !== undefined) return recordsOf(record[spec.table]).length === 0;
-  const values = spec.record === undefined ? record : recordOf(record[spec.record]);
-  return (spec.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
+function holdsNothing(entry: DescribedSection, record: FormRecord): boolean {
+  if (entry.table !== undefined) return recordsOf(record[entry.table]).length === 0;
+  const values = entry.record === undefined ? record : recordOf(record[entry.record]);
+  return (entry.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
 }
 
 /** A form's own print of a section's body, named by the section's `printed_by`. */
 export type SectionPrint = (record: FormRecord, context: PrintContext) => string;
 
-function ownPrint(spec: SectionSpec, prints: Readonly<Record<string, SectionPrint>>): SectionPrint {
-  const own = prints[spec.printed_by ?? ''];
-  if (own === undefined) throw new Error(`the form prints no section "${spec.printed_by ?? ''}"`);
+function ownPrint(entry: DescribedSection, prints: Readonly<Record<string, SectionPrint>>): SectionPrint {
+  const own = prints[entry.printed_by ?? ''];
+  if (own === undefined) throw new Error(`the form prints no section "${entry.printed_by ?? ''}"`);
   return own;
 }
 
 /** One section's print: its heading and what the record holds for it. */
 export function sectionPrint(
   description: Description,
-  spec: SectionSpec,
+  entry: DescribedSection,
   record: FormRecord,
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  if (spec.widget !== undefined) return widgetPrint(description, spec, record, context);
-  const heading = printCaption(spec.print, spec.title);
-  if (heading === null || (spec.omit_empty === true && holdsNothing(spec, record))) return '';
-  if (spec.printed_by !== undefined) return printHeading(heading) + ownPrint(spec, prints)(record, context);
-  const body = spec.table !== undefined ? tablePrint(spec, record) : fieldsPrint(description, spec, record);
+  if (entry.widget !== undefined) return widgetPrint(description, entry, record, context);
+  const heading = printCaption(entry.print, entry.title);
+  if (heading === null || (entry.omit_empty === true && holdsNothing(entry, record))) return '';
+  if (entry.printed_by !== undefined) return printHeading(heading) + ownPrint(entry, prints)(record, context);
+  const body = entry.table !== undefined ? tablePrint(entry, record) : fieldsPrint(description, entry, record);
   return printHeading(heading) + body;
 }
 
@@ -218,6 +228,6 @@ export function printDescribed(
   const { title, lede, provider } = description.print;
   return (
     printRequestOpening(title, sharedText(description, lede), record, context, provider) +
-    description.sections.map((spec) => sectionPrint(description, spec, record, context, prints)).join('')
+    description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }

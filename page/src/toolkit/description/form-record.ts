@@ -8,14 +8,14 @@ import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
 import { findField } from '../query';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
-import type { Description, FieldSpec, SectionSpec } from './description';
+import type { Description, DescribedField, DescribedSection } from './description';
 
 // What an untouched choice group stores: no boxes ticked, or no radio chosen.
-function unchosen(spec: FieldSpec): unknown {
-  return spec.control === 'radio' ? null : [];
+function unchosen(entry: DescribedField): unknown {
+  return entry.control === 'radio' ? null : [];
 }
 
-function isChoice(field: FieldSpec): boolean {
+function isChoice(field: DescribedField): boolean {
   return field.control === 'checkboxes' || field.control === 'radio';
 }
 
@@ -23,7 +23,7 @@ function isChoice(field: FieldSpec): boolean {
 function collectRecorded(
   form: HTMLElement,
   name: string,
-  fields: readonly FieldSpec[],
+  fields: readonly DescribedField[],
   groups: FormRecord,
 ): FormRecord {
   const record = collectSection(form, name);
@@ -34,11 +34,11 @@ function collectRecorded(
   return record;
 }
 
-function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord): FormRecord {
-  if (spec.record !== undefined)
-    return { [spec.record]: collectRecorded(form, spec.record, spec.fields ?? [], groups) };
+function collectFields(form: HTMLElement, entry: DescribedSection, groups: FormRecord): FormRecord {
+  if (entry.record !== undefined)
+    return { [entry.record]: collectRecorded(form, entry.record, entry.fields ?? [], groups) };
   const record: FormRecord = {};
-  for (const field of spec.fields ?? []) {
+  for (const field of entry.fields ?? []) {
     if (isChoice(field)) record[field.name] = groups[field.name] ?? unchosen(field);
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
     else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
@@ -48,20 +48,20 @@ function collectFields(form: HTMLElement, spec: SectionSpec, groups: FormRecord)
   return record;
 }
 
-function collectWidget(form: HTMLElement, spec: SectionSpec): FormRecord {
-  switch (spec.widget) {
+function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
+  switch (entry.widget) {
     case 'document_date':
       return collectLooseFields(form, ['date']);
     case 'patient_insurance':
       return collectPatientInsurance(form);
     case 'tooth_chart':
-      return { [spec.name ?? 'missing_teeth']: collectMissingTeeth(form) };
+      return { [entry.name ?? 'missing_teeth']: collectMissingTeeth(form) };
     case 'fee_table':
       return { fees: collectRepeatRows(form, 'fees') };
     case 'narrative':
       return collectLooseFields(form, ['narrative']);
     case 'periodontal_diagnosis':
-      return collectFields(form, spec, {});
+      return collectFields(form, entry, {});
     default:
       return {};
   }
@@ -78,16 +78,16 @@ function ordered(description: Description, record: FormRecord): FormRecord {
 export function collectDescribed(description: Description, form: HTMLElement): FormRecord {
   const groups = collectChoiceGroups(form);
   const record: FormRecord = {};
-  for (const spec of description.sections) {
-    if (spec.widget !== undefined) Object.assign(record, collectWidget(form, spec));
-    else if (spec.table !== undefined) record[spec.table] = collectRepeatRows(form, spec.table);
-    else Object.assign(record, collectFields(form, spec, groups));
+  for (const entry of description.sections) {
+    if (entry.widget !== undefined) Object.assign(record, collectWidget(form, entry));
+    else if (entry.table !== undefined) record[entry.table] = collectRepeatRows(form, entry.table);
+    else Object.assign(record, collectFields(form, entry, groups));
   }
   return ordered(description, record);
 }
 
 // A recorded section's choice groups keep their state when the file has no such section.
-function prefillRecorded(form: HTMLElement, name: string, fields: readonly FieldSpec[], stored: unknown): void {
+function prefillRecorded(form: HTMLElement, name: string, fields: readonly DescribedField[], stored: unknown): void {
   prefillSection(form, name, recordOf(stored));
   if (isBlank(stored)) return;
   const values = recordOf(stored);
@@ -97,12 +97,12 @@ function prefillRecorded(form: HTMLElement, name: string, fields: readonly Field
     prefillChoiceGroups(form, { [field.name]: values[field.name] ?? (field.control === 'radio' ? undefined : []) });
 }
 
-function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord): void {
-  if (spec.record !== undefined) {
-    prefillRecorded(form, spec.record, spec.fields ?? [], record[spec.record]);
+function prefillFields(form: HTMLElement, entry: DescribedSection, record: FormRecord): void {
+  if (entry.record !== undefined) {
+    prefillRecorded(form, entry.record, entry.fields ?? [], record[entry.record]);
     return;
   }
-  for (const field of spec.fields ?? []) {
+  for (const field of entry.fields ?? []) {
     const value = record[field.name];
     if (isChoice(field)) prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
@@ -115,8 +115,8 @@ function prefillFields(form: HTMLElement, spec: SectionSpec, record: FormRecord)
   }
 }
 
-function prefillWidget(form: HTMLElement, spec: SectionSpec, record: FormRecord): void {
-  switch (spec.widget) {
+function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormRecord): void {
+  switch (entry.widget) {
     case 'document_date':
       setLooseField(form, 'date', record.date);
       break;
@@ -124,7 +124,7 @@ function prefillWidget(form: HTMLElement, spec: SectionSpec, record: FormRecord)
       prefillPatientInsurance(form, record);
       break;
     case 'tooth_chart':
-      prefillToothChart(form, record[spec.name ?? 'missing_teeth'] ?? []);
+      prefillToothChart(form, record[entry.name ?? 'missing_teeth'] ?? []);
       break;
     case 'fee_table':
       for (const row of recordsOf(record.fees)) addRepeatRow(form, 'fees', row);
@@ -133,26 +133,26 @@ function prefillWidget(form: HTMLElement, spec: SectionSpec, record: FormRecord)
       setTextArea(form, 'narrative', record.narrative);
       break;
     case 'periodontal_diagnosis':
-      prefillFields(form, spec, record);
+      prefillFields(form, entry, record);
       break;
   }
 }
 
 /** Writes a stored record into the freshly built form. */
 export function prefillDescribed(description: Description, form: HTMLElement, record: FormRecord): void {
-  for (const spec of description.sections) {
-    if (spec.widget !== undefined) prefillWidget(form, spec, record);
-    else if (spec.table !== undefined)
-      for (const row of recordsOf(record[spec.table])) addRepeatRow(form, spec.table, row);
-    else prefillFields(form, spec, record);
+  for (const entry of description.sections) {
+    if (entry.widget !== undefined) prefillWidget(form, entry, record);
+    else if (entry.table !== undefined)
+      for (const row of recordsOf(record[entry.table])) addRepeatRow(form, entry.table, row);
+    else prefillFields(form, entry, record);
   }
 }
 
 /** The tables a new form opens with one empty row each. */
 export function describedEmptyRows(description: Description): string[] {
-  return description.sections.flatMap((spec) => {
-    if (spec.widget === 'fee_table') return ['fees'];
-    if (spec.table !== undefined && spec.empty_row !== false) return [spec.table];
+  return description.sections.flatMap((entry) => {
+    if (entry.widget === 'fee_table') return ['fees'];
+    if (entry.table !== undefined && entry.empty_row !== false) return [entry.table];
     return [];
   });
 }
