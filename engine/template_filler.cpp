@@ -33,14 +33,28 @@ void removeChildren(xmlNode* node) {
     }
 }
 
-void appendText(xmlNode* parent, std::string_view text) {
-    const std::string safe = xmlSafeText(text);
-    xmlAddChild(parent, xmlNewDocText(parent->doc, reinterpret_cast<const xmlChar*>(safe.c_str())));
-}
-
 // New elements are attached before their attributes are set, so the namespaces in scope are reused.
 xmlNode* appendElement(xmlNode* parent, std::string_view prefix, std::string_view localName) {
     return xmlAddChild(parent, newElement(parent->doc, prefix, localName));
+}
+
+// A line the user ended stays ended: a line feed in text would read as a space.
+void appendText(xmlNode* parent, std::string_view text) {
+    const std::string safe = xmlSafeText(text);
+    std::size_t start = 0;
+    const auto appendRun = [&](std::size_t end) {
+        if (end > start)
+            xmlAddChild(parent, xmlNewDocTextLen(parent->doc, reinterpret_cast<const xmlChar*>(safe.data() + start),
+                                                 static_cast<int>(end - start)));
+    };
+    for (std::size_t index = 0; index < safe.size(); ++index) {
+        if (safe[index] != '\n' && safe[index] != '\r') continue;
+        appendRun(index);
+        if (safe[index] == '\r' && index + 1 < safe.size() && safe[index + 1] == '\n') ++index;
+        appendElement(parent, "text", "line-break");
+        start = index + 1;
+    }
+    appendRun(safe.size());
 }
 
 bool isDigitText(const std::string& text) {

@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   libxml2-dev zlib1g-dev libpng-dev libdeflate-dev libbrotli-dev nlohmann-json3-dev libcsv-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpq-dev postgresql-15 postgresql-common
+  libpq-dev postgresql-15 postgresql-common openssl
   nodejs npm
   webkit2gtk-driver xvfb xauth x11-utils
   libreoffice-writer-nogui poppler-utils jing libxml2-utils python3

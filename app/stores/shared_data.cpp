@@ -65,6 +65,9 @@ DatabaseCheck connectionFailure(const DatabaseAddress& address, const std::strin
         return {"no_database", "The server has no database named \"" + address.database + "\". " + text};
     if (contains(text, "role \"") && contains(text, "does not exist"))
         return {"password", "The server has no user named \"" + address.user + "\". " + text};
+    if (contains(text, "SSL was required"))
+        return {"encryption", "The server at " + place(address) +
+                                  " does not offer encryption, which this computer requires. " + text};
     return {"unreachable", "The server at " + place(address) + " cannot be reached. " + text};
 }
 

@@ -40,7 +40,7 @@ void rememberPassword(const DatabaseAddress& address, const std::string& passwor
 
 // What "Test connection" found.
 struct DatabaseCheck {
-    // "unreachable", "password", "no_database", "empty", "foreign", "newer", "ready"
+    // "unreachable", "encryption", "password", "no_database", "empty", "foreign", "newer", "ready"
     std::string state;
     std::string message;
 };

@@ -390,14 +390,17 @@ export async function printAndRead(app, read) {
   );
 }
 
-// The paragraphs of a document's content, in document order, as plain text; comments in the margin
-// (editing hints) are no part of the page.
+// The paragraphs of a document's content, in document order, as plain text with its line breaks;
+// comments in the margin (editing hints) are no part of the page.
 export async function documentParagraphs(path) {
   const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
   const entities = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
   const page = stdout.replace(/<office:annotation\b[\s\S]*?<\/office:annotation>/g, '');
   return Array.from(page.matchAll(/<text:p\b[^>]*?(?:\/>|>([\s\S]*?)<\/text:p>)/g), ([, inner = '']) =>
-    inner.replace(/<[^>]+>/g, '').replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
+    inner
+      .replace(/<text:line-break\/>/g, '\n')
+      .replace(/<[^>]+>/g, '')
+      .replace(/&(amp|lt|gt|quot|apos);/g, (_, name) => entities[name]),
   );
 }
 

@@ -192,6 +192,17 @@ std::string jpegHeader(std::uint16_t width, std::uint16_t height, unsigned char 
     return bytes;
 }
 
+std::string linesOf(const xmlNode* node) {
+    std::string text;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE) text += reinterpret_cast<const char*>(child->content);
+        if (child->type == XML_ELEMENT_NODE)
+            text +=
+                std::string_view(reinterpret_cast<const char*>(child->name)) == "line-break" ? "\n" : linesOf(child);
+    }
+    return text;
+}
+
 std::string odfCheckFailures(const std::string& package, std::string_view label) {
     const std::string checker = TESSALINE_CHECK_ODT;
     if (checker.empty()) return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <libxml/tree.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ std::string jpegHeader(std::uint16_t width, std::uint16_t height, unsigned char 
 
 // Runs the package checker on `package` when one is configured; empty text when it passed or was
 // not run, else its report.
+// The text of a written element as a reader sees it: a line break element reads as "\n".
+std::string linesOf(const xmlNode* node);
+
 std::string odfCheckFailures(const std::string& package, std::string_view label);
 
 }

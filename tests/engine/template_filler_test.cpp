@@ -2,6 +2,7 @@
 
 #include "engine/error.hpp"
 #include "engine/xml.hpp"
+#include "tests/engine/odf_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace tessaline::engine {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using testing::linesOf;
 using Texts = std::vector<std::string>;
 using TableTexts = std::vector<Texts>;
 
@@ -61,7 +63,7 @@ TableTexts tableTexts(xmlDoc* document, const std::string& name) {
 
 Texts texts(xmlDoc* document, const std::string& expression) {
     Texts found;
-    for (xmlNode* node : xpathAll(document, expression)) found.push_back(nodeText(node));
+    for (xmlNode* node : xpathAll(document, expression)) found.push_back(linesOf(node));
     return found;
 }
 
@@ -161,11 +163,13 @@ TEST(TemplateFillerWriting, SetCellReplacesTheFirstParagraphOnly) {
     EXPECT_EQ(attributes(document.get(), "//table:table-cell/text:p[1]", "text", "style-name"), (Texts{"FieldValue"}));
 }
 
-TEST(TemplateFillerWriting, TextIsWrittenAsGivenWithoutCharactersXmlForbids) {
+TEST(TemplateFillerWriting, TextIsWrittenAsGivenWithItsLinesAndWithoutCharactersXmlForbids) {
     auto document = contentDocument(R"(<text:p text:style-name="Body">old</text:p>)");
     xmlNode* paragraph = xpathFirst(document.get(), "//text:p");
-    TemplateFiller::setParagraphText(paragraph, "Line one\nLine\x01 two\x0b & <three>");
-    EXPECT_EQ(nodeText(paragraph), "Line one\nLine two & <three>");
+    TemplateFiller::setParagraphText(paragraph, "Line one\nLine\x01 two\x0b & <three>\r\nfour\rfive");
+    EXPECT_EQ(linesOf(paragraph), "Line one\nLine two & <three>\nfour\nfive");
+    EXPECT_EQ(xpathAll(document.get(), "//text:p/text:line-break").size(), 3u)
+        << "a line feed in text reads as a space";
     EXPECT_EQ(attribute(paragraph, "text", "style-name"), "Body");
     EXPECT_NO_THROW(parseXml(serializeXml(document)));
 }

@@ -1,6 +1,7 @@
 #include "tests/forms/letter_fixture.hpp"
 
 #include "engine/package.hpp"
+#include "tests/engine/odf_fixture.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,7 @@ std::ostream& operator<<(std::ostream& out, const Paragraph& paragraph) {
 std::vector<Paragraph> topParagraphs(xmlDoc* document) {
     std::vector<Paragraph> paragraphs;
     for (xmlNode* paragraph : engine::xpathAll(document, "//office:text/text:p"))
-        paragraphs.push_back({engine::attribute(paragraph, "text", "style-name"), engine::nodeText(paragraph)});
+        paragraphs.push_back({engine::attribute(paragraph, "text", "style-name"), engine::testing::linesOf(paragraph)});
     return paragraphs;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/template_filler.hpp"
 #include "forms/dispatch.hpp"
+#include "tests/engine/odf_fixture.hpp"
 #include "tests/forms/letter_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ Rows headerRows(xmlDoc* document, std::string_view name) {
 std::vector<std::string> narrativeParagraphs(xmlDoc* document) {
     std::vector<std::string> texts;
     for (xmlNode* paragraph : engine::xpathAll(document, "//table:table[@table:name='Narrative']//text:p"))
-        texts.push_back(engine::characterData(paragraph));
+        texts.push_back(engine::testing::linesOf(paragraph));
     return texts;
 }
 

@@ -17,7 +17,8 @@ export interface SharedData {
   this_computer: { files: number; templates: number };
 }
 
-export type DatabaseState = 'unreachable' | 'password' | 'no_database' | 'empty' | 'foreign' | 'newer' | 'ready';
+export type DatabaseState =
+  'unreachable' | 'encryption' | 'password' | 'no_database' | 'empty' | 'foreign' | 'newer' | 'ready';
 
 export interface DatabaseCheck {
   state: DatabaseState;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A private PostgreSQL 15 cluster for the tests: its own folder, Unix socket and port, no TCP.
+# A private PostgreSQL 15 cluster for the tests: its own folder, Unix socket and port; over TCP
+# it listens on 127.0.0.1 only and offers TLS with a certificate of its own.
 #   cluster.sh make ROOT [fsync]   initdb into ROOT/data (fsync off unless "fsync" is given)
 #   cluster.sh start|stop|kill|remove ROOT
 # As root the server runs as the unprivileged "postgres" account (initdb refuses root).
@@ -19,15 +20,19 @@ case $action in
     chmod 755 "$root"
     [[ $(id -u) -eq 0 ]] && chown postgres: "$root"
     "${as_server[@]}" "$bin/initdb" -D "$root/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
+    "${as_server[@]}" openssl req -new -x509 -days 2 -nodes -subj /CN=127.0.0.1 \
+      -keyout "$root/data/server.key" -out "$root/data/server.crt" 2>/dev/null
     port=$((20000 + RANDOM % 20000))
     {
-      echo "listen_addresses = ''"
+      echo "listen_addresses = '127.0.0.1'"
+      echo "ssl = on"
       echo "port = $port"
       echo "unix_socket_directories = '$root'"
       echo "max_connections = 40"
       [[ ${3:-} == fsync ]] || echo "fsync = off"
     } >>"$root/data/postgresql.conf"
-    printf 'local all tessaline_password scram-sha-256\nlocal all all trust\n' >"$root/data/pg_hba.conf"
+    printf 'local all tessaline_password scram-sha-256\nlocal all all trust\nhost all all 127.0.0.1/32 trust\n' \
+      >"$root/data/pg_hba.conf"
     echo "$port" >"$root/port"
     bash "$self" start "$root"
     "${as_server[@]}" "$bin/psql" -h "$root" -p "$port" -U postgres -d postgres -q \

@@ -128,6 +128,39 @@ TEST(OfficeDatabaseConnection, TestConnectionNamesWhatFailed) {
     }
 }
 
+// Over TCP the test server offers TLS: it is taken whenever offered, and with the box ticked a
+// server that does not offer it is refused in plain words.
+TEST(OfficeDatabaseConnection, EncryptsWhenTheServerOffersItAndRequiresItWhenAsked) {
+    TestDatabase database;
+    const DatabaseAddress preferred{"127.0.0.1", clusterPort(), database.name(), "postgres", false};
+    DatabaseAddress required = preferred;
+    required.requireEncryption = true;
+    const auto encrypted = [](const DatabaseAddress& address) {
+        DatabaseConnection connection(connectionString(address));
+        return field(connection.run("select ssl from pg_stat_ssl where pid = pg_backend_pid()"), 0, 0);
+    };
+    // The server reads its configuration again a moment after being asked.
+    const auto offerTls = [&](bool offer) {
+        database.sql(offer ? "alter system reset ssl" : "alter system set ssl = off");
+        database.sql("select pg_reload_conf()");
+        for (int attempt = 0; attempt < 500 && encrypted(preferred) != (offer ? "t" : "f"); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+
+    EXPECT_EQ(encrypted(preferred), "t");
+    EXPECT_EQ(encrypted(required), "t");
+    EXPECT_EQ(checkDatabase(required, std::nullopt).state, "empty");
+
+    offerTls(false);
+    const DatabaseCheck refused = checkDatabase(required, std::nullopt);
+    const std::string plainWhenNotRequired = encrypted(preferred);
+    offerTls(true);
+    EXPECT_EQ(refused.state, "encryption");
+    EXPECT_NE(refused.message.find("does not offer encryption, which this computer requires"), std::string::npos)
+        << refused.message;
+    EXPECT_EQ(plainWhenNotRequired, "f");
+}
+
 // The password goes to the user's password file only, private, one line per server, database and user.
 TEST(OfficeDatabaseConnection, RemembersThePasswordInAPrivatePasswordFile) {
     TemporaryFolder home;
