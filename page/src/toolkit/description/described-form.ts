@@ -6,6 +6,7 @@ import type { FormDefinition } from '../form-definition';
 import type { Description } from './description';
 import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
+import { LETTER_PRINT_CSS } from './letter-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
 
 /** What the form's home card shows, from the catalogue. */
@@ -27,6 +28,7 @@ export function describedForm(card: DescribedCard, description: Description, own
     collect: (form: HTMLElement): FormRecord => collectDescribed(description, form),
     prefill: (form: HTMLElement, record: FormRecord): void => prefillDescribed(description, form, record),
     print: (record: FormRecord, context: PrintContext): string => printDescribed(description, record, context, prints),
+    ...(description.print.letter === undefined ? {} : { printCss: LETTER_PRINT_CSS }),
     ...own.definition,
   };
 }

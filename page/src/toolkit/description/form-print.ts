@@ -32,6 +32,7 @@ import {
   sharedText,
   valueAt,
 } from './description';
+import { printLetter } from './letter-print';
 
 /** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
 export function withUnit(value: unknown, unit: string): string {
@@ -53,7 +54,8 @@ function printedValue(entry: DescribedField, value: unknown): unknown {
   if (entry.control === 'number' && entry.unit !== undefined) return withUnit(value, entry.unit);
   if (entry.control === 'date') return printDate(value, entry.iso === true);
   if (entry.control === 'boxes') return textList(value).join(', ');
-  if (entry.control === 'checkbox') return value === true ? 'Yes' : 'No';
+  if (entry.control === 'checkbox' || entry.control === 'yesno') return value === true ? 'Yes' : 'No';
+  if (entry.control === 'lines') return textList(value).join(', ');
   return value;
 }
 
@@ -225,9 +227,10 @@ export function printDescribed(
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  const { title, lede, provider } = description.print;
+  const { title, lede, provider, letter } = description.print;
+  if (letter !== undefined) return printLetter(description, letter, record, context);
   return (
-    printRequestOpening(title, sharedText(description, lede), record, context, provider) +
+    printRequestOpening(title ?? '', sharedText(description, lede), record, context, provider) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }
