@@ -10,7 +10,6 @@ import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { implantPred } from './implant-pred';
-import { postOpInstructions } from './post-op-instructions';
 import { listLettersAction } from './recall-batch';
 import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
@@ -36,10 +35,7 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, consentForm, postOpInstructions].map((definition) => [
-    definition.key,
-    definition,
-  ]),
+  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, consentForm].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -1,13 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { findForm } from '../toolkit/registry';
 import './index';
-import { postOpInstructions } from './post-op-instructions';
 
 describe('the letter and handout cards', () => {
   it.each([
     [
       'post_op_instructions',
-      postOpInstructions,
+      findForm('post_op_instructions')!,
       'Post-Operative Instructions',
       'Patient handout — what to expect, prescriptions, when to call us.',
       '\u{1F4DC}',

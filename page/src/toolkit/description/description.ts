@@ -96,7 +96,14 @@ export interface LetterBlock {
   narrative?: string;
   choices?: string;
   list?: string;
-  /** The block is left out when the value at its path is blank. */
+  /** The block of the description's `from` member chosen by the value at this path: its lead
+   *  bullets and headed lists; `otherwise` when it has none for the value. */
+  instructions?: string;
+  from?: string;
+  otherwise?: Sentence;
+  /** The print of the form's section of this title. */
+  section?: string;
+  /** The block is left out when the value at its path (every field of its grid) is blank. */
   omit_empty?: boolean;
 }
 
@@ -118,11 +125,19 @@ export interface LetterPrint {
   practice_note: readonly string[];
 }
 
+/** The print of a handout: its title, its lede, its date line under that caption, and its body. */
+export interface HandoutPrint {
+  title: string;
+  lede: Sentence;
+  date: string;
+  body: readonly LetterBlock[];
+}
+
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist; or a letter. */
-  print: { title?: string; lede?: string; provider?: string; letter?: LetterPrint };
+  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist; or a letter's or handout's. */
+  print: { title?: string; lede?: string; provider?: string; letter?: LetterPrint; handout?: HandoutPrint };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly DescribedSection[];

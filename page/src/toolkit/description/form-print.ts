@@ -32,7 +32,6 @@ import {
   sharedText,
   valueAt,
 } from './description';
-import { printLetter } from './letter-print';
 
 /** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
 export function withUnit(value: unknown, unit: string): string {
@@ -227,8 +226,7 @@ export function printDescribed(
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  const { title, lede, provider, letter } = description.print;
-  if (letter !== undefined) return printLetter(description, letter, record, context);
+  const { title, lede, provider } = description.print;
   return (
     printRequestOpening(title ?? '', sharedText(description, lede), record, context, provider) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')

@@ -1,5 +1,6 @@
 // The print of a described letter: the date with the chart reference, the addressee, the RE line,
-// the salutation, the body's blocks, the closing, the signer and the practice's note.
+// the salutation, the body's blocks, the closing, the signer and the practice's note; and of a
+// handout: its title, lede and date line over the same body blocks.
 
 import { type FormRecord, textList, textOf } from '../../base/coercions';
 import { escapeHtml } from '../../base/escape-html';
@@ -7,10 +8,12 @@ import { printChoiceList, printField, printNarrative, printSignature } from '../
 import type { PrintContext } from '../../print/print-context';
 import { printDate } from '../../print/print-date';
 import { printHeading } from '../../print/print-request';
+import { sectionPrint } from './form-print';
 import {
   type Description,
   type DescribedField,
   type LetterBlock,
+  type HandoutPrint,
   type LetterPrint,
   type Sentence,
   optionList,
@@ -22,6 +25,9 @@ export const LETTER_PRINT_CSS =
   '.letter-signer { margin-top: 28pt; }\n' +
   '.practice-note { margin-top: 16pt; font-size: 9pt; color: #666; }\n' +
   '.notification { margin-top: 12pt; }';
+
+/** Print styles of a handout: the line saying who issued it. */
+export const HANDOUT_PRINT_CSS = '.issued-by { margin-top: 16pt; font-style: italic; }';
 
 /** The text trimmed and ending in a comma: one is added only when it lacks one. */
 export function withTrailingComma(text: string): string {
@@ -126,7 +132,47 @@ function blockPath(block: LetterBlock): string {
   return block.narrative ?? block.choices ?? block.list ?? '';
 }
 
+// True when the block's value, or every value of its grid, is blank.
+function holdsNothing(block: LetterBlock, values: LetterValues): boolean {
+  if (block.fields !== undefined) return block.fields.every(({ value }) => values.shown(value) === '');
+  return values.shown(blockPath(block)) === '';
+}
+
+interface InstructionBlock {
+  /** The opening list: each bullet a bold lead phrase and its advice. */
+  expect: readonly { lead: string; text: string }[];
+  /** Headed lists that follow it. */
+  sections: readonly { heading: string; items: readonly string[] }[];
+}
+
+// "Do not …" bullets carry their "not" in bold.
+function bullet(item: string): string {
+  const prohibition = /^Do not /.exec(item);
+  if (prohibition === null) return `<li>${escapeHtml(item)}</li>`;
+  return `<li>Do <strong>not</strong> ${escapeHtml(item.slice(prohibition[0].length))}</li>`;
+}
+
+// The description's instructions for the chosen value (only its own entries count), or the block's
+// `otherwise` paragraph.
+function instructions(block: LetterBlock, values: LetterValues): string | null {
+  const entries = values.raw(`data.${block.from ?? ''}`) as Readonly<Record<string, InstructionBlock>> | undefined;
+  const chosen = values.shown(block.instructions ?? '');
+  if (entries === undefined || !Object.hasOwn(entries, chosen)) {
+    const markup = block.otherwise === undefined ? null : sentenceMarkup(block.otherwise, values);
+    return markup === null ? null : `<p>${markup}</p>`;
+  }
+  const entry = entries[chosen]!;
+  const expect = entry.expect
+    .map(({ lead, text }) => `<li><strong>${escapeHtml(lead)}</strong> — ${escapeHtml(text)}</li>`)
+    .join('');
+  const lists = entry.sections.map(
+    (part) => printHeading(part.heading) + `<ul>${part.items.map(bullet).join('')}</ul>`,
+  );
+  return `<ul>${expect}</ul>${lists.join('')}`;
+}
+
 function blockBody(block: LetterBlock, values: LetterValues): string | null {
+  if (block.instructions !== undefined) return instructions(block, values);
   if (block.p !== undefined) {
     const markup = sentenceMarkup(block.p, values);
     const className = block.class === undefined ? '' : ` class="${escapeHtml(block.class)}"`;
@@ -145,8 +191,13 @@ function blockBody(block: LetterBlock, values: LetterValues): string | null {
   return `<ul>${items.join('')}</ul>`;
 }
 
-function blockPrint(block: LetterBlock, values: LetterValues): string {
-  if (block.omit_empty === true && values.shown(blockPath(block)) === '') return '';
+function blockPrint(block: LetterBlock, values: LetterValues, record: FormRecord, context: PrintContext): string {
+  if (block.section !== undefined) {
+    const section = values.description.sections.find((entry) => entry.title === block.section);
+    if (section === undefined) throw new Error(`the description has no section "${block.section}"`);
+    return sectionPrint(values.description, section, record, context);
+  }
+  if (block.omit_empty === true && holdsNothing(block, values)) return '';
   const body = blockBody(block, values);
   if (body === null) return '';
   return (block.heading === undefined ? '' : printHeading(block.heading)) + body;
@@ -198,9 +249,25 @@ export function printLetter(
     addressee(letter.recipient, values),
     `<p class="re-line">RE: ${sentenceMarkup(letter.re, values) ?? ''}</p>`,
     `<p>${withTrailingComma(sentenceMarkup(letter.salutation, values) ?? '')}</p>`,
-    ...letter.body.map((block) => blockPrint(block, values)),
+    ...letter.body.map((block) => blockPrint(block, values, record, context)),
     `<p>${escapeHtml(closing)}</p>`,
     signer(letter.signer, context),
     practiceNote(letter.practice_note, values, context),
+  ].join('');
+}
+
+/** The whole print body of a handout. */
+export function printHandout(
+  description: Description,
+  handout: HandoutPrint,
+  record: FormRecord,
+  context: PrintContext,
+): string {
+  const values = new LetterValues(description, record, context);
+  return [
+    `<h1 class="form-title">${escapeHtml(handout.title)}</h1>`,
+    `<p class="form-lede">${sentenceMarkup(handout.lede, values) ?? ''}</p>`,
+    `<p class="date-line">${escapeHtml(handout.date)}: <strong>${escapeHtml(printDate(values.raw('date')))}</strong></p>`,
+    ...handout.body.map((block) => blockPrint(block, values, record, context)),
   ].join('');
 }
