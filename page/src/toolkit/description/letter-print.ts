@@ -91,6 +91,7 @@ class LetterValues {
   slot(slot: string): string | null {
     if (slot.startsWith('?')) return this.raw(slot.slice(1)) === true ? '' : null;
     const [path = '', format] = slot.split(':');
+    if (format !== undefined && format !== 'before_comma') throw new Error(`the slot "${slot}" has an unknown form`);
     const text = format === 'before_comma' ? given(this.shown(path).split(',')[0]) : this.shown(path);
     return text === '' ? null : text;
   }
