@@ -11,6 +11,7 @@
 #include "forms/dispatch.hpp"
 #include "forms/kit/pred_engine_data.hpp"
 #include "forms/kit/record.hpp"
+#include "forms/letter.hpp"
 #include "tests/engine/odf_fixture.hpp"
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -60,12 +61,16 @@ std::string readable(std::string_view text) {
     return result;
 }
 
-// Why a field's "document" member names no place: empty when it names one.
-std::string destinationProblem(const Json& field, const Json& section) {
+// The parts of a letter that the letters' fill writes.
+const std::set<std::string> LETTER_PARTS = {"date", "recipient", "re", "salutation", "body", "closing"};
+
+// Why a field's "document" member names no place its form's fill writes: empty when it names one.
+std::string destinationProblem(const Json& field, const Json& section, engine::FillOperation fill) {
     const Json& document = member(field, "document");
     if (document == "screen and print" || document == "screen only")
         return field.contains("why") || section.contains("why") ? "" : "says " + document.dump() + " without a why";
     if (!document.is_object()) return "has no \"document\" member";
+    if (fill == fillLetter) return LETTER_PARTS.contains(given(document, "letter")) ? "" : "names no part of a letter";
     for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart"})
         if (document.contains(kind)) return "";
     return "has a \"document\" the fill does not know: " + document.dump();
@@ -85,22 +90,23 @@ bool inTableSentence(const Json& column, const Json& destination) {
 TEST(DescribedForms, EveryFieldSaysWhereItGoesInTheDocument) {
     for (const CatalogueEntry& form : formCatalogue()) {
         const Json* description = findDescription(form.key);
-        if (!description || findFill(form.key) != fillDescribed) continue;
+        const engine::FillOperation fill = findFill(form.key);
+        if (!description || (fill != fillDescribed && fill != fillLetter)) continue;
         for (const Json& section : (*description)["sections"]) {
             const std::string where = form.key + " / " + section.value("title", section.value("widget", "?"));
             if (section.contains("widget")) {
                 if (!PLACED_WIDGETS.contains(given(section, "widget"))) {
-                    EXPECT_EQ(destinationProblem(section, section), "") << where;
+                    EXPECT_EQ(destinationProblem(section, section, fill), "") << where;
                 }
                 continue;
             }
             for (const Json& field : listOrEmpty(member(section, "fields")))
-                EXPECT_EQ(destinationProblem(field, section), "") << where << " / " << given(field, "name");
+                EXPECT_EQ(destinationProblem(field, section, fill), "") << where << " / " << given(field, "name");
             if (!section.contains("table")) continue;
             EXPECT_TRUE(member(section, "document").is_object()) << where << " sends no rows to the document";
             for (const Json& column : listOrEmpty(member(section, "columns")))
                 if (!inTableSentence(column, member(section, "document"))) {
-                    EXPECT_EQ(destinationProblem(column, section), "") << where << " / " << given(column, "name");
+                    EXPECT_EQ(destinationProblem(column, section, fill), "") << where << " / " << given(column, "name");
                 }
         }
     }

@@ -10,9 +10,7 @@ import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentForm } from './consent-form';
 import { implantPred } from './implant-pred';
-import { postOpInstructions } from './post-op-instructions';
-import { recallLetter } from './recall-letter';
-import { referralLetter } from './referral-letter';
+import { listLettersAction } from './recall-batch';
 import { claimParts } from './treatment-claim';
 import { treatmentPlan } from './treatment-plan';
 
@@ -25,7 +23,10 @@ export function descriptionOf(key: string): Description | null {
 }
 
 // What a described form's own module adds, by form key.
-const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts };
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = {
+  treatment_claim: claimParts,
+  recall_letter: { definition: { actions: [listLettersAction] } },
+};
 
 const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
   const description = descriptionOf(entry.key);
@@ -34,16 +35,7 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [
-    ...DESCRIBED,
-    treatmentPlan,
-    implantPred,
-    cdcpPred,
-    consentForm,
-    postOpInstructions,
-    recallLetter,
-    referralLetter,
-  ].map((definition) => [definition.key, definition]),
+  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, consentForm].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

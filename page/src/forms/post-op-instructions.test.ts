@@ -3,9 +3,13 @@ import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
 import { addRepeatRow } from '../toolkit/repeat-tables';
+import { findForm } from '../toolkit/registry';
+import data from '../../../forms/data/post_op_instructions.json';
 import './index';
-import { INSTRUCTION_BLOCKS, postOpInstructions, PROCEDURE_TYPES } from './post-op-instructions';
 import { afterHeading, control, openDefinition, renderPrint, texts } from './test-form';
+
+const postOpInstructions = findForm('post_op_instructions')!;
+const { instruction_blocks: INSTRUCTION_BLOCKS, procedure_types: PROCEDURE_TYPES } = data;
 
 // A form as the form page builds it: a new one gets its empty prescription row.
 function openForm(record: FormRecord | null = null): HTMLFormElement {
@@ -215,9 +219,12 @@ describe('post-operative instructions print body', () => {
     expect(postOpInstructions.printCss).toContain('.issued-by');
   });
 
-  it('issues in the practice name without a dentist and leaves the date empty without one', () => {
+  it('issues in the practice name without a dentist, and says nothing of issuing without a date as the document does', () => {
+    expect(texts(printed({ date: '2024-03-05' }, { ...CONTEXT, dentist: null }), 'p.issued-by')).toEqual([
+      'Issued by Maple Dental on March 5, 2024.',
+    ]);
     const body = printed({}, { ...CONTEXT, dentist: null });
-    expect(texts(body, 'p.issued-by')).toEqual(['Issued by Maple Dental on .']);
+    expect(body.querySelector('p.issued-by')).toBeNull();
     expect(texts(body, 'h2')).not.toContain('Next Appointment');
     expect(texts(afterHeading(body, 'Patient')!, '.value')).toEqual(['Ada Lovelace', '', '']);
   });

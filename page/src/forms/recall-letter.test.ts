@@ -2,9 +2,14 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
+import { findForm } from '../toolkit/registry';
+import data from '../../../forms/data/recall_letter.json';
 import './index';
-import { NEXT_VISIT_ITEMS, recallLetter } from './recall-letter';
+import { listLettersAction } from './recall-batch';
 import { control, openDefinition, renderPrint, texts } from './test-form';
+
+const recallLetter = findForm('recall_letter')!;
+const NEXT_VISIT_ITEMS = data.next_visit_items;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(recallLetter, record);
@@ -57,6 +62,10 @@ describe('recall letter markup', () => {
     expect(control(form, 'name').required).toBe(true);
     expect(texts(form, '[data-choice-group="next_visit_includes"] label span')).toEqual(NEXT_VISIT_ITEMS);
     expect(NEXT_VISIT_ITEMS).toHaveLength(10);
+  });
+
+  it('keeps its batch letters action beside Generate', () => {
+    expect(recallLetter.actions).toEqual([listLettersAction]);
   });
 });
 

@@ -2,9 +2,13 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
+import { findForm } from '../toolkit/registry';
+import data from '../../../forms/data/referral_letter.json';
 import './index';
-import { RECORDS, referralLetter, SPECIALTIES, URGENCIES } from './referral-letter';
 import { control, openDefinition, renderPrint, texts } from './test-form';
+
+const referralLetter = findForm('referral_letter')!;
+const { records: RECORDS, specialties: SPECIALTIES, urgencies: URGENCIES } = data;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(referralLetter, record);

@@ -6,6 +6,7 @@ import type { FormDefinition } from '../form-definition';
 import type { Description } from './description';
 import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
+import { HANDOUT_PRINT_CSS, LETTER_PRINT_CSS, printHandout, printLetter } from './letter-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
 
 /** What the form's home card shows, from the catalogue. */
@@ -26,7 +27,14 @@ export function describedForm(card: DescribedCard, description: Description, own
     emptyRows: describedEmptyRows(description),
     collect: (form: HTMLElement): FormRecord => collectDescribed(description, form),
     prefill: (form: HTMLElement, record: FormRecord): void => prefillDescribed(description, form, record),
-    print: (record: FormRecord, context: PrintContext): string => printDescribed(description, record, context, prints),
+    print: (record: FormRecord, context: PrintContext): string => {
+      const { letter, handout } = description.print;
+      if (letter !== undefined) return printLetter(description, letter, record, context);
+      if (handout !== undefined) return printHandout(description, handout, record, context);
+      return printDescribed(description, record, context, prints);
+    },
+    ...(description.print.letter === undefined ? {} : { printCss: LETTER_PRINT_CSS }),
+    ...(description.print.handout === undefined ? {} : { printCss: HANDOUT_PRINT_CSS }),
     ...own.definition,
   };
 }

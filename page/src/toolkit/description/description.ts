@@ -31,6 +31,11 @@ export interface DescribedField {
   labels?: string;
   /** Printed as a line of its own under the grid, and left out when blank. */
   print_line?: boolean;
+  /** A wide field that takes a row of its own inside its run's grid. */
+  span?: boolean;
+  /** A yes/no select's shown texts; the record holds true or false. */
+  yes?: string;
+  no?: string;
 }
 
 /** One block of the form, in screen and print order: a widget, a table or a group of fields. */
@@ -74,11 +79,65 @@ export interface DescribedSection {
   text?: string;
 }
 
+/** A sentence: a text with {path} slots and **bold** runs, or a list of parts in order. A part whose
+ *  slot is blank drops out; `first` is the first of its sentences that holds something. */
+export type Sentence = string | readonly (string | { first: readonly Sentence[] })[];
+
+/** A block of a letter's body, in order. */
+export interface LetterBlock {
+  /** A paragraph, left out when it holds nothing; `class` its print class. */
+  p?: Sentence;
+  class?: string;
+  heading?: string;
+  /** Captioned values in a grid ("two": two across). */
+  grid?: string;
+  fields?: readonly { caption: string; value: string }[];
+  /** A long text boxed, the ticked options among all, or a bulleted list, at a record path. */
+  narrative?: string;
+  choices?: string;
+  list?: string;
+  /** The block of the description's `from` member chosen by the value at this path: its lead
+   *  bullets and headed lists; `otherwise` when it has none for the value. */
+  instructions?: string;
+  from?: string;
+  otherwise?: Sentence;
+  /** The print of the form's section of this title. */
+  section?: string;
+  /** The block is left out when the value at its path (every field of its grid) is blank. */
+  omit_empty?: boolean;
+}
+
+/** The print of a letter: its date and chart reference, addressee, RE line, salutation, body,
+ *  closing, signer and the practice's note. */
+export interface LetterPrint {
+  chart?: string;
+  /** Record paths of the addressee's lines, the first in bold; a list gives a line per item. */
+  recipient: readonly string[];
+  re: Sentence;
+  /** Always ends in one comma. */
+  salutation: Sentence;
+  body: readonly LetterBlock[];
+  /** The record path of the closing; "Sincerely," when blank. */
+  closing: string;
+  /** "signature": the dentist's signature line; "name": the signer's name over the practice's. */
+  signer: string;
+  /** Context paths of the practice's details under the letter, shown when it has an address. */
+  practice_note: readonly string[];
+}
+
+/** The print of a handout: its title, its lede, its date line under that caption, and its body. */
+export interface HandoutPrint {
+  title: string;
+  lede: Sentence;
+  date: string;
+  body: readonly LetterBlock[];
+}
+
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist. */
-  print: { title: string; lede: string; provider?: string };
+  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist; or a letter's or handout's. */
+  print: { title?: string; lede?: string; provider?: string; letter?: LetterPrint; handout?: HandoutPrint };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly DescribedSection[];

@@ -12,6 +12,7 @@ import {
   optionalSelect,
   rowEditor,
   section,
+  select,
   textArea,
 } from '../markup';
 import { patientInsuranceSections } from '../patient-insurance';
@@ -24,6 +25,7 @@ export function controlMarkup(description: Description, entry: DescribedField, l
   switch (entry.control) {
     case 'text':
     case 'tel':
+    case 'email':
     case 'date':
       return input(entry.control, entry.name, { required: entry.required, placeholder, 'aria-label': label });
     case 'teeth':
@@ -45,7 +47,13 @@ export function controlMarkup(description: Description, entry: DescribedField, l
         ),
       );
     case 'textarea':
+    case 'lines':
       return textArea(entry.name, { rows: entry.rows, placeholder });
+    case 'yesno':
+      return select(entry.name, [
+        { value: 'false', text: entry.no ?? 'No' },
+        { value: 'true', text: entry.yes ?? 'Yes' },
+      ]);
     default:
       throw new Error(`the field "${entry.name}" has an unknown control "${entry.control}"`);
   }
@@ -79,13 +87,13 @@ function fieldMarkup(description: Description, entry: DescribedField, title: str
   if (entry.control === 'checkbox')
     return `<label class="field check-field">${input('checkbox', entry.name)}<span>${escapeHtml(captioned(entry))}</span></label>`;
   if (entry.caption !== undefined)
-    return field(captioned(entry), controlMarkup(description, entry), entry.wide === true);
+    return field(captioned(entry), controlMarkup(description, entry), entry.wide === true || entry.span === true);
   const wide = entry.wide === true ? ' wide' : '';
   return `<label class="field${wide}">${controlMarkup(description, entry, title)}</label>`;
 }
 
 // Fields in order: a run of narrow fields shares a grid of the section's columns, a wide field has
-// a grid of its own, a choice group stands on its own.
+// a grid of its own (a spanning one a row of the run's grid), a choice group stands on its own.
 function fieldsMarkup(description: Description, described: DescribedSection): string {
   const columns = (described.grid ?? 'auto') as 'auto' | 'two' | 'three';
   const parts: string[] = [];

@@ -53,7 +53,8 @@ function printedValue(entry: DescribedField, value: unknown): unknown {
   if (entry.control === 'number' && entry.unit !== undefined) return withUnit(value, entry.unit);
   if (entry.control === 'date') return printDate(value, entry.iso === true);
   if (entry.control === 'boxes') return textList(value).join(', ');
-  if (entry.control === 'checkbox') return value === true ? 'Yes' : 'No';
+  if (entry.control === 'checkbox' || entry.control === 'yesno') return value === true ? 'Yes' : 'No';
+  if (entry.control === 'lines') return textList(value).join(', ');
   return value;
 }
 
@@ -227,7 +228,7 @@ export function printDescribed(
 ): string {
   const { title, lede, provider } = description.print;
   return (
-    printRequestOpening(title, sharedText(description, lede), record, context, provider) +
+    printRequestOpening(title ?? '', sharedText(description, lede), record, context, provider) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }

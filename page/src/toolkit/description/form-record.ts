@@ -1,11 +1,26 @@
 // What a described form stores and reopens: each section's values under the record keys patient
 // files have always used, in their order.
 
-import { type FormRecord, isBlank, recordOf, recordsOf, toStringList } from '../../base/coercions';
+import {
+  type FormRecord,
+  isBlank,
+  joinLines,
+  recordOf,
+  recordsOf,
+  splitLines,
+  toStringList,
+} from '../../base/coercions';
 import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from '../choice-groups';
 import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
-import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
+import {
+  type FieldConverters,
+  collectLooseFields,
+  collectSection,
+  prefillSection,
+  setLooseField,
+  setTextArea,
+} from '../sections';
 import { findField } from '../query';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, DescribedField, DescribedSection } from './description';
@@ -19,6 +34,25 @@ function isChoice(field: DescribedField): boolean {
   return field.control === 'checkboxes' || field.control === 'radio';
 }
 
+// How a field's text becomes its stored value and back: a list of lines, or a yes/no as true or false.
+const READERS: Readonly<Record<string, (value: unknown) => unknown>> = {
+  lines: splitLines,
+  yesno: (value) => value === 'true',
+};
+const WRITERS: Readonly<Record<string, (value: unknown) => unknown>> = {
+  lines: joinLines,
+  yesno: (value) => (value === true ? 'true' : 'false'),
+};
+
+function converters(
+  fields: readonly DescribedField[],
+  table: Readonly<Record<string, (value: unknown) => unknown>>,
+): FieldConverters {
+  return Object.fromEntries(
+    fields.flatMap((field) => (table[field.control] === undefined ? [] : [[field.name, table[field.control]!]])),
+  );
+}
+
 // A recorded section keeps its plain fields first, then its choice groups.
 function collectRecorded(
   form: HTMLElement,
@@ -26,7 +60,7 @@ function collectRecorded(
   fields: readonly DescribedField[],
   groups: FormRecord,
 ): FormRecord {
-  const record = collectSection(form, name);
+  const record = collectSection(form, name, converters(fields, READERS));
   // The section reads a row of boxes as one box; the record keeps the ticked labels.
   for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
     record[field.name] = collectCheckedValues(form, field.name);
@@ -43,6 +77,8 @@ function collectFields(form: HTMLElement, entry: DescribedSection, groups: FormR
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
     else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
     else if (field.control === 'checkbox') record[field.name] = collectCheckedValues(form, field.name).length > 0;
+    else if (READERS[field.control] !== undefined)
+      record[field.name] = READERS[field.control]!(findField(form, field.name)?.value ?? '');
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -88,7 +124,7 @@ export function collectDescribed(description: Description, form: HTMLElement): F
 
 // A recorded section's choice groups keep their state when the file has no such section.
 function prefillRecorded(form: HTMLElement, name: string, fields: readonly DescribedField[], stored: unknown): void {
-  prefillSection(form, name, recordOf(stored));
+  prefillSection(form, name, recordOf(stored), converters(fields, WRITERS));
   if (isBlank(stored)) return;
   const values = recordOf(stored);
   for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
@@ -105,8 +141,12 @@ function prefillFields(form: HTMLElement, entry: DescribedSection, record: FormR
   for (const field of entry.fields ?? []) {
     const value = record[field.name];
     if (isChoice(field)) prefillChoiceGroups(form, { [field.name]: value ?? unchosen(field) });
-    else if (field.control === 'textarea') setTextArea(form, field.name, value);
-    else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
+    else if (field.control === 'textarea' || field.control === 'lines')
+      setTextArea(form, field.name, field.control === 'lines' ? joinLines(value) : value);
+    else if (field.control === 'yesno') {
+      const select = findField(form, field.name);
+      if (select !== null) select.value = String(WRITERS.yesno!(value));
+    } else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
     else if (field.control === 'checkbox') prefillCheckedValues(form, field.name, value === true ? ['on'] : []);
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
