@@ -15,7 +15,8 @@ std::vector<std::string> nonEmpty(std::vector<std::string> items) {
     return items;
 }
 
-// A number, or a text that reads wholly as a finite number, as text; anything else is no number.
+// A number, or a text that reads wholly as a finite number ("6.50" reads 6.5), as text; anything
+// else is no number.
 std::string numberText(const Json& value) {
     if (value.is_number()) return engine::valueText(value);
     if (!value.is_string()) return {};
@@ -23,7 +24,7 @@ std::string numberText(const Json& value) {
     double number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     const bool whole = !text.empty() && error == std::errc() && end == text.data() + text.size();
-    return whole && std::isfinite(number) ? text : std::string();
+    return whole && std::isfinite(number) ? engine::valueText(Json(number)) : std::string();
 }
 
 }
@@ -55,7 +56,7 @@ std::vector<std::string> rowTeeth(const Json& rows) {
 std::string withUnit(const Json& value, std::string_view unit) {
     const std::string text = numberText(value);
     if (text.empty() || unit.empty()) return text;
-    return text + " " + std::string(unit);
+    return text + (unit == "%" ? "" : " ") + std::string(unit);
 }
 
 std::string sentence(std::string_view lead, const std::vector<std::string>& items, std::string_view separator) {

@@ -18,7 +18,7 @@ nlohmann::ordered_json predEngineData(const nlohmann::ordered_json& record, cons
 // The trimmed, non-empty `tooth` of each row of a repeat table, in row order.
 std::vector<std::string> rowTeeth(const nlohmann::ordered_json& rows);
 
-// A number with its unit ("0 months"), or alone without one; empty when no number is given.
+// A number with its unit ("0 months", "40%"), or alone without one; empty when no number is given.
 std::string withUnit(const nlohmann::ordered_json& value, std::string_view unit);
 
 // `lead`, the non-empty items joined by `separator` and a full stop; empty without items.
