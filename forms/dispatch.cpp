@@ -3,7 +3,6 @@
 #include "forms/catalogue.hpp"
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
-#include "forms/crown_pred.hpp"
 #include "forms/description.hpp"
 #include "forms/endo_pred.hpp"
 #include "forms/extraction_pred.hpp"
@@ -29,7 +28,6 @@ namespace {
 const std::vector<FormDispatch>& ownCode() {
     static const std::vector<FormDispatch> rows = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
-        {"crown_pred", crown_pred::fillCrown, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
         {"endo_pred", endo_pred::fillEndo, nullptr},
