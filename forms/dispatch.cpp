@@ -4,7 +4,6 @@
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
 #include "forms/description.hpp"
-#include "forms/endo_pred.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
@@ -30,7 +29,6 @@ const std::vector<FormDispatch>& ownCode() {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
-        {"endo_pred", endo_pred::fillEndo, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
         {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
