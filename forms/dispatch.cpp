@@ -9,7 +9,6 @@
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
 #include "forms/ortho_pred.hpp"
-#include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
 #include "forms/referral_letter.hpp"
@@ -30,7 +29,6 @@ const std::vector<FormDispatch>& ownCode() {
         {"implant_pred", implant_pred::fillImplant, nullptr},
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
         {"scaling_pred", scaling_pred::fillScaling, nullptr},
-        {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
         {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
