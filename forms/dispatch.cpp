@@ -28,7 +28,7 @@ const std::vector<FormDispatch>& ownCode() {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
-        {"scaling_pred", scaling_pred::fillScaling, nullptr},
+        {"scaling_pred", fillDescribed, scaling_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
         {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
