@@ -8,7 +8,6 @@
 #include "forms/implant_pred.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
-#include "forms/ortho_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
 #include "forms/referral_letter.hpp"
@@ -30,7 +29,6 @@ const std::vector<FormDispatch>& ownCode() {
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
         {"scaling_pred", fillDescribed, scaling_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
-        {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
         {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},

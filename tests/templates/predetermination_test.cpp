@@ -9,7 +9,6 @@
 #include "forms/dispatch.hpp"
 #include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
-#include "forms/ortho_pred.hpp"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +184,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          false,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::ortho_pred::catalogue()["records_attached"])},
+         ownDocuments((*forms::findDescription("ortho_pred"))["records_attached"])},
     };
     return cases;
 }
