@@ -29,7 +29,7 @@ const std::vector<FormDispatch>& ownCode() {
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
         {"scaling_pred", fillDescribed, scaling_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
-        {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
+        {"treatment_claim", fillDescribed, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
         {"recall_letter", fillLetter, recall_letter::toEngineData},
