@@ -6,7 +6,6 @@
 #include "forms/description.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
-#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"

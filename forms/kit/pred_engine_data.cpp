@@ -10,11 +10,6 @@ namespace tessaline::forms {
 
 namespace {
 
-std::vector<std::string> nonEmpty(std::vector<std::string> items) {
-    std::erase_if(items, [](const std::string& item) { return engine::trimWhitespace(item).empty(); });
-    return items;
-}
-
 // A number, or a text that reads wholly as a finite number ("6.50" reads 6.5), as text; anything
 // else is no number.
 std::string numberText(const Json& value) {
@@ -27,22 +22,6 @@ std::string numberText(const Json& value) {
     return whole && std::isfinite(number) ? engine::valueText(Json(number)) : std::string();
 }
 
-}
-
-Json predEngineData(const Json& record, const std::vector<std::string>& targetTeeth, Json findings,
-                    const std::string& narrative) {
-    Json engineData = Json::object();
-    engineData["date"] = member(record, "date");
-    engineData["patient"] = recordOrEmpty(member(record, "patient"));
-    engineData["insurance"] = recordOrEmpty(member(record, "insurance"));
-    engineData["missing_teeth"] = listOrEmpty(member(record, "missing_teeth"));
-    engineData["target_teeth"] = targetTeeth;
-    engineData["case"] = std::move(findings);
-    engineData["indications"] = listOrEmpty(member(record, "indications"));
-    engineData["narrative"] = narrative;
-    engineData["fees"] = listOrEmpty(member(record, "fees"));
-    engineData["supporting_documents"] = listOrEmpty(member(record, "supporting_documents"));
-    return engineData;
 }
 
 std::vector<std::string> rowTeeth(const Json& rows) {
@@ -58,12 +37,5 @@ std::string withUnit(const Json& value, std::string_view unit) {
     if (text.empty() || unit.empty()) return text;
     return text + (unit == "%" ? "" : " ") + std::string(unit);
 }
-
-std::string sentence(std::string_view lead, const std::vector<std::string>& items, std::string_view separator) {
-    const std::vector<std::string> shown = nonEmpty(items);
-    return shown.empty() ? std::string() : std::string(lead) + joined(shown, separator) + ".";
-}
-
-std::string narrativeLines(const std::vector<std::string>& parts) { return joined(nonEmpty(parts), "\n"); }
 
 }
