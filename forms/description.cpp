@@ -12,7 +12,9 @@
 #include "forms/kit/standard_fields.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ std::string widgetValueName(const Json& section) {
     if (widget == "narrative") return "narrative";
     if (widget == "fee_table") return "fees";
     return given(section, "name");
+}
+
+// The value at a dotted path of the record: "tooth.number".
+const Json& valueAt(const Json& record, std::string_view path) {
+    const std::size_t dot = path.find('.');
+    if (dot == std::string_view::npos) return member(record, path);
+    return valueAt(member(record, path.substr(0, dot)), path.substr(dot + 1));
 }
 
 // The chosen texts of a value: a list's items, the teeth of a comma list, the tooth of each row of a
@@ -53,17 +62,11 @@ std::vector<std::string> sentenceItems(const Json& destination, const Json& fiel
 std::string sentenceWith(const Json& destination, const std::vector<std::string>& items) {
     if (items.empty()) return {};
     std::string line = given(destination, "sentence");
-    for (const char* slot : {"{items}", "{teeth}", "{rows}"})
+    for (const char* slot : {"{items}", "{teeth}", "{rows}", "{value}"})
         if (const std::size_t at = line.find(slot); at != std::string::npos)
             line.replace(at, std::string_view(slot).size(),
                          joined(items, destination.value("join", std::string(", "))));
     return line;
-}
-
-// The destination's sentence of the value's items; the value's text when there is no sentence.
-std::string narrativeLine(const Json& destination, const Json& field, const Json& value) {
-    if (!destination.contains("sentence")) return engine::trimWhitespace(engine::valueText(value));
-    return sentenceWith(destination, sentenceItems(destination, field, value));
 }
 
 // The items a section's sentence gathers from its fields: each given value in its field's `item`
@@ -85,6 +88,19 @@ class Collector {
 public:
     explicit Collector(const Json& record) : record_(record) {}
 
+    // The items that fields send into another field's sentence ("joins"), gathered before the walk
+    // so that a field may join a sentence written before or after it.
+    void gather(const Json& section) {
+        const Json& scope = scopeOf(section);
+        for (const Json& field : listOrEmpty(member(section, "fields"))) {
+            const Json& destination = member(field, "document");
+            if (!destination.is_object() || !destination.contains("joins")) continue;
+            if (const std::vector<std::string> items = givenTexts(member(scope, given(field, "name"))); !items.empty())
+                joins_[given(destination, "joins")].push_back(
+                    joined(items, destination.value("join", std::string(", "))));
+        }
+    }
+
     void section(const Json& section, const Json& texts) {
         const std::string widget = given(section, "widget");
         if (widget == "patient_insurance") {
@@ -93,23 +109,23 @@ public:
         } else if (widget == "tooth_chart") {
             chart(section);
         } else if (widget == "fee_table") {
-            data_["fees"] = listOrEmpty(member(record_, "fees"));
+            data_["fees"] = fees(section);
         } else if (widget == "declaration") {
             data_["declaration"] = given(texts, given(section, "text"));
         }
-        if (!widget.empty()) {
-            send(member(section, "document"), section, member(record_, widgetValueName(section)));
-            return;
-        }
-        const Json& scope = section.contains("record") ? member(record_, given(section, "record")) : record_;
+        if (!widget.empty())
+            send(member(section, "document"), section, member(record_, widgetValueName(section)), record_);
+        // A widget with fields of its own (the periodontal diagnosis) sends them as a section does.
+        if (!widget.empty() && !section.contains("fields")) return;
+        const Json& scope = scopeOf(section);
         const Json& destination = member(section, "document");
         if (section.contains("table")) {
-            send(destination, section, member(scope, given(section, "table")));
-        } else if (destination.contains("narrative")) {
+            send(destination, section, member(scope, given(section, "table")), scope);
+        } else if (widget.empty() && destination.contains("narrative")) {
             lines_[destination.value("narrative", 0)].push_back(sentenceWith(destination, fieldItems(section, scope)));
         }
         for (const Json& field : listOrEmpty(member(section, "fields")))
-            send(member(field, "document"), field, member(scope, given(field, "name")));
+            send(member(field, "document"), field, member(scope, given(field, "name")), scope);
     }
 
     Json finish() {
@@ -122,16 +138,49 @@ public:
     }
 
 private:
+    const Json& scopeOf(const Json& section) const {
+        return section.contains("record") ? member(record_, given(section, "record")) : record_;
+    }
+
     void chart(const Json& section) {
         data_["missing_teeth"] = givenTexts(member(record_, given(section, "name")));
         const Json& marked = member(member(section, "document"), "marked");
         if (marked.contains("rows")) data_["target_teeth"] = rowTeeth(member(record_, given(marked, "rows")));
-        if (marked.contains("field")) data_["target_teeth"] = commaList(member(record_, given(marked, "field")));
+        if (marked.contains("field")) data_["target_teeth"] = commaList(valueAt(record_, given(marked, "field")));
     }
 
-    void send(const Json& destination, const Json& field, const Json& value) {
-        if (!destination.is_object() || destination.contains("item")) return;
-        if (destination.contains("grid")) {
+    // The fee rows; a row without a tooth (null, not blank) gets the tooth the print gives it.
+    Json fees(const Json& section) const {
+        const std::string tooth = section.contains("print_tooth_from")
+                                      ? engine::valueText(valueAt(record_, given(section, "print_tooth_from")))
+                                      : given(section, "print_tooth_default");
+        Json rows = listOrEmpty(member(record_, "fees"));
+        if (!tooth.empty())
+            for (Json& row : rows)
+                if (row.is_object() && member(row, "tooth").is_null()) row["tooth"] = tooth;
+        return rows;
+    }
+
+    // The destination's sentence of the value's items, with the items other fields join to it; the
+    // value's text when there is no sentence; a single box's sentence when it is ticked.
+    std::string narrativeLine(const Json& destination, const Json& field, const Json& value) {
+        if (!destination.contains("sentence")) return engine::trimWhitespace(engine::valueText(value));
+        if (given(field, "control") == "checkbox") return isTrue(value) ? given(destination, "sentence") : "";
+        std::vector<std::string> items = sentenceItems(destination, field, value);
+        for (const std::string& item : joins_[given(field, "name")]) items.push_back(item);
+        return sentenceWith(destination, items);
+    }
+
+    void send(const Json& destination, const Json& field, const Json& value, const Json& scope) {
+        if (!destination.is_object() || destination.contains("item") || destination.contains("joins")) return;
+        // The fields that share a formatted place write it once, the first of them.
+        if (destination.contains("format") && !formatted_.insert(destination.dump()).second) return;
+        if (destination.contains("format")) {
+            const std::string text = formattedText(destination, scope);
+            if (destination.contains("grid"))
+                data_["grids"][given(destination, "grid")][given(destination, "label")] = text;
+            if (destination.contains("narrative")) lines_[destination.value("narrative", 0)].push_back(text);
+        } else if (destination.contains("grid")) {
             data_["grids"][given(destination, "grid")][given(destination, "label")] = gridText(field, value);
         } else if (destination.contains("ticks")) {
             for (const std::string& label : givenTexts(value)) data_["ticks"].push_back(label);
@@ -148,6 +197,8 @@ private:
     const Json& record_;
     Json data_ = Json::object();
     std::map<int, std::vector<std::string>> lines_;
+    std::map<std::string, std::vector<std::string>> joins_;
+    std::set<std::string> formatted_;
 };
 
 xmlNode* cellAt(const TemplateFiller& filler, const Json& place) {
@@ -161,6 +212,7 @@ xmlNode* cellAt(const TemplateFiller& filler, const Json& place) {
 }
 
 std::string gridText(const Json& field, const Json& value) {
+    if (isTrue(member(member(field, "document"), "money"))) return engine::moneyText(value);
     const std::string control = given(field, "control");
     if (control == "date") return engine::longDate(value);
     if (control == "number") return withUnit(value, given(field, "unit"));
@@ -181,6 +233,12 @@ std::string slotText(std::string_view slot, const Json& row) {
     return values.empty() ? "—" : joined(values, ", ");
 }
 
+// Words that hold no letter or digit: a separator, which never opens an entry.
+bool separatorOnly(std::string_view words) {
+    return std::none_of(words.begin(), words.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; });
+}
+
 }
 
 std::string rowEntry(std::string_view pattern, const Json& row) {
@@ -190,7 +248,7 @@ std::string rowEntry(std::string_view pattern, const Json& row) {
         if (pattern[at] == '{') {
             const std::size_t close = std::min(pattern.find('}', at), pattern.size());
             if (const std::string value = slotText(pattern.substr(at + 1, close - at - 1), row); !value.empty())
-                text += words + value;
+                text += (text.empty() && separatorOnly(words) ? "" : words) + value;
             words.clear();
             at = close + 1;
         } else if (pattern[at] == '(') {
@@ -200,7 +258,8 @@ std::string rowEntry(std::string_view pattern, const Json& row) {
             const std::string leadValue = lead == std::string_view::npos
                                               ? std::string()
                                               : given(row, inner.substr(lead + 1, inner.find('}', lead) - lead - 1));
-            if (!leadValue.empty()) text += words + "(" + rowEntry(inner, row) + ")";
+            if (!leadValue.empty())
+                text += (text.empty() && separatorOnly(words) ? "" : words) + "(" + rowEntry(inner, row) + ")";
             words.clear();
             at = close + 1;
         } else {
@@ -208,6 +267,19 @@ std::string rowEntry(std::string_view pattern, const Json& row) {
         }
     }
     return engine::trimWhitespace(text.empty() ? text : text + words);
+}
+
+std::string formattedText(const Json& destination, const Json& scope) {
+    const std::string pattern = given(destination, "format");
+    Json values = Json::object();
+    bool any = false;
+    for (std::size_t open = pattern.find('{'); open != std::string::npos; open = pattern.find('{', open + 1)) {
+        const std::string name = pattern.substr(open + 1, pattern.find('}', open) - open - 1);
+        const std::string value = given(scope, name);
+        any = any || !value.empty();
+        values[name] = value.empty() ? given(destination, "blank") : value;
+    }
+    return any ? rowEntry(pattern, values) : std::string();
 }
 
 const Json* findFormData(std::string_view formKey) {
@@ -227,8 +299,9 @@ const Json* findDescription(std::string_view formKey) {
 
 Json describedEngineData(const Json& description, const Json& record) {
     Collector collector(record);
-    for (const Json& section : listOrEmpty(member(description, "sections")))
-        collector.section(section, member(description, "texts"));
+    const Json sections = listOrEmpty(member(description, "sections"));
+    for (const Json& section : sections) collector.gather(section);
+    for (const Json& section : sections) collector.section(section, member(description, "texts"));
     return collector.finish();
 }
 
@@ -248,7 +321,9 @@ void fillDescribed(TemplateFiller& filler, const Json& engineData) {
     if (const Json& bold = member(engineData, "bold"); bold.is_array()) {
         filler.addBoldStyle();
         for (const Json& place : bold)
-            if (xmlNode* cell = cellAt(filler, place)) filler.boldOptions(cell, member(place, "options"));
+            // A cell without a choice keeps its boxes.
+            if (xmlNode* cell = cellAt(filler, place); cell && !member(place, "options").empty())
+                filler.boldOptions(cell, member(place, "options"));
     }
     if (const std::string declaration = given(engineData, "declaration"); !declaration.empty())
         for (xmlNode* paragraph : filler.paragraphs())

@@ -3,15 +3,10 @@
 #include "forms/catalogue.hpp"
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
-#include "forms/crown_pred.hpp"
 #include "forms/description.hpp"
-#include "forms/endo_pred.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
-#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/letter.hpp"
-#include "forms/ortho_pred.hpp"
-#include "forms/perio_pred.hpp"
 #include "forms/post_op_instructions.hpp"
 #include "forms/recall_letter.hpp"
 #include "forms/referral_letter.hpp"
@@ -29,15 +24,11 @@ namespace {
 const std::vector<FormDispatch>& ownCode() {
     static const std::vector<FormDispatch> rows = {
         {"treatment_plan", treatment_plan::fillTreatmentPlan, nullptr},
-        {"crown_pred", crown_pred::fillCrown, nullptr},
         {"implant_pred", implant_pred::fillImplant, nullptr},
         {"cdcp_pred", cdcp_pred::fillCdcp, nullptr},
-        {"endo_pred", endo_pred::fillEndo, nullptr},
-        {"scaling_pred", scaling_pred::fillScaling, nullptr},
-        {"perio_pred", perio_pred::fillPerio, perio_pred::toEngineData},
+        {"scaling_pred", fillDescribed, scaling_pred::toEngineData},
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
-        {"ortho_pred", fillGenericPred, ortho_pred::toEngineData},
-        {"treatment_claim", fillGenericPred, treatment_claim::toEngineData},
+        {"treatment_claim", fillDescribed, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},
         {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
         {"recall_letter", fillLetter, recall_letter::toEngineData},

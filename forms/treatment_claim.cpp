@@ -1,12 +1,11 @@
 #include "forms/treatment_claim.hpp"
 
 #include "engine/formats.hpp"
-#include "forms/data/treatment_claim_json.hpp"
+#include "forms/description.hpp"
 #include "forms/kit/record.hpp"
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace tessaline::forms::treatment_claim {
 
@@ -22,9 +21,6 @@ std::int64_t cents(const Json& value) {
 }
 
 std::string centsText(std::int64_t amount) { return engine::moneyText(static_cast<double>(amount) / 100); }
-
-// A payment as the summary shows it: empty when none was entered.
-std::string paymentText(const Json& value) { return value.is_null() ? std::string() : centsText(cents(value)); }
 
 std::string toothWithSurfaces(const Json& row) {
     const std::string tooth = engine::valueText(member(row, "tooth"));
@@ -54,11 +50,6 @@ Json feeRow(const Json& row) {
 
 }
 
-const Json& catalogue() {
-    static const Json parsed = Json::parse(data::treatment_claim_json);
-    return parsed;
-}
-
 ClaimTotals claimTotals(const Json& record) {
     ClaimTotals totals;
     if (const Json& rows = member(record, "procedures_rendered"); rows.is_array()) {
@@ -75,34 +66,14 @@ ClaimTotals claimTotals(const Json& record) {
 }
 
 Json toEngineData(const Json& record) {
-    const ClaimTotals totals = claimTotals(record);
-    const Json& claim = member(record, "claim");
-    const Json& payment = member(record, "payment");
-
-    std::vector<std::string> narrative;
-    if (std::string text = given(record, "narrative"); !text.empty()) narrative.push_back(text);
-    if (std::string notes = engine::valueText(member(payment, "notes")); !notes.empty()) narrative.push_back(notes);
-
+    Json engineData = describedEngineData(*findDescription("treatment_claim"), record);
     Json fees = Json::array();
-    if (const Json& rows = member(record, "procedures_rendered"); rows.is_array())
-        for (const Json& row : rows) fees.push_back(feeRow(row));
-
-    Json engineData = Json::object();
-    engineData["date"] = member(record, "date");
-    engineData["patient"] = recordOrEmpty(member(record, "patient"));
-    engineData["insurance"] = recordOrEmpty(member(record, "insurance"));
-    engineData["case"] = {{"Predetermination Reference", engine::valueText(member(claim, "pred_reference"))},
-                          {"Predetermination Date", engine::longDate(member(claim, "pred_date"))},
-                          {"Treatment Period — Start", engine::longDate(member(claim, "treatment_period_start"))},
-                          {"Treatment Period — End", engine::longDate(member(claim, "treatment_period_end"))},
-                          {"Total Treatment Visits", engine::valueText(member(claim, "total_treatment_visits"))}};
-    engineData["case2"] = {{"Total Charges", centsText(totals.combined)},
-                           {"Patient Payment Received", paymentText(member(payment, "patient_payment"))},
-                           {"Insurance Payment Received", paymentText(member(payment, "insurance_payment"))},
-                           {"Outstanding Balance", centsText(totals.outstanding)}};
-    engineData["narrative"] = joined(narrative, "\n");
+    for (const Json& row : listOrEmpty(member(record, "procedures_rendered"))) fees.push_back(feeRow(row));
     engineData["fees"] = std::move(fees);
-    engineData["supporting_documents"] = listOrEmpty(member(record, "supporting_documents"));
+    const ClaimTotals totals = claimTotals(record);
+    Json& payment = engineData["grids"]["ClinicalFindings2"];
+    payment["Total Charges"] = centsText(totals.combined);
+    payment["Outstanding Balance"] = centsText(totals.outstanding);
     return engineData;
 }
 

@@ -6,10 +6,6 @@
 
 namespace tessaline::forms::treatment_claim {
 
-// The claim's list of documents the page offers (forms/data/treatment_claim.json):
-// `supporting_documents`.
-const nlohmann::ordered_json& catalogue();
-
 // The claim's sums in whole cents, so that a claim paid in full owes exactly nothing.
 struct ClaimTotals {
     std::int64_t fee = 0;
@@ -22,9 +18,9 @@ struct ClaimTotals {
 // or unreadable amount counts as 0, every amount is taken to the nearest cent.
 ClaimTotals claimTotals(const nlohmann::ordered_json& record);
 
-// The claim record → the generic fill's engine data: `date`, `patient`, `insurance`, `case` (the
-// claim summary), `case2` (the payment summary), `narrative` (with the payment notes on its own
-// line), `fees` (one row per procedure, the tooth with its surfaces) and `supporting_documents`.
+// The claim record → its description's engine data with what the claim computes: the fee table's
+// rows (one per procedure, the tooth with its surfaces, the description with the date it was
+// rendered) and the total charges and outstanding balance of the payment summary.
 nlohmann::ordered_json toEngineData(const nlohmann::ordered_json& record);
 
 }

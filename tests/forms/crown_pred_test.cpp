@@ -1,6 +1,6 @@
 // The crown predetermination: its options agree with the template, and its fill writes what the
 // record says into the crown template.
-#include "forms/crown_pred.hpp"
+#include "forms/description.hpp"
 
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
@@ -20,13 +20,7 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
-engine::XmlDocument filledCrown(const Json& record) {
-    engine::XmlDocument content = testing::packageContent(testing::shippedTemplate("crown_pred"));
-    if (!content) return content;
-    engine::TemplateFiller filler(content.get());
-    crown_pred::fillCrown(filler, record);
-    return content;
-}
+engine::XmlDocument filledCrown(const Json& record) { return testing::generatedContent("crown_pred", record); }
 
 TEST(CrownCatalogue, EveryOptionTheDocumentShowsHasABoxOfItsLabel) {
     engine::XmlDocument content = testing::packageContent(testing::shippedTemplate("crown_pred"));
@@ -35,9 +29,9 @@ TEST(CrownCatalogue, EveryOptionTheDocumentShowsHasABoxOfItsLabel) {
     for (xmlNode* box : engine::xpathAll(content.get(), "//form:checkbox"))
         labels.insert(engine::attribute(box, "form", "label"));
     for (const char* list : {"previous_restoration", "pulpal", "periodontal", "indications", "supporting_documents"})
-        for (const Json& option : crown_pred::catalogue()[list])
+        for (const Json& option : (*findFormData("crown_pred"))[list])
             EXPECT_EQ(labels.count(option.get<std::string>()), 1u) << list << ": " << option;
-    EXPECT_EQ(crown_pred::catalogue()["surfaces"], Json({"M", "O", "I", "D", "B", "V", "L"}));
+    EXPECT_EQ((*findFormData("crown_pred"))["surfaces"], Json({"M", "O", "I", "D", "B", "V", "L"}));
 }
 
 // A finding cell: its bold texts, then how many boxes it still shows.
@@ -49,12 +43,8 @@ std::function<Rows(xmlDoc*)> findingCell(std::size_t row, std::size_t cell) {
 }
 
 Rows fees(xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); }
-// The documents ticked; the secondary coverage answer, ticked on every record, is tested on its own.
-Rows ticked(xmlDoc* document) {
-    std::vector<std::string> labels = testing::tickedLabels(document);
-    std::erase(labels, "No");
-    return {labels};
-}
+// The documents ticked; the secondary coverage answer is tested on its own.
+Rows ticked(xmlDoc* document) { return {testing::tickedBesideCoverage(document)}; }
 Rows toothRow(xmlDoc* document) { return {testing::tableTexts(document, "ClinicalFindings").at(0)}; }
 
 const Texts FEE_HEADER = {"Tooth", "Code", "Procedure Description", "Fee", "Lab Fee", "Units"};
@@ -76,7 +66,7 @@ TEST_P(CrownFill, WritesTheRecord) {
     EXPECT_EQ(GetParam().read(content.get()), GetParam().expected);
 }
 
-const Json ALL_DOCUMENTS = crown_pred::catalogue()["supporting_documents"];
+const Json ALL_DOCUMENTS = (*findFormData("crown_pred"))["supporting_documents"];
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrownFill,

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -71,7 +72,7 @@ std::string destinationProblem(const Json& field, const Json& section, engine::F
         return field.contains("why") || section.contains("why") ? "" : "says " + document.dump() + " without a why";
     if (!document.is_object()) return "has no \"document\" member";
     if (fill == fillLetter) return LETTER_PARTS.contains(given(document, "letter")) ? "" : "names no part of a letter";
-    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart"})
+    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart", "column"})
         if (document.contains(kind)) return "";
     return "has a \"document\" the fill does not know: " + document.dump();
 }
@@ -128,6 +129,12 @@ public:
         Texts paragraphs;
         for (const std::string& paragraph : testing::narrativeParagraphs(document)) paragraphs.push_back(paragraph);
         narrative_ = readable(joined(paragraphs, " "));
+        // The items a field joins to another field's sentence.
+        for (const Json& section : listOrEmpty(member(description, "sections")))
+            for (const Json& field : listOrEmpty(member(section, "fields")))
+                if (const Json& to = member(member(field, "document"), "joins"); to.is_string())
+                    if (const Texts items = givenTexts(member(scopeOf(section), given(field, "name"))); !items.empty())
+                        joins_[to.get<std::string>()].push_back(joinedItems(member(field, "document"), items));
     }
 
     void section(const Json& section) {
@@ -138,14 +145,19 @@ public:
         if (widget == "declaration") declaration(given(member(description_, "texts"), given(section, "text")));
         if (!widget.empty()) {
             const std::string name = widget == "document_date" ? "date" : widget == "narrative" ? "narrative" : "";
-            send(member(section, "document"), section, member(record_, name));
-            return;
+            send(member(section, "document"), section, member(record_, name), record_);
+            if (!section.contains("fields")) return;
         }
-        const Json& scope = section.contains("record") ? member(record_, given(section, "record")) : record_;
-        if (section.contains("table"))
-            send(member(section, "document"), section, member(scope, given(section, "table")));
+        const Json& scope = scopeOf(section);
+        if (section.contains("table")) {
+            send(member(section, "document"), section, member(scope, given(section, "table")), scope);
+            for (const Json& column : listOrEmpty(member(section, "columns")))
+                if (member(member(column, "document"), "column").is_string())
+                    columnValues(given(member(section, "document"), "table"), column,
+                                 member(scope, given(section, "table")));
+        }
         for (const Json& field : listOrEmpty(member(section, "fields")))
-            send(member(field, "document"), field, member(scope, given(field, "name")));
+            send(member(field, "document"), field, member(scope, given(field, "name")), scope);
     }
 
     // Each narrative piece is there, after the pieces of the lines before its own.
@@ -162,24 +174,72 @@ public:
     }
 
 private:
-    void send(const Json& destination, const Json& field, const Json& value) {
+    const Json& scopeOf(const Json& section) const {
+        return section.contains("record") ? member(record_, given(section, "record")) : record_;
+    }
+
+    static std::string joinedItems(const Json& destination, const Texts& items) {
+        return joined(items, destination.value("join", std::string(", ")));
+    }
+
+    void send(const Json& destination, const Json& field, const Json& value, const Json& scope) {
         if (!destination.is_object()) return;
         const std::string name = given(field, "name");
-        if (destination.contains("grid")) {
+        if (destination.contains("format")) {
+            if (destination.contains("grid"))
+                grid(given(destination, "grid"), given(destination, "label"), formattedText(destination, scope));
+            if (destination.contains("narrative"))
+                narrativePiece(destination.value("narrative", 0), name, formattedText(destination, scope));
+        } else if (destination.contains("grid")) {
             grid(given(destination, "grid"), given(destination, "label"), gridText(field, value));
         } else if (destination.contains("ticks")) {
             const Texts ticked = testing::tickedLabels(document_);
+            // An option the layout has no box for cannot be ticked: which options have one is the
+            // layout's contract, tested with each form.
+            const Texts boxes = boxLabels();
             for (const std::string& option : chosenOptions(field, value))
-                EXPECT_NE(std::find(ticked.begin(), ticked.end(), option), ticked.end())
-                    << name << ": the box " << option << " is not ticked";
+                if (std::find(boxes.begin(), boxes.end(), option) != boxes.end()) {
+                    EXPECT_NE(std::find(ticked.begin(), ticked.end(), option), ticked.end())
+                        << name << ": the box " << option << " is not ticked";
+                }
         } else if (destination.contains("bold_options")) {
             const Texts bold = testing::boldIn(document_, given(destination, "bold_options"),
                                                destination.value("row", 0), destination.value("cell", 0));
             for (const std::string& option : chosenOptions(field, value))
                 EXPECT_NE(std::find(bold.begin(), bold.end(), option), bold.end()) << name << ": " << option;
-        } else if (destination.contains("narrative")) {
-            narrativePiece(destination.value("narrative", 0), name, sentence(destination, field, value));
+        } else if (destination.contains("narrative") && !destination.contains("joins")) {
+            // A field that joins another's sentence is read in that sentence.
+            Texts joining = joins_[name];
+            narrativePiece(destination.value("narrative", 0), name, sentence(destination, field, value, joining));
         }
+    }
+
+    // Each row's value of a column, in the document's form, is in that row's cell under the
+    // column's heading.
+    void columnValues(const std::string& table, const Json& column, const Json& rows) {
+        const Rows cells = testing::tableTexts(document_, table);
+        const std::string heading = given(member(column, "document"), "column");
+        const auto found =
+            cells.empty() ? Texts::const_iterator() : std::find(cells[0].begin(), cells[0].end(), heading);
+        ASSERT_TRUE(!cells.empty() && found != cells[0].end()) << table << " has no column " << heading;
+        const std::size_t at = found - cells[0].begin();
+        const Json list = listOrEmpty(rows);
+        for (std::size_t row = 0; row < list.size(); ++row) {
+            const std::string shown =
+                typed(given(column, "control") == "date" ? engine::longDate(member(list[row], given(column, "name")))
+                                                         : gridText(column, member(list[row], given(column, "name"))));
+            if (shown.empty()) continue;
+            ASSERT_LT(row + 1, cells.size()) << table << " lacks row " << row;
+            EXPECT_NE(readable(cells[row + 1].at(at)).find(shown), std::string::npos)
+                << table << " / " << heading << " row " << row << ": " << shown;
+        }
+    }
+
+    Texts boxLabels() const {
+        Texts labels;
+        for (xmlNode* box : engine::xpathAll(document_, "//form:checkbox"))
+            labels.push_back(engine::attribute(box, "form", "label"));
+        return labels;
     }
 
     // The options of the field's list that the value holds: only those have a box or a word to bold.
@@ -193,13 +253,14 @@ private:
 
     // The sentence with its slot filled: the value's texts, the teeth of a comma list or of a
     // table's rows, or each row's entry.
-    static std::string sentence(const Json& destination, const Json& field, const Json& value) {
+    static std::string sentence(const Json& destination, const Json& field, const Json& value, const Texts& joining) {
         if (const std::string item = given(destination, "item"); !item.empty()) {
             const std::string shown = engine::trimWhitespace(engine::valueText(value));
             return shown.empty() ? shown : item.substr(0, item.find("{value}")) + shown;
         }
         const std::string text = given(destination, "sentence");
         if (text.empty()) return engine::valueText(value);
+        if (given(field, "control") == "checkbox") return isTrue(value) ? text : "";
         Texts items;
         if (hasTeethSentence(destination)) {
             items = rowTeeth(value);
@@ -212,6 +273,7 @@ private:
         } else {
             items = given(field, "control") == "teeth" ? commaList(value) : givenTexts(value);
         }
+        items.insert(items.end(), joining.begin(), joining.end());
         if (items.empty()) return {};
         std::string line = text;
         if (const std::size_t open = line.find('{'); open != std::string::npos)
@@ -329,6 +391,7 @@ private:
         std::string text;
     };
     std::vector<Piece> pieces_;
+    std::map<std::string, Texts> joins_;
     engine::PlaceholderMap placeholders_;
 };
 

@@ -1,6 +1,6 @@
 // The root canal predetermination: its fill writes the tooth's findings, the chart, the fees and
 // a narrative that carries the canal anatomy, the CBCT indication and the indications.
-#include "forms/endo_pred.hpp"
+#include "forms/description.hpp"
 
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
@@ -19,23 +19,13 @@ using Json = nlohmann::ordered_json;
 using testing::Rows;
 using Texts = std::vector<std::string>;
 
-engine::XmlDocument filledEndo(const Json& record) {
-    engine::XmlDocument content = testing::packageContent(testing::shippedTemplate("endo_pred"));
-    if (!content) return content;
-    engine::TemplateFiller filler(content.get());
-    endo_pred::fillEndo(filler, record);
-    return content;
-}
+engine::XmlDocument filledEndo(const Json& record) { return testing::generatedContent("endo_pred", record); }
 
 Rows findings(xmlDoc* document) { return testing::tableTexts(document, "ClinicalFindings"); }
 Rows fees(xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); }
 Rows narrative(xmlDoc* document) { return {testing::narrativeParagraphs(document)}; }
-// The documents ticked; the secondary coverage answer, ticked on every record, is tested on its own.
-Rows ticked(xmlDoc* document) {
-    std::vector<std::string> labels = testing::tickedLabels(document);
-    std::erase(labels, "No");
-    return {labels};
-}
+// The documents ticked; the secondary coverage answer is tested on its own.
+Rows ticked(xmlDoc* document) { return {testing::tickedBesideCoverage(document)}; }
 
 struct EndoCase {
     std::string name;
@@ -116,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"26", "02111", "", "$30.50", "$12.00", "2"},
                   {"TOTAL ESTIMATED FEE", "$1,130.50", "$12.00", ""}}},
         EndoCase{"DocumentsTickTheBoxesOfTheirLabels",
-                 {{"supporting_documents", endo_pred::catalogue()["supporting_documents"]}},
+                 {{"supporting_documents", (*findFormData("endo_pred"))["supporting_documents"]}},
                  ticked,
                  {{"Bitewing radiograph", "Panoramic radiograph", "CBCT", "Intraoral photograph(s)",
                    "Periodontal charting", "Treatment plan printout"}}}),

@@ -1,6 +1,6 @@
 // The orthodontic predetermination: its measurements, its indications with the findings, and the
-// document the generic fill makes of it on the orthodontic template.
-#include "forms/ortho_pred.hpp"
+// document its description makes on the orthodontic template.
+#include "forms/description.hpp"
 
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
@@ -38,9 +38,11 @@ std::ostream& operator<<(std::ostream& out, const MeasurementCase& measurementCa
 class OrthoMeasurements : public ::testing::TestWithParam<MeasurementCase> {};
 
 TEST_P(OrthoMeasurements, CarryTheirUnits) {
-    const Json measured = ortho_pred::toEngineData({{"cephalometric", GetParam().cephalometric}})["case2"];
-    EXPECT_EQ((Texts{measured["Overjet"], measured["Overbite"], measured["Midline Deviation"],
-                     measured["Crowding / Spacing"]}),
+    engine::XmlDocument content =
+        testing::generatedContent("ortho_pred", {{"cephalometric", GetParam().cephalometric}});
+    ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
+    const Rows measured = testing::tableTexts(content.get(), "ClinicalFindings2");
+    EXPECT_EQ((Texts{measured.at(0).at(1), measured.at(0).at(3), measured.at(1).at(1), measured.at(1).at(3)}),
               GetParam().expected);
 }
 
@@ -61,36 +63,67 @@ INSTANTIATE_TEST_SUITE_P(
         MeasurementCase{"NoMeasurementsAtAll", nullptr, {"", "", "", ""}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(OrthoEngineData, FindingsJoinTheIndicationsAsOneItem) {
-    const auto indications = [](const Json& record) { return ortho_pred::toEngineData(record)["indications"]; };
-    EXPECT_EQ(indications({{"indications", {"Functional — speech"}},
-                           {"cephalometric", {{"findings", {"Deep bite", "Rotations"}}}}}),
-              Json({"Functional — speech", "Deep bite, Rotations"}));
-    EXPECT_EQ(indications({{"cephalometric", {{"findings", {"Deep bite"}}}}}), Json({"Deep bite"}));
-    EXPECT_EQ(indications({{"indications", {"Functional — speech"}}, {"cephalometric", {{"findings", Json::array()}}}}),
-              Json({"Functional — speech"}));
-    EXPECT_EQ(indications(Json::object()), Json::array());
+struct IndicationsCase {
+    std::string name;
+    Json record;
+    Texts expected;  // the narrative's paragraphs
+};
+
+std::ostream& operator<<(std::ostream& out, const IndicationsCase& indicationsCase) {
+    return out << indicationsCase.name;
 }
 
-TEST(OrthoEngineData, BuildsTheClassificationAndUsesTheRecordsAsDocuments) {
-    const Json engineData = ortho_pred::toEngineData({{"case",
-                                                       {{"duration_months", 24},
-                                                        {"angle_class", "Class II Division 1"},
-                                                        {"skeletal_pattern", nullptr},
-                                                        {"phase", "Retention only"},
-                                                        {"treatment_type", "Clear aligner therapy"}}},
-                                                      {"narrative", nullptr},
-                                                      {"records_attached", {"Panoramic radiograph"}},
-                                                      {"missing_teeth", {"36"}}});
-    EXPECT_EQ(engineData["case"], Json({{"Angle Classification", "Class II Division 1"},
-                                        {"Skeletal Pattern", ""},
-                                        {"Treatment Phase", "Retention only"},
-                                        {"Appliance / Treatment Type", "Clear aligner therapy"},
-                                        {"Estimated Duration", "24 months"}}));
-    EXPECT_EQ(engineData["narrative"], "");
-    EXPECT_EQ(engineData["supporting_documents"], Json({"Panoramic radiograph"}));
-    EXPECT_FALSE(engineData.contains("missing_teeth"));
-    EXPECT_FALSE(engineData.contains("target_teeth"));
+class OrthoIndications : public ::testing::TestWithParam<IndicationsCase> {};
+
+TEST_P(OrthoIndications, TakeTheFindingsAsTheirLastItem) {
+    engine::XmlDocument content = testing::generatedContent("ortho_pred", GetParam().record);
+    ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
+    EXPECT_EQ(testing::narrativeParagraphs(content.get()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OrthoIndications,
+    ::testing::Values(
+        IndicationsCase{
+            "FindingsJoinAsOneItem",
+            {{"indications", {"Functional — speech"}}, {"cephalometric", {{"findings", {"Deep bite", "Rotations"}}}}},
+            {"Clinical indications: Functional — speech; Deep bite, Rotations."}},
+        IndicationsCase{
+            "FindingsAlone", {{"cephalometric", {{"findings", {"Deep bite"}}}}}, {"Clinical indications: Deep bite."}},
+        IndicationsCase{"NoFindings",
+                        {{"indications", {"Functional — speech"}}, {"cephalometric", {{"findings", Json::array()}}}},
+                        {"Clinical indications: Functional — speech."}},
+        IndicationsCase{
+            "BlankIndicationsDropOut",
+            {{"narrative", "  "}, {"indications", {"Functional — speech", "", "Functional — airway / breathing"}}},
+            {"Clinical indications: Functional — speech; Functional — airway / breathing."}},
+        IndicationsCase{
+            "IndicationsFollowTheLastParagraphOnANewLine",
+            {{"narrative", "  Class II malocclusion.\n\nDeep bite.  "}, {"indications", {"Functional — speech"}}},
+            {"Class II malocclusion.", "Deep bite.\nClinical indications: Functional — speech."}},
+        IndicationsCase{"ABlankNarrativeLeavesOnlyTheIndications",
+                        {{"narrative", "   "}, {"cephalometric", {{"findings", {"Deep bite"}}}}},
+                        {"Clinical indications: Deep bite."}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(OrthoDocument, WritesTheClassificationAndTicksTheRecordsObtained) {
+    engine::XmlDocument content =
+        testing::generatedContent("ortho_pred", {{"case",
+                                                  {{"duration_months", 24},
+                                                   {"angle_class", "Class II Division 1"},
+                                                   {"skeletal_pattern", nullptr},
+                                                   {"phase", "Retention only"},
+                                                   {"treatment_type", "Clear aligner therapy"}}},
+                                                 {"narrative", nullptr},
+                                                 {"records_attached", {"Panoramic radiograph"}},
+                                                 {"missing_teeth", {"36"}}});
+    ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
+    EXPECT_EQ(testing::tableTexts(content.get(), "ClinicalFindings"),
+              (Rows{{"Angle Classification", "Class II Division 1", "Skeletal Pattern", ""},
+                    {"Treatment Phase", "Retention only", "Appliance / Treatment Type", "Clear aligner therapy"},
+                    {"Estimated Duration", "24 months", "", ""}}));
+    EXPECT_EQ(testing::tickedLabels(content.get()), withNo({"Panoramic radiograph"}));
+    EXPECT_EQ(testing::chartMarks(content.get()), Rows{});
 }
 
 const Json FULL_RECORD = {
@@ -145,13 +178,6 @@ TEST(OrthoDocument, ReadsBackTableByTable) {
     EXPECT_EQ(testing::tickedLabels(document), withNo(FULL_RECORD["records_attached"].get<Texts>()));
 }
 
-TEST(OrthoDocument, ABlankNarrativeLeavesOnlyTheIndications) {
-    engine::XmlDocument content = testing::generatedContent(
-        "ortho_pred", {{"narrative", "   "}, {"cephalometric", {{"findings", {"Deep bite"}}}}});
-    ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
-    EXPECT_EQ(testing::narrativeParagraphs(content.get()), (Texts{"Clinical indications: Deep bite."}));
-}
-
 // The template has no chart: teeth given to the fill mark nothing and fail nothing.
 TEST(OrthoDocument, ChartDataMarksNothing) {
     const std::string templateBytes = testing::shippedTemplate("ortho_pred");
@@ -164,7 +190,7 @@ TEST(OrthoDocument, ChartDataMarksNothing) {
 }
 
 TEST(OrthoDocument, EveryRecordObtainedTicksItsOwnBox) {
-    const Json options = ortho_pred::catalogue()["records_attached"];
+    const Json options = (*findFormData("ortho_pred"))["records_attached"];
     engine::XmlDocument content = testing::generatedContent("ortho_pred", {{"records_attached", options}});
     ASSERT_NE(content.get(), nullptr) << "the orthodontic template is not built";
     EXPECT_EQ(testing::tickedLabels(content.get()), withNo(options.get<Texts>()));

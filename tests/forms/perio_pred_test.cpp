@@ -1,6 +1,6 @@
-// The periodontal surgery predetermination: its engine data shows the diagnosis with units, and
-// its fill writes the diagnosis grid, the chart, the fees and the narrative with its additions.
-#include "forms/perio_pred.hpp"
+// The periodontal surgery predetermination: its document shows the diagnosis grid with units, the
+// chart, the fees and the narrative with its additions.
+#include "forms/description.hpp"
 
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
@@ -18,50 +18,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using testing::Rows;
 
-engine::XmlDocument filledPerio(const Json& record) {
-    engine::XmlDocument content = testing::packageContent(testing::shippedTemplate("perio_pred"));
-    if (!content) return content;
-    engine::TemplateFiller filler(content.get());
-    perio_pred::fillPerio(filler, perio_pred::toEngineData(record));
-    return content;
-}
-
-TEST(PerioEngineData, KeepsTheRecordAndAddsTheDiagnosisAsShown) {
-    const Json record = {{"periodontal",
-                          {{"stage", "III"},
-                           {"grade", nullptr},
-                           {"bleeding_on_probing_pct", 30},
-                           {"max_pocket_depth_mm", 7},
-                           {"recession_mm", nullptr},
-                           {"furcation_grade", "II"},
-                           {"affected_teeth", "16, 26"},
-                           {"sextant_summary", "Vertical defects."}}},
-                         {"missing_teeth", {"18"}}};
-    const Json engineData = perio_pred::toEngineData(record);
-    EXPECT_EQ(engineData["periodontal"], record["periodontal"]);
-    EXPECT_EQ(engineData["missing_teeth"], record["missing_teeth"]);
-    EXPECT_EQ(engineData["perio"], (Json{{"stage", "III"},
-                                         {"grade", ""},
-                                         {"extent", ""},
-                                         {"bop", "30%"},
-                                         {"max_pd", "7 mm"},
-                                         {"max_recession", ""},
-                                         {"furcation", "II"},
-                                         {"mobility", ""},
-                                         {"affected_teeth", "16, 26"}}));
-    EXPECT_EQ(engineData["sextant_summary"], "Vertical defects.");
-}
-
-TEST(PerioEngineData, NoughtIsAMeasureAndNothingIsEmpty) {
-    const Json measured = perio_pred::toEngineData(
-        {{"periodontal", {{"bleeding_on_probing_pct", 0}, {"max_pocket_depth_mm", 0.5}, {"recession_mm", ""}}}});
-    EXPECT_EQ(measured["perio"]["bop"], "0%");
-    EXPECT_EQ(measured["perio"]["max_pd"], "0.5 mm");
-    EXPECT_EQ(measured["perio"]["max_recession"], "");
-    const Json empty = perio_pred::toEngineData(Json::object());
-    EXPECT_EQ(empty["perio"]["bop"], "");
-    EXPECT_EQ(empty["sextant_summary"], "");
-}
+engine::XmlDocument filledPerio(const Json& record) { return testing::generatedContent("perio_pred", record); }
 
 Rows diagnosis(xmlDoc* document) { return testing::tableTexts(document, "PerioDiagnosis"); }
 Rows narrative(xmlDoc* document) { return {testing::narrativeParagraphs(document)}; }
@@ -106,10 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Max Pocket Depth", "7 mm", "Max Recession", ""},
                    {"Furcation Grade", "0 (none)", "Mobility Grade", "2"},
                    {"Affected Teeth", "16, 26, 36–37", "", ""}}},
-        PerioCase{"NoBleedingIsNoughtPerCent",
-                  {{"periodontal", {{"bleeding_on_probing_pct", 0}}}},
-                  [](xmlDoc* document) { return Rows{diagnosis(document).at(1)}; },
-                  {{"Extent", "", "Bleeding on Probing", "0%"}}},
+        PerioCase{
+            "NoughtIsAMeasureAndNothingIsEmpty",
+            {{"periodontal", {{"bleeding_on_probing_pct", 0}, {"max_pocket_depth_mm", 0.5}, {"recession_mm", ""}}}},
+            [](xmlDoc* document) {
+                return Rows{diagnosis(document).at(1), diagnosis(document).at(2)};
+            },
+            {{"Extent", "", "Bleeding on Probing", "0%"}, {"Max Pocket Depth", "0.5 mm", "Max Recession", ""}}},
         PerioCase{"OnlyMissingTeethAreMarked",
                   {{"missing_teeth", {"18", "28"}}, {"periodontal", {{"affected_teeth", "16"}}}},
                   testing::chartMarks,
@@ -136,12 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"26", "73711", "", "$1,200.50", "$80.00", "1"},
                    {"TOTAL ESTIMATED FEE", "$2,150.50", "$80.00", ""}}},
         PerioCase{"NoDocumentOptionHasABox",
-                  {{"supporting_documents", perio_pred::catalogue()["supporting_documents"]}},
-                  [](xmlDoc* document) {
-                      std::vector<std::string> labels = testing::tickedLabels(document);
-                      std::erase(labels, "No");
-                      return Rows{labels};
-                  },
+                  {{"supporting_documents", (*findFormData("perio_pred"))["supporting_documents"]}},
+                  [](xmlDoc* document) { return Rows{testing::tickedBesideCoverage(document)}; },
                   {{}}}),
     [](const auto& info) { return info.param.name; });
 

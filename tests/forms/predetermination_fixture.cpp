@@ -91,6 +91,12 @@ Rows chartMarks(xmlDoc* document) {
 
 std::vector<std::string> tickedLabels(xmlDoc* document) { return tickedAttribute(document, "label"); }
 
+std::vector<std::string> tickedBesideCoverage(xmlDoc* document) {
+    std::vector<std::string> labels = tickedLabels(document);
+    std::erase(labels, "No");
+    return labels;
+}
+
 std::vector<std::string> tickedNames(xmlDoc* document) { return tickedAttribute(document, "name"); }
 
 std::size_t boxesIn(xmlDoc* document, std::string_view table, std::size_t row, std::size_t cell) {

@@ -24,6 +24,9 @@ std::vector<std::string> narrativeParagraphs(xmlDoc* document);
 Rows chartMarks(xmlDoc* document);
 // The labels of the ticked checkboxes, in document order.
 std::vector<std::string> tickedLabels(xmlDoc* document);
+// The labels of the ticked checkboxes but the secondary coverage answer "No", which every record
+// without secondary coverage ticks.
+std::vector<std::string> tickedBesideCoverage(xmlDoc* document);
 // The form:name of the ticked checkboxes, in document order.
 std::vector<std::string> tickedNames(xmlDoc* document);
 // The number of checkbox controls shown in the cell at `row`, `cell` of the named table.

@@ -1,6 +1,6 @@
 // The request for additional scaling units: its fill writes the patient and insurance grid, the
 // units and diagnosis grid, the fees and the narrative with the sextant summary.
-#include "forms/scaling_pred.hpp"
+#include "forms/description.hpp"
 
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -17,13 +17,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using testing::Rows;
 
-engine::XmlDocument filledScaling(const Json& record) {
-    engine::XmlDocument content = testing::packageContent(testing::shippedTemplate("scaling_pred"));
-    if (!content) return content;
-    engine::TemplateFiller filler(content.get());
-    scaling_pred::fillScaling(filler, record);
-    return content;
-}
+engine::XmlDocument filledScaling(const Json& record) { return testing::generatedContent("scaling_pred", record); }
 
 Rows details(xmlDoc* document) { return testing::tableTexts(document, "ScalingDetails"); }
 Rows stageCell(xmlDoc* document) { return {{testing::tableTexts(document, "ScalingDetails").at(1).at(3)}}; }
@@ -85,12 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     narrative,
                     {{"Six units used."}}},
         ScalingCase{"OnlyTheTreatmentPlanPrintoutHasABox",
-                    {{"supporting_documents", scaling_pred::catalogue()["supporting_documents"]}},
-                    [](xmlDoc* document) {
-                        std::vector<std::string> labels = testing::tickedLabels(document);
-                        std::erase(labels, "No");
-                        return Rows{labels};
-                    },
+                    {{"supporting_documents", (*findFormData("scaling_pred"))["supporting_documents"]}},
+                    [](xmlDoc* document) { return Rows{testing::tickedBesideCoverage(document)}; },
                     {{"Treatment plan printout"}}},
         ScalingCase{
             "FeesForNoParticularTooth",

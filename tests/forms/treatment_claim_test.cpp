@@ -1,7 +1,8 @@
-// The standard dental claim: its totals in cents, its engine data, and the document the generic
-// fill makes of it on the claim template.
+// The standard dental claim: its totals in cents, what it computes for the document, and the
+// document its description makes on the claim template.
 #include "forms/treatment_claim.hpp"
 
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "tests/forms/letter_fixture.hpp"
 #include "tests/forms/predetermination_fixture.hpp"
@@ -35,8 +36,8 @@ class ClaimTotals : public ::testing::TestWithParam<TotalsCase> {};
 
 TEST_P(ClaimTotals, AreWorkedOutInCents) {
     const Json engineData = treatment_claim::toEngineData(GetParam().record);
-    EXPECT_EQ((Texts{engineData["case2"]["Total Charges"], engineData["case2"]["Outstanding Balance"]}),
-              GetParam().expected);
+    const Json& payment = engineData["grids"]["ClinicalFindings2"];
+    EXPECT_EQ((Texts{payment["Total Charges"], payment["Outstanding Balance"]}), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,33 +93,21 @@ const Json FULL_CLAIM = {
     {"supporting_documents", {"Periodontal charting", "Original predetermination response"}},
     {"dentist_id", 7}};
 
-TEST(ClaimEngineData, IsBuiltFromTheRecord) {
+TEST(ClaimEngineData, ComputesTheFeeRowsAndThePaymentSummary) {
     const Json engineData = treatment_claim::toEngineData(FULL_CLAIM);
-    EXPECT_EQ(engineData,
-              (Json{{"date", "2026-03-06"},
-                    {"patient", FULL_CLAIM["patient"]},
-                    {"insurance", FULL_CLAIM["insurance"]},
-                    {"case",
-                     {{"Predetermination Reference", "PRED-2025-0432"},
-                      {"Predetermination Date", "November 2, 2025"},
-                      {"Treatment Period — Start", "January 10, 2026"},
-                      {"Treatment Period — End", "March 5, 2026"},
-                      {"Total Treatment Visits", "3"}}},
-                    {"case2",
-                     {{"Total Charges", "$1,250.00"},
-                      {"Patient Payment Received", "$300.00"},
-                      {"Insurance Payment Received", ""},
-                      {"Outstanding Balance", "$950.00"}}},
-                    {"narrative", "Crown seated on 36.\nDeposit at consultation."},
-                    {"fees",
-                     {{{"tooth", "36 (MOD)"},
-                       {"code", "27211"},
-                       {"description", "Crown (rendered March 5, 2026)"},
-                       {"fee", 1000},
-                       {"lab_fee", 250},
-                       {"units", 1}},
-                      {{"tooth", ""}, {"code", ""}, {"description", ""}, {"fee", 0}, {"lab_fee", 0}, {"units", 1}}}},
-                    {"supporting_documents", FULL_CLAIM["supporting_documents"]}}));
+    EXPECT_EQ(engineData["grids"]["ClinicalFindings2"], (Json{{"Patient Payment Received", "$300.00"},
+                                                              {"Insurance Payment Received", ""},
+                                                              {"Total Charges", "$1,250.00"},
+                                                              {"Outstanding Balance", "$950.00"}}));
+    EXPECT_EQ(engineData["narrative"], "Crown seated on 36.\nDeposit at consultation.");
+    EXPECT_EQ(engineData["fees"],
+              (Json{{{"tooth", "36 (MOD)"},
+                     {"code", "27211"},
+                     {"description", "Crown (rendered March 5, 2026)"},
+                     {"fee", 1000},
+                     {"lab_fee", 250},
+                     {"units", 1}},
+                    {{"tooth", ""}, {"code", ""}, {"description", ""}, {"fee", 0}, {"lab_fee", 0}, {"units", 1}}}));
 }
 
 // The fee table has no date column: each procedure says when it was rendered.
@@ -141,9 +130,9 @@ TEST(ClaimEngineData, AnEmptyRecordGivesEmptyParts) {
     EXPECT_EQ(engineData["insurance"], Json::object());
     EXPECT_EQ(engineData["narrative"], "");
     EXPECT_EQ(engineData["fees"], Json::array());
-    EXPECT_EQ(engineData["supporting_documents"], Json::array());
-    EXPECT_EQ(engineData["case"]["Total Treatment Visits"], "");
-    EXPECT_EQ(engineData["case2"]["Patient Payment Received"], "");
+    EXPECT_FALSE(engineData.contains("ticks"));
+    EXPECT_EQ(engineData["grids"]["ClinicalFindings"]["Total Treatment Visits"], "");
+    EXPECT_EQ(engineData["grids"]["ClinicalFindings2"]["Patient Payment Received"], "");
 }
 
 class ClaimDocument : public ::testing::Test {
@@ -185,7 +174,7 @@ TEST_F(ClaimDocument, ReadsBackTableByTable) {
 }
 
 TEST_F(ClaimDocument, EveryDocumentOptionTicksItsOwnBox) {
-    const Json options = treatment_claim::catalogue()["supporting_documents"];
+    const Json options = (*findFormData("treatment_claim"))["supporting_documents"];
     engine::XmlDocument content = generate({{"supporting_documents", options}});
     ASSERT_NE(content.get(), nullptr) << "the claim template is not built";
     Texts expected = options.get<Texts>();

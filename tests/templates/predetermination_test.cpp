@@ -7,9 +7,7 @@
 #include "forms/cdcp_pred.hpp"
 #include "forms/description.hpp"
 #include "forms/dispatch.hpp"
-#include "forms/kit/generic_pred_fill.hpp"
 #include "forms/kit/standard_fields.hpp"
-#include "forms/ortho_pred.hpp"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +183,7 @@ const std::vector<PredeterminationLayout>& layouts() {
          false,
          "Patient Name",
          "Carrier ID / EDI",
-         ownDocuments(forms::ortho_pred::catalogue()["records_attached"])},
+         ownDocuments((*forms::findDescription("ortho_pred"))["records_attached"])},
     };
     return cases;
 }
@@ -536,12 +534,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, GenericFindings,
 INSTANTIATE_TEST_SUITE_P(Layouts, Predetermination, ::testing::ValuesIn(layouts()),
                          [](const auto& info) { return info.param.key; });
 
-// A form a generic fill serves gets its template checked against the contract above.
+// A form its description fills gets its template checked against the contract above.
 TEST(PredeterminationLayouts, CoverEveryFormOfTheGenericFill) {
     std::set<std::string> checked;
     for (const PredeterminationLayout& layout : layouts()) checked.insert(layout.key);
     for (const forms::FormDispatch& row : forms::dispatchTable()) {
-        if (row.fill != forms::fillGenericPred && row.fill != forms::fillDescribed) continue;
+        if (row.fill != forms::fillDescribed) continue;
         const forms::CatalogueEntry* entry = forms::findCatalogueEntry(row.key);
         ASSERT_NE(entry, nullptr) << row.key;
         EXPECT_TRUE(checked.contains(entry->layout)) << row.key << " uses the layout " << entry->layout;

@@ -1,5 +1,5 @@
-// The generic predetermination fill on the crown layout, the common layout every such template shares.
-#include "forms/kit/generic_pred_fill.hpp"
+// The described fill on the crown layout, the common layout every predetermination template shares.
+#include "forms/description.hpp"
 
 #include "engine/error.hpp"
 #include "tests/forms/letter_fixture.hpp"
@@ -38,13 +38,8 @@ engine::XmlDocument layoutContent(bool chartless = false) {
 
 Rows findings(xmlDoc* document) { return testing::tableTexts(document, "ClinicalFindings"); }
 Rows fees(xmlDoc* document) { return testing::tableTexts(document, "ProcedureCodes"); }
-Rows narrative(xmlDoc* document) { return {testing::narrativeParagraphs(document)}; }
-// The documents ticked; the secondary coverage answer, ticked on every record, is tested on its own.
-Rows ticked(xmlDoc* document) {
-    std::vector<std::string> labels = testing::tickedLabels(document);
-    std::erase(labels, "No");
-    return {labels};
-}
+// The documents ticked; the secondary coverage answer is tested on its own.
+Rows ticked(xmlDoc* document) { return {testing::tickedBesideCoverage(document)}; }
 
 struct FillCase {
     std::string name;
@@ -56,31 +51,29 @@ struct FillCase {
 
 std::ostream& operator<<(std::ostream& out, const FillCase& fillCase) { return out << fillCase.name; }
 
-class GenericFill : public ::testing::TestWithParam<FillCase> {};
+class DescribedFill : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(GenericFill, WritesWhatTheEngineDataSays) {
+TEST_P(DescribedFill, WritesWhatTheEngineDataSays) {
     const FillCase& fillCase = GetParam();
     engine::XmlDocument content = layoutContent(fillCase.chartless);
     ASSERT_NE(content.get(), nullptr) << "the crown layout is not built";
     engine::TemplateFiller filler(content.get());
-    fillGenericPred(filler, fillCase.engineData);
+    fillDescribed(filler, fillCase.engineData);
     EXPECT_EQ(fillCase.read(content.get()), fillCase.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, GenericFill,
+    EdgeCases, DescribedFill,
     ::testing::Values(
         FillCase{"EmptyCaseValuesLeaveTheFindingsAsTheyWere",
-                 {{"case", {{"Tooth Number (FDI)", ""}, {"Date of Service (est.)", nullptr}}}},
+                 {{"grids", {{"ClinicalFindings", {{"Tooth Number (FDI)", ""}, {"Date of Service (est.)", nullptr}}}}}},
                  findings,
                  UNFILLED_FINDINGS},
         FillCase{
             "LabelAbsentFromTheCaseStaysUnfilled",
-            {{"case", {{"Tooth Number (FDI)", "16"}, {"No Such Label", "x"}}}},
+            {{"grids", {{"ClinicalFindings", {{"Tooth Number (FDI)", "16"}, {"No Such Label", "x"}}}}}},
             findings,
             {{"Tooth Number (FDI)", "16", "Date of Service (est.)", ""}, UNFILLED_FINDINGS[1], UNFILLED_FINDINGS[2]}},
-        FillCase{
-            "Case2WithoutItsTableIsIgnored", {{"case2", {{"Tooth Number (FDI)", "99"}}}}, findings, UNFILLED_FINDINGS},
         FillCase{"TargetToothWinsOverMissing",
                  {{"target_teeth", {"36"}}, {"missing_teeth", {"36", "46"}}},
                  testing::chartMarks,
@@ -94,17 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                  testing::chartMarks,
                  {},
                  true},
-        FillCase{"IndicationsAloneMakeOneParagraph",
-                 {{"narrative", "  "}, {"indications", {"Fractured cusp or tooth", "", "Developmental defect"}}},
-                 narrative,
-                 {{"Clinical indications: Fractured cusp or tooth; Developmental defect."}}},
-        FillCase{
-            "IndicationsFollowTheLastParagraphOnANewLine",
-            {{"narrative", "  Large MOD amalgam.\n\nCusp fractured.  "}, {"indications", {"Cracked tooth syndrome"}}},
-            narrative,
-            {{"Large MOD amalgam.", "Cusp fractured.\nClinical indications: Cracked tooth syndrome."}}},
         FillCase{"NoFeeRowsLeaveZeroTotals",
-                 Json::object(),
+                 {{"fees", Json::array()}},
                  fees,
                  {FEE_HEADER, {"TOTAL ESTIMATED FEE", "$0.00", "$0.00", ""}}},
         FillCase{"FeeRowsAndTheirTotals",
@@ -122,20 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "02111", "PA", "$0.10", "", ""},
                   {"TOTAL ESTIMATED FEE", "$1,000.10", "$250.00", ""}}},
         FillCase{"DocumentDifferentFromEveryLabelTicksNothing",
-                 {{"supporting_documents", {"Other: see attached note", "periapical radiograph"}}},
+                 {{"ticks", {"Other: see attached note", "periapical radiograph"}}},
                  ticked,
                  {{}}},
         FillCase{"OtherSupportingDocTicksTheLastBox",
-                 {{"supporting_documents", {"Other supporting doc", "CBCT"}}},
+                 {{"ticks", {"Other supporting doc", "CBCT"}}},
                  ticked,
                  {{"CBCT", "Other supporting doc"}}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(GenericFill, FillsThePatientGridAndLeavesTheSignatureAlone) {
+TEST(DescribedFill, FillsThePatientGridAndLeavesTheSignatureAlone) {
     engine::XmlDocument content = layoutContent();
     engine::TemplateFiller filler(content.get());
-    fillGenericPred(filler, {{"patient", {{"name", "Ada Lovelace"}, {"address", {"1 Main St", "Toronto ON"}}}},
-                             {"insurance", {{"carrier", "Acme Life"}}}});
+    fillDescribed(filler, {{"patient", {{"name", "Ada Lovelace"}, {"address", {"1 Main St", "Toronto ON"}}}},
+                           {"insurance", {{"carrier", "Acme Life"}}}});
     const Rows patient = testing::tableTexts(content.get(), "PatientInfo");
     EXPECT_EQ(patient[0], (std::vector<std::string>{"Patient Name", "Ada Lovelace", "Date of Birth", ""}));
     EXPECT_EQ(patient[1], (std::vector<std::string>{"Patient Address", "1 Main St, Toronto ON"}));
@@ -146,7 +130,7 @@ TEST(GenericFill, FillsThePatientGridAndLeavesTheSignatureAlone) {
 
 // An insurer pays the dentist whose numbers the document carries: they come from the signing
 // dentist, and a template's own text in those cells never survives.
-TEST(GenericFill, WritesTheSigningDentistsProviderNumbers) {
+TEST(DescribedFill, WritesTheSigningDentistsProviderNumbers) {
     struct NumbersCase {
         engine::ProviderNumbers numbers;
         Rows expected;
@@ -163,7 +147,7 @@ TEST(GenericFill, WritesTheSigningDentistsProviderNumbers) {
         sample.fillGrid(sample.table("ProviderInfo"),
                         {{"CDA Provider No.", "999999999"}, {"RCDSO No.", "99999"}, {"Office No.", "999Z"}});
         engine::TemplateFiller filler(content.get(), numbersCase.numbers);
-        fillGenericPred(filler, Json::object());
+        fillDescribed(filler, {{"patient", Json::object()}});
         EXPECT_EQ(testing::tableTexts(content.get(), "ProviderInfo"), numbersCase.expected);
     }
 }
@@ -176,19 +160,19 @@ struct MissingTableCase {
 
 std::ostream& operator<<(std::ostream& out, const MissingTableCase& missing) { return out << missing.table; }
 
-class GenericFillTemplate : public ::testing::TestWithParam<MissingTableCase> {};
+class DescribedFillTemplate : public ::testing::TestWithParam<MissingTableCase> {};
 
-TEST_P(GenericFillTemplate, WithoutATableItNeeds) {
+TEST_P(DescribedFillTemplate, WithoutATableItNames) {
     const MissingTableCase& missing = GetParam();
     engine::XmlDocument content = layoutContent();
     testing::removeTable(content.get(), missing.table);
     engine::TemplateFiller filler(content.get());
     if (!missing.error) {
-        EXPECT_NO_THROW(fillGenericPred(filler, missing.engineData));
+        EXPECT_NO_THROW(fillDescribed(filler, missing.engineData));
         return;
     }
     try {
-        fillGenericPred(filler, missing.engineData);
+        fillDescribed(filler, missing.engineData);
         ADD_FAILURE() << "no error";
     } catch (const engine::EngineError& error) {
         EXPECT_EQ(std::string(error.what()), *missing.error);
@@ -196,14 +180,16 @@ TEST_P(GenericFillTemplate, WithoutATableItNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, GenericFillTemplate,
-    ::testing::Values(MissingTableCase{"PatientInfo", Json::object(), "table not found: PatientInfo"},
-                      MissingTableCase{"ProcedureCodes", Json::object(), "table not found: ProcedureCodes"},
-                      MissingTableCase{"Narrative", Json::object(), "table not found: Narrative"},
-                      MissingTableCase{
-                          "ClinicalFindings", {{"case", Json::object()}}, "table not found: ClinicalFindings"},
-                      MissingTableCase{"ClinicalFindings", {{"case", "not a record"}}, std::nullopt},
-                      MissingTableCase{"ProviderInfo", Json::object(), std::nullopt}),
+    Tables, DescribedFillTemplate,
+    ::testing::Values(MissingTableCase{"PatientInfo", {{"patient", Json::object()}}, "table not found: PatientInfo"},
+                      MissingTableCase{"ProcedureCodes", {{"fees", Json::array()}}, "table not found: ProcedureCodes"},
+                      MissingTableCase{"Narrative", {{"narrative", ""}}, "table not found: Narrative"},
+                      MissingTableCase{"ClinicalFindings",
+                                       {{"grids", {{"ClinicalFindings", Json::object()}}}},
+                                       "table not found: ClinicalFindings"},
+                      MissingTableCase{"ClinicalFindings", {{"grids", "not a record"}}, std::nullopt},
+                      MissingTableCase{"ProviderInfo", {{"patient", Json::object()}}, std::nullopt},
+                      MissingTableCase{"PatientInfo", Json::object(), std::nullopt}),
     [](const auto& info) {
         return info.param.table + (info.param.error ? "Fails" : "IsNotNeeded") + std::to_string(info.index);
     });
