@@ -66,7 +66,7 @@ std::string destinationProblem(const Json& field, const Json& section) {
     if (document == "screen and print" || document == "screen only")
         return field.contains("why") || section.contains("why") ? "" : "says " + document.dump() + " without a why";
     if (!document.is_object()) return "has no \"document\" member";
-    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart"})
+    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart", "body"})
         if (document.contains(kind)) return "";
     return "has a \"document\" the fill does not know: " + document.dump();
 }

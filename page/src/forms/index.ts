@@ -8,7 +8,7 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
-import { consentForm } from './consent-form';
+import { consentParts } from './consent-form';
 import { implantPred } from './implant-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
@@ -25,7 +25,7 @@ export function descriptionOf(key: string): Description | null {
 }
 
 // What a described form's own module adds, by form key.
-const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts };
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts, consent_form: consentParts };
 
 const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
   const description = descriptionOf(entry.key);
@@ -34,16 +34,9 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [
-    ...DESCRIBED,
-    treatmentPlan,
-    implantPred,
-    cdcpPred,
-    consentForm,
-    postOpInstructions,
-    recallLetter,
-    referralLetter,
-  ].map((definition) => [definition.key, definition]),
+  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, postOpInstructions, recallLetter, referralLetter].map(
+    (definition) => [definition.key, definition],
+  ),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -25,6 +25,15 @@ export function printSections(sections: readonly PrintSection[]): string {
   return sections.map(([heading, content]) => printHeading(heading) + content).join('');
 }
 
+/** The title, the lede and the date line under its caption. */
+export function printFormHead(title: string, lede: string, dateCaption: string, date: unknown): string {
+  return (
+    `<h1 class="form-title">${escapeHtml(title)}</h1>` +
+    `<p class="form-lede">${escapeHtml(lede)}</p>` +
+    `<p class="date-line">${escapeHtml(dateCaption)}: <strong>${escapeHtml(printDate(date))}</strong></p>`
+  );
+}
+
 /** The title, the lede, the date prepared, the patient and insurance grid and the treating dentist. */
 export function printRequestOpening(
   title: string,
@@ -34,9 +43,7 @@ export function printRequestOpening(
   providerHeading = 'Treating Dentist',
 ): string {
   return (
-    `<h1 class="form-title">${escapeHtml(title)}</h1>` +
-    `<p class="form-lede">${escapeHtml(lede)}</p>` +
-    `<p class="date-line">Date prepared: <strong>${escapeHtml(printDate(record.date))}</strong></p>` +
+    printFormHead(title, lede, 'Date prepared', record.date) +
     printSections([
       ['Patient & Insurance Information', printPatientInsurance(record.patient, record.insurance)],
       [providerHeading, printProvider(context.dentist)],

@@ -7,6 +7,7 @@ import type { Description } from './description';
 import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
+import { SIGNATURE_PRINT_CSS, initSignatures, signatureSection } from './signature-section';
 
 /** What the form's home card shows, from the catalogue. */
 export type DescribedCard = Pick<FormDefinition, 'key' | 'title' | 'subtitle' | 'icon'>;
@@ -20,6 +21,7 @@ export interface FormOwnParts {
 /** The definition of a described form, with what is truly the form's own. */
 export function describedForm(card: DescribedCard, description: Description, own: FormOwnParts = {}): FormDefinition {
   const prints = own.prints ?? {};
+  const signatures = signatureSection(description);
   return {
     ...card,
     html: formMarkup(description),
@@ -27,6 +29,9 @@ export function describedForm(card: DescribedCard, description: Description, own
     collect: (form: HTMLElement): FormRecord => collectDescribed(description, form),
     prefill: (form: HTMLElement, record: FormRecord): void => prefillDescribed(description, form, record),
     print: (record: FormRecord, context: PrintContext): string => printDescribed(description, record, context, prints),
+    ...(signatures === undefined
+      ? {}
+      : { init: (form: HTMLElement) => initSignatures(form, signatures), printCss: SIGNATURE_PRINT_CSS }),
     ...own.definition,
   };
 }

@@ -31,6 +31,25 @@ export interface DescribedField {
   labels?: string;
   /** Printed as a line of its own under the grid, and left out when blank. */
   print_line?: boolean;
+  /** The option list is each entry's member of this name in the object `options` names, one after another. */
+  each?: string;
+}
+
+/** A signature pad of a `signature` widget and its line in the print. */
+export interface DescribedPad {
+  /** Record key prefix: `patient` keeps `patient_signature` and `patient_signed_at`. */
+  signer: string;
+  caption: string;
+  /** The print's heading over the pad's line, and the text (named in `texts`) between them. */
+  print?: string;
+  text?: string;
+  /** The signer's name on the line: the text at this record path, or `default` when blank. */
+  name?: string;
+  default?: string;
+  /** What the line says the signer is ("Witness"). */
+  role: string;
+  /** The pad shows, and its line prints, only when this yes/no field says yes or the pad holds a signature. */
+  shown_by?: string;
 }
 
 /** One block of the form, in screen and print order: a widget, a table or a group of fields. */
@@ -72,21 +91,32 @@ export interface DescribedSection {
   printed_by?: string;
   /** The declaration's or authorization's text, named in `texts`. */
   text?: string;
+  /** The form's own print gives the section's heading too (it depends on the record). */
+  own_heading?: boolean;
+  /** The treating dentist's name ends the section's printed grid under this caption. */
+  print_provider?: string;
+  /** The document date's caption, on screen and on the print's date line. */
+  caption?: string;
+  /** A `signature` widget's pads. */
+  pads?: readonly DescribedPad[];
 }
 
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist. */
-  print: { title: string; lede: string; provider?: string };
+  /** The print's title, its lede (named in `texts`, or the given values of `lede_fields` joined by " — ")
+   * and the heading over the treating dentist. */
+  print: { title: string; lede?: string; provider?: string; lede_fields?: readonly string[] };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly DescribedSection[];
 }
 
 /** The named option list; a name the file lacks is a mistake in the description and throws. */
-export function optionList(description: Description, name: string | undefined): readonly string[] {
-  const list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+export function optionList(description: Description, name: string | undefined, each?: string): readonly string[] {
+  let list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+  if (each !== undefined && typeof list === 'object' && list !== null)
+    list = Object.values(list).flatMap((entry) => valueAt(entry as Record<string, unknown>, each) ?? []);
   if (!Array.isArray(list)) throw new Error(`the description has no option list "${name ?? ''}"`);
   return list as string[];
 }

@@ -12,11 +12,13 @@ import {
   optionalSelect,
   rowEditor,
   section,
+  select,
   textArea,
 } from '../markup';
 import { patientInsuranceSections } from '../patient-insurance';
 import { toothChartEditor } from '../tooth-chart';
 import { type Description, type DescribedField, type DescribedSection, optionList, sharedText } from './description';
+import { signatureMarkup } from './signature-section';
 
 /** The control of a field or a table cell; `label` names it for screen readers when no caption shows. */
 export function controlMarkup(description: Description, entry: DescribedField, label?: string): string {
@@ -40,12 +42,17 @@ export function controlMarkup(description: Description, entry: DescribedField, l
     case 'select':
       return optionalSelect(
         entry.name,
-        optionList(description, entry.options).map((option) =>
+        optionList(description, entry.options, entry.each).map((option) =>
           entry.labels === undefined ? option : { value: option, text: entry.labels.replace('{option}', option) },
         ),
       );
     case 'textarea':
       return textArea(entry.name, { rows: entry.rows, placeholder });
+    case 'yes_no':
+      return select(entry.name, [
+        { value: 'false', text: 'No' },
+        { value: 'true', text: 'Yes' },
+      ]);
     default:
       throw new Error(`the field "${entry.name}" has an unknown control "${entry.control}"`);
   }
@@ -58,7 +65,9 @@ function isChoiceGroup(entry: DescribedField): boolean {
 function choiceMarkup(description: Description, entry: DescribedField): string {
   const type = entry.control === 'radio' ? 'radio' : 'checkbox';
   const caption = entry.caption === undefined ? '' : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
-  return caption + choiceGroup(entry.name, type, optionList(description, entry.options), entry.wide === true);
+  return (
+    caption + choiceGroup(entry.name, type, optionList(description, entry.options, entry.each), entry.wide === true)
+  );
 }
 
 function captioned(entry: DescribedField): string {
@@ -67,7 +76,7 @@ function captioned(entry: DescribedField): string {
 
 // A row of small check boxes, one per option, under the field's caption.
 function boxesMarkup(description: Description, entry: DescribedField): string {
-  const boxes = optionList(description, entry.options)
+  const boxes = optionList(description, entry.options, entry.each)
     .map((option) => `<label>${input('checkbox', entry.name, { value: option })}${escapeHtml(option)}</label>`)
     .join('');
   return `<div class="field"><span class="lbl">${escapeHtml(captioned(entry))}</span><div class="surface-boxes">${boxes}</div></div>`;
@@ -123,7 +132,7 @@ function tableMarkup(description: Description, entry: DescribedSection): string 
 function widgetMarkup(description: Description, entry: DescribedSection): string {
   switch (entry.widget) {
     case 'document_date':
-      return section('Document', fieldGrid(field('Date prepared', input('date', 'date'))));
+      return section('Document', fieldGrid(field(entry.caption ?? 'Date prepared', input('date', 'date'))));
     case 'patient_insurance':
       return patientInsuranceSections();
     case 'tooth_chart':
@@ -143,6 +152,8 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
         fieldGrid((entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join(''), 'three'),
         entry.record,
       );
+    case 'signature':
+      return signatureMarkup(entry);
     case 'declaration':
     case 'patient_authorization':
       return '';
@@ -155,7 +166,9 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
 export function sectionMarkup(description: Description, entry: DescribedSection): string {
   if (entry.widget !== undefined) return widgetMarkup(description, entry);
   if (entry.table !== undefined) return tableMarkup(description, entry);
-  return section(entry.title ?? '', fieldsMarkup(description, entry), entry.record);
+  if (entry.fields === undefined) return '';
+  const help = entry.help === undefined ? '' : fieldNote(entry.help);
+  return section(entry.title ?? '', help + fieldsMarkup(description, entry), entry.record);
 }
 
 /** The whole form's markup, its sections in order. */

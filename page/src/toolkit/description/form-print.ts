@@ -17,6 +17,7 @@ import { printFeeTable } from '../../print/print-fee-table';
 import {
   dashIfEmpty,
   printDeclaration,
+  printFormHead,
   printHeading,
   printNote,
   printRequestOpening,
@@ -32,6 +33,7 @@ import {
   sharedText,
   valueAt,
 } from './description';
+import { signaturePrint } from './signature-section';
 
 /** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
 export function withUnit(value: unknown, unit: string): string {
@@ -53,7 +55,7 @@ function printedValue(entry: DescribedField, value: unknown): unknown {
   if (entry.control === 'number' && entry.unit !== undefined) return withUnit(value, entry.unit);
   if (entry.control === 'date') return printDate(value, entry.iso === true);
   if (entry.control === 'boxes') return textList(value).join(', ');
-  if (entry.control === 'checkbox') return value === true ? 'Yes' : 'No';
+  if (entry.control === 'checkbox' || entry.control === 'yes_no') return value === true ? 'Yes' : 'No';
   return value;
 }
 
@@ -64,6 +66,7 @@ function fieldsPrint(
   description: Description,
   entry: DescribedSection,
   record: FormRecord,
+  context: PrintContext,
   perGrid = Infinity,
 ): string {
   const values = entry.record === undefined ? record : recordOf(record[entry.record]);
@@ -91,9 +94,9 @@ function fieldsPrint(
     )
       closeRun();
     if (field.control === 'checkboxes')
-      parts.push(printChoiceList(caption, optionList(description, field.options), value));
+      parts.push(printChoiceList(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'radio')
-      parts.push(printChoiceRow(caption, optionList(description, field.options), value));
+      parts.push(printChoiceRow(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'teeth') parts.push(printNote(toStringList(value).join(', ')));
     else if (field.control === 'textarea') {
       if (textOf(value).trim() !== '')
@@ -106,6 +109,7 @@ function fieldsPrint(
       if (++inRun === perGrid) closeRun();
     }
   }
+  if (entry.print_provider !== undefined) run += printField(entry.print_provider, context.dentist?.name ?? '');
   closeRun();
   return parts.join('');
 }
@@ -164,7 +168,9 @@ function widgetPrint(
       return heading('') + printNarrative(record.narrative);
     case 'periodontal_diagnosis':
       // Stage, grade and extent, then the measures, then any other findings: three to a grid.
-      return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, 3);
+      return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, context, 3);
+    case 'signature':
+      return signaturePrint(description, entry, record);
     case 'declaration':
       return printDeclaration(sharedText(description, entry.text), context, entry.title);
     case 'patient_authorization': {
@@ -213,9 +219,26 @@ export function sectionPrint(
   if (entry.widget !== undefined) return widgetPrint(description, entry, record, context);
   const heading = printCaption(entry.print, entry.title);
   if (heading === null || (entry.omit_empty === true && holdsNothing(entry, record))) return '';
-  if (entry.printed_by !== undefined) return printHeading(heading) + ownPrint(entry, prints)(record, context);
-  const body = entry.table !== undefined ? tablePrint(entry, record) : fieldsPrint(description, entry, record);
+  if (entry.printed_by !== undefined)
+    return (entry.own_heading === true ? '' : printHeading(heading)) + ownPrint(entry, prints)(record, context);
+  const body = entry.table !== undefined ? tablePrint(entry, record) : fieldsPrint(description, entry, record, context);
   return printHeading(heading) + body;
+}
+
+// The title, the lede and the date; then the patient, insurance and treating dentist of a request.
+function openingPrint(description: Description, record: FormRecord, context: PrintContext): string {
+  const { title, lede, provider, lede_fields: ledeFields } = description.print;
+  const ledeText =
+    ledeFields === undefined
+      ? sharedText(description, lede)
+      : ledeFields
+          .map((name) => textOf(record[name]).trim())
+          .filter((part) => part !== '')
+          .join(' — ');
+  if (description.sections.some((entry) => entry.widget === 'patient_insurance'))
+    return printRequestOpening(title, ledeText, record, context, provider);
+  const date = description.sections.find((entry) => entry.widget === 'document_date');
+  return printFormHead(title, ledeText, date?.caption ?? 'Date prepared', record.date);
 }
 
 /** The whole print body; `prints` are the form's own prints of the sections it names. */
@@ -225,9 +248,8 @@ export function printDescribed(
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  const { title, lede, provider } = description.print;
   return (
-    printRequestOpening(title, sharedText(description, lede), record, context, provider) +
+    openingPrint(description, record, context) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }

@@ -7,8 +7,10 @@ import { collectPatientInsurance, prefillPatientInsurance } from '../patient-ins
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
 import { findField } from '../query';
+import { collectSignatures } from '../signature-pad';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, DescribedField, DescribedSection } from './description';
+import { prefillSignatureSection } from './signature-section';
 
 // What an untouched choice group stores: no boxes ticked, or no radio chosen.
 function unchosen(entry: DescribedField): unknown {
@@ -43,6 +45,7 @@ function collectFields(form: HTMLElement, entry: DescribedSection, groups: FormR
     else if (field.control === 'teeth') record[field.name] = toStringList(findField(form, field.name)?.value ?? '');
     else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
     else if (field.control === 'checkbox') record[field.name] = collectCheckedValues(form, field.name).length > 0;
+    else if (field.control === 'yes_no') record[field.name] = findField(form, field.name)?.value === 'true';
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -62,6 +65,8 @@ function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
       return collectLooseFields(form, ['narrative']);
     case 'periodontal_diagnosis':
       return collectFields(form, entry, {});
+    case 'signature':
+      return collectSignatures(form);
     default:
       return {};
   }
@@ -108,6 +113,7 @@ function prefillFields(form: HTMLElement, entry: DescribedSection, record: FormR
     else if (field.control === 'textarea') setTextArea(form, field.name, value);
     else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
     else if (field.control === 'checkbox') prefillCheckedValues(form, field.name, value === true ? ['on'] : []);
+    else if (field.control === 'yes_no') setLooseField(form, field.name, value === true ? 'true' : 'false');
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
       if (list !== null) list.value = toStringList(value).join(', ');
@@ -134,6 +140,9 @@ function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormR
       break;
     case 'periodontal_diagnosis':
       prefillFields(form, entry, record);
+      break;
+    case 'signature':
+      prefillSignatureSection(form, entry, record);
       break;
   }
 }
