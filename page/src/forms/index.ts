@@ -9,7 +9,6 @@ import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
 import { consentParts } from './consent-form';
-import { implantPred } from './implant-pred';
 import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
@@ -34,9 +33,10 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, postOpInstructions, recallLetter, referralLetter].map(
-    (definition) => [definition.key, definition],
-  ),
+  [...DESCRIBED, treatmentPlan, cdcpPred, postOpInstructions, recallLetter, referralLetter].map((definition) => [
+    definition.key,
+    definition,
+  ]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -62,9 +62,24 @@ export function dashIfEmpty(value: unknown): string {
   return text === '' ? '—' : escapeHtml(text);
 }
 
-/** A `pred-fees` table of the given header cells over rows of ready markup cells. */
-export function printRowTable(headers: readonly string[], rows: readonly string[][]): string {
-  const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
-  const body = rows.map((cells) => `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`).join('');
-  return `<table class="pred-fees"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+/** A column of a printed row table; a `num` column is right-aligned. */
+export type RowTableHeader = string | { text: string; num?: boolean };
+
+function numClass(header: RowTableHeader | undefined): string {
+  return typeof header === 'object' && header.num === true ? ' class="num"' : '';
+}
+
+/** A table (`pred-fees` unless named) of the given header cells over rows of ready markup cells. */
+export function printRowTable(
+  headers: readonly RowTableHeader[],
+  rows: readonly string[][],
+  className = 'pred-fees',
+): string {
+  const head = headers
+    .map((header) => `<th${numClass(header)}>${escapeHtml(typeof header === 'string' ? header : header.text)}</th>`)
+    .join('');
+  const body = rows
+    .map((cells) => `<tr>${cells.map((cell, index) => `<td${numClass(headers[index])}>${cell}</td>`).join('')}</tr>`)
+    .join('');
+  return `<table class="${escapeHtml(className)}"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
 }

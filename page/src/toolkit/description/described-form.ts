@@ -7,6 +7,7 @@ import type { Description } from './description';
 import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
+import { wireTimeline } from '../timeline';
 import { SIGNATURE_PRINT_CSS, initSignatures, signatureSection } from './signature-section';
 
 /** What the form's home card shows, from the catalogue. */
@@ -18,10 +19,20 @@ export interface FormOwnParts {
   definition?: Partial<FormDefinition>;
 }
 
+// The wiring the form's widgets need once their markup is in place.
+function widgetInits(description: Description): ((form: HTMLElement) => void)[] {
+  return description.sections.flatMap((entry) => {
+    if (entry.widget === 'signature') return [(form: HTMLElement) => initSignatures(form, entry)];
+    if (entry.widget === 'implant_timeline') return [wireTimeline];
+    return [];
+  });
+}
+
 /** The definition of a described form, with what is truly the form's own. */
 export function describedForm(card: DescribedCard, description: Description, own: FormOwnParts = {}): FormDefinition {
   const prints = own.prints ?? {};
   const signatures = signatureSection(description);
+  const inits = widgetInits(description);
   return {
     ...card,
     html: formMarkup(description),
@@ -29,9 +40,8 @@ export function describedForm(card: DescribedCard, description: Description, own
     collect: (form: HTMLElement): FormRecord => collectDescribed(description, form),
     prefill: (form: HTMLElement, record: FormRecord): void => prefillDescribed(description, form, record),
     print: (record: FormRecord, context: PrintContext): string => printDescribed(description, record, context, prints),
-    ...(signatures === undefined
-      ? {}
-      : { init: (form: HTMLElement) => initSignatures(form, signatures), printCss: SIGNATURE_PRINT_CSS }),
+    ...(inits.length === 0 ? {} : { init: (form: HTMLElement) => inits.forEach((init) => init(form)) }),
+    ...(signatures === undefined ? {} : { printCss: SIGNATURE_PRINT_CSS }),
     ...own.definition,
   };
 }

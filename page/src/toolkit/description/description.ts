@@ -31,6 +31,12 @@ export interface DescribedField {
   labels?: string;
   /** Printed as a line of its own under the grid, and left out when blank. */
   print_line?: boolean;
+  /** A long text that spans its grid's row yet belongs to the grid, and prints among its values. */
+  span?: boolean;
+  /** A choice group's caption shows as a subsection title. */
+  subtitle?: boolean;
+  /** A table column the print right-aligns, as numbers. */
+  num?: boolean;
   /** The option list is each entry's member of this name in the object `options` names, one after another. */
   each?: string;
 }
@@ -97,6 +103,14 @@ export interface DescribedSection {
   print_provider?: string;
   /** The document date's caption, on screen and on the print's date line. */
   caption?: string;
+  /** A `fee_table`'s procedure column caption. */
+  procedure_caption?: string;
+  /** An `implant_timeline`'s phases (a list of number, procedure, duration) and status options, by name. */
+  phases?: string;
+  options?: string;
+  /** A table's print class ("pred-fees" when absent), and whether it prints with no rows. */
+  print_table?: string;
+  print_empty?: boolean;
   /** A `signature` widget's pads. */
   pads?: readonly DescribedPad[];
 }
@@ -113,12 +127,16 @@ export interface Description {
 }
 
 /** The named option list; a name the file lacks is a mistake in the description and throws. */
-export function optionList(description: Description, name: string | undefined, each?: string): readonly string[] {
+export function optionList<T = string>(
+  description: Description,
+  name: string | undefined,
+  each?: string,
+): readonly T[] {
   let list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
   if (each !== undefined && typeof list === 'object' && list !== null)
     list = Object.values(list).flatMap((entry) => valueAt(entry as Record<string, unknown>, each) ?? []);
   if (!Array.isArray(list)) throw new Error(`the description has no option list "${name ?? ''}"`);
-  return list as string[];
+  return list as T[];
 }
 
 /** The named shared text; a name the file lacks is a mistake in the description and throws. */

@@ -13,9 +13,11 @@ import {
   rowEditor,
   section,
   select,
+  subsectionTitle,
   textArea,
 } from '../markup';
 import { patientInsuranceSections } from '../patient-insurance';
+import { type Phase, timelineEditor } from '../timeline';
 import { toothChartEditor } from '../tooth-chart';
 import { type Description, type DescribedField, type DescribedSection, optionList, sharedText } from './description';
 import { signatureMarkup } from './signature-section';
@@ -64,7 +66,12 @@ function isChoiceGroup(entry: DescribedField): boolean {
 
 function choiceMarkup(description: Description, entry: DescribedField): string {
   const type = entry.control === 'radio' ? 'radio' : 'checkbox';
-  const caption = entry.caption === undefined ? '' : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
+  const caption =
+    entry.caption === undefined
+      ? ''
+      : entry.subtitle === true
+        ? subsectionTitle(entry.caption)
+        : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
   return (
     caption + choiceGroup(entry.name, type, optionList(description, entry.options, entry.each), entry.wide === true)
   );
@@ -88,7 +95,7 @@ function fieldMarkup(description: Description, entry: DescribedField, title: str
   if (entry.control === 'checkbox')
     return `<label class="field check-field">${input('checkbox', entry.name)}<span>${escapeHtml(captioned(entry))}</span></label>`;
   if (entry.caption !== undefined)
-    return field(captioned(entry), controlMarkup(description, entry), entry.wide === true);
+    return field(captioned(entry), controlMarkup(description, entry), entry.wide === true || entry.span === true);
   const wide = entry.wide === true ? ' wide' : '';
   return `<label class="field${wide}">${controlMarkup(description, entry, title)}</label>`;
 }
@@ -107,7 +114,7 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
     if (isChoiceGroup(entry)) {
       closeRun();
       parts.push(choiceMarkup(description, entry));
-    } else if (entry.wide === true) {
+    } else if (entry.wide === true && entry.span !== true) {
       closeRun();
       parts.push(fieldGrid(fieldMarkup(description, entry, described.title)));
     } else run += fieldMarkup(description, entry, described.title);
@@ -141,6 +148,7 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
       return feeEditor({
         toothCaption: entry.tooth_caption,
         toothDefault: entry.tooth_default,
+        procedureCaption: entry.procedure_caption,
         note: entry.note === undefined ? undefined : sharedText(description, entry.note),
       });
     case 'narrative':
@@ -154,6 +162,15 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
       );
     case 'signature':
       return signatureMarkup(entry);
+    case 'implant_timeline':
+      return section(
+        entry.title ?? '',
+        (entry.help === undefined ? '' : fieldNote(entry.help)) +
+          timelineEditor(optionList<Phase>(description, entry.phases), optionList(description, entry.options)) +
+          `<div class="field-grid" data-section="${escapeHtml(entry.record ?? '')}">` +
+          (entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join('') +
+          '</div>',
+      );
     case 'declaration':
     case 'patient_authorization':
       return '';

@@ -24,6 +24,7 @@ import {
   printRowTable,
 } from '../../print/print-request';
 import { printToothChart } from '../../print/print-tooth-chart';
+import { type Phase, printTimeline } from '../timeline';
 import {
   type Description,
   type DescribedField,
@@ -87,7 +88,7 @@ function fieldsPrint(
     if (caption === null) continue;
     const value = values[field.name];
     if (
-      field.control === 'textarea' ||
+      (field.control === 'textarea' && field.span !== true) ||
       field.control === 'checkboxes' ||
       field.control === 'radio' ||
       field.control === 'teeth'
@@ -98,7 +99,7 @@ function fieldsPrint(
     else if (field.control === 'radio')
       parts.push(printChoiceRow(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'teeth') parts.push(printNote(toStringList(value).join(', ')));
-    else if (field.control === 'textarea') {
+    else if (field.control === 'textarea' && field.span !== true) {
       if (textOf(value).trim() !== '')
         parts.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
     } else if (field.print_line === true) {
@@ -119,13 +120,17 @@ function cellPrint(column: DescribedField, row: FormRecord): string {
   return column.dash === true ? dashIfEmpty(value) : escapeHtml(textOf(value));
 }
 
-function tablePrint(entry: DescribedSection, record: FormRecord): string {
+function tablePrint(description: Description, entry: DescribedSection, record: FormRecord): string {
   const rows = recordsOf(record[entry.table ?? '']);
-  if (rows.length === 0) return '';
+  if (rows.length === 0 && entry.print_empty !== true) return '';
   const columns = (entry.columns ?? []).filter((column) => printCaption(column.print, column.caption) !== null);
-  return printRowTable(
-    columns.map((column) => printCaption(column.print, column.caption) ?? ''),
-    rows.map((row) => columns.map((column) => cellPrint(column, row))),
+  return (
+    notePrint(description, entry.print_note) +
+    printRowTable(
+      columns.map((column) => ({ text: printCaption(column.print, column.caption) ?? '', num: column.num })),
+      rows.map((row) => columns.map((column) => cellPrint(column, row))),
+      entry.print_table,
+    )
   );
 }
 
@@ -171,6 +176,13 @@ function widgetPrint(
       return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, context, 3);
     case 'signature':
       return signaturePrint(description, entry, record);
+    case 'implant_timeline':
+      return (
+        heading('') +
+        notePrint(description, entry.note) +
+        printTimeline(optionList<Phase>(description, entry.phases), record.timeline) +
+        (record[entry.record ?? ''] == null ? '' : fieldsPrint(description, entry, record, context))
+      );
     case 'declaration':
       return printDeclaration(sharedText(description, entry.text), context, entry.title);
     case 'patient_authorization': {
@@ -221,7 +233,10 @@ export function sectionPrint(
   if (heading === null || (entry.omit_empty === true && holdsNothing(entry, record))) return '';
   if (entry.printed_by !== undefined)
     return (entry.own_heading === true ? '' : printHeading(heading)) + ownPrint(entry, prints)(record, context);
-  const body = entry.table !== undefined ? tablePrint(entry, record) : fieldsPrint(description, entry, record, context);
+  const body =
+    entry.table !== undefined
+      ? tablePrint(description, entry, record)
+      : fieldsPrint(description, entry, record, context);
   return printHeading(heading) + body;
 }
 

@@ -8,6 +8,7 @@ import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
 import { collectLooseFields, collectSection, prefillSection, setLooseField, setTextArea } from '../sections';
 import { findField } from '../query';
 import { collectSignatures } from '../signature-pad';
+import { collectTimeline, prefillTimeline } from '../timeline';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, DescribedField, DescribedSection } from './description';
 import { prefillSignatureSection } from './signature-section';
@@ -67,6 +68,8 @@ function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
       return collectFields(form, entry, {});
     case 'signature':
       return collectSignatures(form);
+    case 'implant_timeline':
+      return { timeline: collectTimeline(form), ...collectFields(form, entry, {}) };
     default:
       return {};
   }
@@ -143,6 +146,10 @@ function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormR
       break;
     case 'signature':
       prefillSignatureSection(form, entry, record);
+      break;
+    case 'implant_timeline':
+      prefillFields(form, entry, record);
+      prefillTimeline(form, record.timeline ?? {});
       break;
   }
 }
