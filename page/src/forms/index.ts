@@ -13,7 +13,7 @@ import { postOpInstructions } from './post-op-instructions';
 import { recallLetter } from './recall-letter';
 import { referralLetter } from './referral-letter';
 import { claimParts } from './treatment-claim';
-import { treatmentPlan } from './treatment-plan';
+import { planParts } from './treatment-plan';
 
 const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
 
@@ -24,7 +24,11 @@ export function descriptionOf(key: string): Description | null {
 }
 
 // What a described form's own module adds, by form key.
-const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = { treatment_claim: claimParts, consent_form: consentParts };
+const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = {
+  treatment_claim: claimParts,
+  consent_form: consentParts,
+  treatment_plan: planParts,
+};
 
 const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
   const description = descriptionOf(entry.key);
@@ -33,7 +37,7 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [...DESCRIBED, treatmentPlan, cdcpPred, postOpInstructions, recallLetter, referralLetter].map((definition) => [
+  [...DESCRIBED, cdcpPred, postOpInstructions, recallLetter, referralLetter].map((definition) => [
     definition.key,
     definition,
   ]),

@@ -8,6 +8,7 @@ import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
 import { wireTimeline } from '../timeline';
+import { TREATMENT_TOTALS_PRINT_CSS, wireTreatmentTotals } from '../treatment-totals';
 import { SIGNATURE_PRINT_CSS, initSignatures, signatureSection } from './signature-section';
 
 /** What the form's home card shows, from the catalogue. */
@@ -24,6 +25,8 @@ function widgetInits(description: Description): ((form: HTMLElement) => void)[] 
   return description.sections.flatMap((entry) => {
     if (entry.widget === 'signature') return [(form: HTMLElement) => initSignatures(form, entry)];
     if (entry.widget === 'implant_timeline') return [wireTimeline];
+    if (entry.widget === 'treatment_totals')
+      return [(form: HTMLElement) => wireTreatmentTotals(form, entry.table ?? '')];
     return [];
   });
 }
@@ -33,6 +36,11 @@ export function describedForm(card: DescribedCard, description: Description, own
   const prints = own.prints ?? {};
   const signatures = signatureSection(description);
   const inits = widgetInits(description);
+  const totals = description.sections.some((entry) => entry.widget === 'treatment_totals');
+  const css =
+    (signatures === undefined ? '' : SIGNATURE_PRINT_CSS) +
+    (totals ? TREATMENT_TOTALS_PRINT_CSS : '') +
+    (own.definition?.printCss ?? '');
   return {
     ...card,
     html: formMarkup(description),
@@ -41,7 +49,7 @@ export function describedForm(card: DescribedCard, description: Description, own
     prefill: (form: HTMLElement, record: FormRecord): void => prefillDescribed(description, form, record),
     print: (record: FormRecord, context: PrintContext): string => printDescribed(description, record, context, prints),
     ...(inits.length === 0 ? {} : { init: (form: HTMLElement) => inits.forEach((init) => init(form)) }),
-    ...(signatures === undefined ? {} : { printCss: SIGNATURE_PRINT_CSS }),
     ...own.definition,
+    ...(css === '' ? {} : { printCss: css }),
   };
 }

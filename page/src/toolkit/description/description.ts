@@ -103,6 +103,8 @@ export interface DescribedSection {
   print_provider?: string;
   /** The document date's caption, on screen and on the print's date line. */
   caption?: string;
+  /** The section's help line stands under its fields. */
+  help_below?: boolean;
   /** A `fee_table`'s procedure column caption. */
   procedure_caption?: string;
   /** An `implant_timeline`'s phases (a list of number, procedure, duration) and status options, by name. */
@@ -120,7 +122,7 @@ export interface Description {
   texts?: Readonly<Record<string, string>>;
   /** The print's title, its lede (named in `texts`, or the given values of `lede_fields` joined by " — ")
    * and the heading over the treating dentist. */
-  print: { title: string; lede?: string; provider?: string; lede_fields?: readonly string[] };
+  print: { title?: string; lede?: string; provider?: string; lede_fields?: readonly string[]; printed_by?: string };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly DescribedSection[];

@@ -19,6 +19,7 @@ import {
 import { patientInsuranceSections } from '../patient-insurance';
 import { type Phase, timelineEditor } from '../timeline';
 import { toothChartEditor } from '../tooth-chart';
+import { ROW_WARNINGS, treatmentTotalsFooter } from '../treatment-totals';
 import { type Description, type DescribedField, type DescribedSection, optionList, sharedText } from './description';
 import { signatureMarkup } from './signature-section';
 
@@ -29,7 +30,12 @@ export function controlMarkup(description: Description, entry: DescribedField, l
     case 'text':
     case 'tel':
     case 'date':
-      return input(entry.control, entry.name, { required: entry.required, placeholder, 'aria-label': label });
+      return input(entry.control, entry.name, {
+        required: entry.required,
+        placeholder,
+        value: entry.value,
+        'aria-label': label,
+      });
     case 'teeth':
       return input('text', entry.name, { placeholder, 'aria-label': label });
     case 'number':
@@ -49,6 +55,7 @@ export function controlMarkup(description: Description, entry: DescribedField, l
         ),
       );
     case 'textarea':
+    case 'lines':
       return textArea(entry.name, { rows: entry.rows, placeholder });
     case 'yes_no':
       return select(entry.name, [
@@ -123,7 +130,7 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
   return parts.join('');
 }
 
-function tableMarkup(description: Description, entry: DescribedSection): string {
+function tableMarkup(description: Description, entry: DescribedSection, footer?: string, after = ''): string {
   const columns = entry.columns ?? [];
   const editor = rowEditor({
     table: entry.table ?? '',
@@ -132,8 +139,9 @@ function tableMarkup(description: Description, entry: DescribedSection): string 
     ),
     cells: columns.map((column) => controlMarkup(description, column)),
     addLabel: entry.add ?? '+ Add row',
+    footer,
   });
-  return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor);
+  return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor + after);
 }
 
 function widgetMarkup(description: Description, entry: DescribedSection): string {
@@ -162,6 +170,9 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
       );
     case 'signature':
       return signatureMarkup(entry);
+    case 'treatment_totals':
+      // The totals stand under the columns before the three amounts.
+      return tableMarkup(description, entry, treatmentTotalsFooter((entry.columns ?? []).length - 3), ROW_WARNINGS);
     case 'implant_timeline':
       return section(
         entry.title ?? '',
@@ -185,7 +196,8 @@ export function sectionMarkup(description: Description, entry: DescribedSection)
   if (entry.table !== undefined) return tableMarkup(description, entry);
   if (entry.fields === undefined) return '';
   const help = entry.help === undefined ? '' : fieldNote(entry.help);
-  return section(entry.title ?? '', help + fieldsMarkup(description, entry), entry.record);
+  const fields = fieldsMarkup(description, entry);
+  return section(entry.title ?? '', entry.help_below === true ? fields + help : help + fields, entry.record);
 }
 
 /** The whole form's markup, its sections in order. */

@@ -25,6 +25,7 @@ import {
 } from '../../print/print-request';
 import { printToothChart } from '../../print/print-tooth-chart';
 import { type Phase, printTimeline } from '../timeline';
+import { printTreatmentTable } from '../treatment-totals';
 import {
   type Description,
   type DescribedField,
@@ -91,7 +92,8 @@ function fieldsPrint(
       (field.control === 'textarea' && field.span !== true) ||
       field.control === 'checkboxes' ||
       field.control === 'radio' ||
-      field.control === 'teeth'
+      field.control === 'teeth' ||
+      field.control === 'lines'
     )
       closeRun();
     if (field.control === 'checkboxes')
@@ -99,6 +101,12 @@ function fieldsPrint(
     else if (field.control === 'radio')
       parts.push(printChoiceRow(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'teeth') parts.push(printNote(toStringList(value).join(', ')));
+    else if (field.control === 'lines')
+      parts.push(
+        `<ul>${textList(value)
+          .map((line) => `<li>${escapeHtml(line)}</li>`)
+          .join('')}</ul>`,
+      );
     else if (field.control === 'textarea' && field.span !== true) {
       if (textOf(value).trim() !== '')
         parts.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
@@ -176,6 +184,12 @@ function widgetPrint(
       return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, context, 3);
     case 'signature':
       return signaturePrint(description, entry, record);
+    case 'treatment_totals':
+      return (
+        heading('') +
+        notePrint(description, entry.print_note) +
+        printTreatmentTable(recordsOf(record[entry.table ?? '']))
+      );
     case 'implant_timeline':
       return (
         heading('') +
@@ -241,8 +255,14 @@ export function sectionPrint(
 }
 
 // The title, the lede and the date; then the patient, insurance and treating dentist of a request.
-function openingPrint(description: Description, record: FormRecord, context: PrintContext): string {
-  const { title, lede, provider, lede_fields: ledeFields } = description.print;
+function openingPrint(
+  description: Description,
+  record: FormRecord,
+  context: PrintContext,
+  prints: Readonly<Record<string, SectionPrint>>,
+): string {
+  const { title = '', lede, provider, lede_fields: ledeFields, printed_by: printedBy } = description.print;
+  if (printedBy !== undefined) return ownPrint({ printed_by: printedBy }, prints)(record, context);
   const ledeText =
     ledeFields === undefined
       ? sharedText(description, lede)
@@ -264,7 +284,7 @@ export function printDescribed(
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
   return (
-    openingPrint(description, record, context) +
+    openingPrint(description, record, context, prints) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }

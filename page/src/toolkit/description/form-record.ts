@@ -1,7 +1,15 @@
 // What a described form stores and reopens: each section's values under the record keys patient
 // files have always used, in their order.
 
-import { type FormRecord, isBlank, recordOf, recordsOf, toStringList } from '../../base/coercions';
+import {
+  type FormRecord,
+  isBlank,
+  joinLines,
+  recordOf,
+  recordsOf,
+  splitLines,
+  toStringList,
+} from '../../base/coercions';
 import { collectCheckedValues, collectChoiceGroups, prefillCheckedValues, prefillChoiceGroups } from '../choice-groups';
 import { collectPatientInsurance, prefillPatientInsurance } from '../patient-insurance';
 import { addRepeatRow, collectRepeatRows } from '../repeat-tables';
@@ -9,6 +17,7 @@ import { collectLooseFields, collectSection, prefillSection, setLooseField, setT
 import { findField } from '../query';
 import { collectSignatures } from '../signature-pad';
 import { collectTimeline, prefillTimeline } from '../timeline';
+import { refreshTreatmentTotals } from '../treatment-totals';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, DescribedField, DescribedSection } from './description';
 import { prefillSignatureSection } from './signature-section';
@@ -22,6 +31,14 @@ function isChoice(field: DescribedField): boolean {
   return field.control === 'checkboxes' || field.control === 'radio';
 }
 
+// The readers (or writers) of a recorded section's `lines` fields.
+function converters(
+  fields: readonly DescribedField[],
+  convert: (value: unknown) => unknown,
+): Record<string, (value: unknown) => unknown> {
+  return Object.fromEntries(fields.filter((field) => field.control === 'lines').map((field) => [field.name, convert]));
+}
+
 // A recorded section keeps its plain fields first, then its choice groups.
 function collectRecorded(
   form: HTMLElement,
@@ -29,7 +46,7 @@ function collectRecorded(
   fields: readonly DescribedField[],
   groups: FormRecord,
 ): FormRecord {
-  const record = collectSection(form, name);
+  const record = collectSection(form, name, converters(fields, splitLines));
   // The section reads a row of boxes as one box; the record keeps the ticked labels.
   for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
     record[field.name] = collectCheckedValues(form, field.name);
@@ -47,6 +64,7 @@ function collectFields(form: HTMLElement, entry: DescribedSection, groups: FormR
     else if (field.control === 'boxes') record[field.name] = collectCheckedValues(form, field.name);
     else if (field.control === 'checkbox') record[field.name] = collectCheckedValues(form, field.name).length > 0;
     else if (field.control === 'yes_no') record[field.name] = findField(form, field.name)?.value === 'true';
+    else if (field.control === 'lines') record[field.name] = splitLines(findField(form, field.name)?.value ?? '');
     else Object.assign(record, collectLooseFields(form, [field.name]));
   }
   return record;
@@ -70,6 +88,8 @@ function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
       return collectSignatures(form);
     case 'implant_timeline':
       return { timeline: collectTimeline(form), ...collectFields(form, entry, {}) };
+    case 'treatment_totals':
+      return { [entry.table ?? '']: collectRepeatRows(form, entry.table ?? '') };
     default:
       return {};
   }
@@ -96,7 +116,7 @@ export function collectDescribed(description: Description, form: HTMLElement): F
 
 // A recorded section's choice groups keep their state when the file has no such section.
 function prefillRecorded(form: HTMLElement, name: string, fields: readonly DescribedField[], stored: unknown): void {
-  prefillSection(form, name, recordOf(stored));
+  prefillSection(form, name, recordOf(stored), converters(fields, joinLines));
   if (isBlank(stored)) return;
   const values = recordOf(stored);
   for (const field of fields.filter((candidate) => candidate.control === 'boxes'))
@@ -117,6 +137,7 @@ function prefillFields(form: HTMLElement, entry: DescribedSection, record: FormR
     else if (field.control === 'boxes') prefillCheckedValues(form, field.name, value ?? []);
     else if (field.control === 'checkbox') prefillCheckedValues(form, field.name, value === true ? ['on'] : []);
     else if (field.control === 'yes_no') setLooseField(form, field.name, value === true ? 'true' : 'false');
+    else if (field.control === 'lines') setTextArea(form, field.name, joinLines(value));
     else if (field.control === 'teeth') {
       const list = findField(form, field.name);
       if (list !== null) list.value = toStringList(value).join(', ');
@@ -150,6 +171,10 @@ function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormR
     case 'implant_timeline':
       prefillFields(form, entry, record);
       prefillTimeline(form, record.timeline ?? {});
+      break;
+    case 'treatment_totals':
+      for (const row of recordsOf(record[entry.table ?? ''])) addRepeatRow(form, entry.table ?? '', row);
+      refreshTreatmentTotals(form, entry.table ?? '');
       break;
   }
 }
