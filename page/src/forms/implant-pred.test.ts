@@ -328,6 +328,22 @@ describe('implant predetermination print', () => {
     expect(texts(view, 'table.sites th.num')).toEqual(['Diameter (mm)', 'Length (mm)', 'Ridge W (mm)', 'Ridge H (mm)']);
   });
 
+  it('prints the site table under its note even without a site, as the document keeps its heading row', () => {
+    const view = printed({});
+    const table = view.querySelector('table.sites')!;
+    expect(table.previousElementSibling!.textContent).toMatch(/^Ridge width\/height measured on CBCT\./);
+    expect(texts(table, 'thead th')).toEqual([
+      'Tooth / Site',
+      'Diameter (mm)',
+      'Length (mm)',
+      'Ridge W (mm)',
+      'Ridge H (mm)',
+      'Bone Quality',
+      'Notes',
+    ]);
+    expect(table.querySelectorAll('tbody tr')).toHaveLength(0);
+  });
+
   it('lists all thirteen phases, the applicable ones ticked with their status class', () => {
     const view = printed(FULL_RECORD);
     const rows = Array.from(view.querySelectorAll<HTMLTableRowElement>('table.timeline tbody tr'));
