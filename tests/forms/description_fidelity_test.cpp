@@ -72,7 +72,7 @@ std::string destinationProblem(const Json& field, const Json& section, engine::F
         return field.contains("why") || section.contains("why") ? "" : "says " + document.dump() + " without a why";
     if (!document.is_object()) return "has no \"document\" member";
     if (fill == fillLetter) return LETTER_PARTS.contains(given(document, "letter")) ? "" : "names no part of a letter";
-    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart", "column"})
+    for (const char* kind : {"grid", "ticks", "bold_options", "narrative", "chart", "column", "body"})
         if (document.contains(kind)) return "";
     return "has a \"document\" the fill does not know: " + document.dump();
 }

@@ -3,16 +3,16 @@ import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import type { PrintContext } from '../print/print-context';
 import { findForm } from '../toolkit/registry';
-import {
-  ALL_PROCEDURE_RISKS,
-  ALTERNATIVES,
-  COMMON_RISKS,
-  consentForm,
-  PROCEDURE_DESCRIPTIONS,
-  PROCEDURE_RISKS,
-} from './consent-form';
+import description from '../../../forms/data/consent_form.json';
 import './index';
 import { control, openDefinition, stored, texts, tick, ticked } from './test-form';
+
+const consentForm = findForm('consent_form')!;
+const COMMON_RISKS: readonly string[] = description.common_risks;
+const ALTERNATIVES: readonly string[] = description.alternatives;
+const PROCEDURE_RISKS: Readonly<Record<string, { risks: readonly string[] }>> = description.procedure_risks;
+const PROCEDURE_DESCRIPTIONS: Readonly<Record<string, string>> = description.procedure_descriptions;
+const ALL_PROCEDURE_RISKS = Object.values(PROCEDURE_RISKS).flatMap((entry) => entry.risks);
 
 const NBSP_BULLET = '\u00a0•\u00a0';
 // A 1 × 1 PNG.
@@ -44,13 +44,12 @@ function afterHeading(root: ParentNode, heading: string): Element | null {
 
 describe('informed consent registry entry', () => {
   it('is registered under its key with its card texts', () => {
-    expect(findForm('consent_form')).toBe(consentForm);
     expect(consentForm).toMatchObject({
       title: 'Informed Consent',
       subtitle: 'Consent for extraction, root canal, implant, sedation, ortho, or other procedures.',
       icon: '\u270D\uFE0F',
     });
-    expect(consentForm.emptyRows).toBeUndefined();
+    expect(consentForm.emptyRows).toEqual([]);
     expect(consentForm.init).toBeTypeOf('function');
   });
 });

@@ -2,17 +2,8 @@
 import { describe, expect, it } from 'vitest';
 import type { FormRecord } from '../base/coercions';
 import { findForm } from '../toolkit/registry';
-import { wireTimeline } from '../toolkit/timeline';
-import {
-  ADJUNCTIVE_PROCEDURES,
-  CASE_TYPES,
-  CBCT_FINDINGS,
-  implantPred,
-  LOADING_PROTOCOLS,
-  PHASES,
-  SUPPORTING_DOCUMENTS,
-  SURGICAL_APPROACHES,
-} from './implant-pred';
+import type { Phase } from '../toolkit/timeline';
+import description from '../../../forms/data/implant_pred.json';
 import './index';
 import {
   afterHeading,
@@ -25,6 +16,15 @@ import {
   ticked,
   UNTOUCHED_PATIENT_INSURANCE,
 } from './test-form';
+
+const implantPred = findForm('implant_pred')!;
+const PHASES: readonly Phase[] = description.phases;
+const CASE_TYPES: readonly string[] = description.case_type;
+const SURGICAL_APPROACHES: readonly string[] = description.surgical_approach;
+const LOADING_PROTOCOLS: readonly string[] = description.loading_protocol;
+const CBCT_FINDINGS: readonly string[] = description.cbct_findings;
+const ADJUNCTIVE_PROCEDURES: readonly string[] = description.adjunctive_procedures;
+const SUPPORTING_DOCUMENTS: readonly string[] = description.supporting_documents;
 
 function openForm(record: FormRecord | null = null): HTMLFormElement {
   return openDefinition(implantPred, record);
@@ -99,14 +99,23 @@ const FULL_RECORD: FormRecord = {
 
 describe('implant predetermination registry entry', () => {
   it('is registered under its key with its card texts and one empty site and fee row', () => {
-    expect(findForm('implant_pred')).toBe(implantPred);
     expect(implantPred).toMatchObject({
       title: 'Implant Predetermination',
       subtitle: 'Multi-site implant case with timeline and CBCT findings.',
       icon: '\u2695\uFE0F',
       emptyRows: ['implant_sites', 'fees'],
     });
-    expect(implantPred.init).toBe(wireTimeline);
+  });
+
+  it('wires the timeline: a date entered on a phase ticks its box', () => {
+    const form = openForm();
+    const planned = phaseControl(form, 5, 'planned_date');
+    expect(phaseControl(form, 5, 'applicable').checked).toBe(false);
+    expect(planned.closest('tr')!.classList.contains('inactive')).toBe(true);
+    planned.value = '2027-02-15';
+    planned.dispatchEvent(new Event('input', { bubbles: true }));
+    expect(phaseControl(form, 5, 'applicable').checked).toBe(true);
+    expect(planned.closest('tr')!.classList.contains('inactive')).toBe(false);
   });
 });
 
@@ -317,6 +326,22 @@ describe('implant predetermination print', () => {
       ['46', '4.8', '8', '8', '11', 'D3', 'Near canal'],
     ]);
     expect(texts(view, 'table.sites th.num')).toEqual(['Diameter (mm)', 'Length (mm)', 'Ridge W (mm)', 'Ridge H (mm)']);
+  });
+
+  it('prints the site table under its note even without a site, as the document keeps its heading row', () => {
+    const view = printed({});
+    const table = view.querySelector('table.sites')!;
+    expect(table.previousElementSibling!.textContent).toMatch(/^Ridge width\/height measured on CBCT\./);
+    expect(texts(table, 'thead th')).toEqual([
+      'Tooth / Site',
+      'Diameter (mm)',
+      'Length (mm)',
+      'Ridge W (mm)',
+      'Ridge H (mm)',
+      'Bone Quality',
+      'Notes',
+    ]);
+    expect(table.querySelectorAll('tbody tr')).toHaveLength(0);
   });
 
   it('lists all thirteen phases, the applicable ones ticked with their status class', () => {

@@ -8,11 +8,10 @@ import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
 import { cdcpPred } from './cdcp-pred';
-import { consentForm } from './consent-form';
-import { implantPred } from './implant-pred';
+import { consentParts } from './consent-form';
 import { listLettersAction } from './recall-batch';
 import { claimParts } from './treatment-claim';
-import { treatmentPlan } from './treatment-plan';
+import { planParts } from './treatment-plan';
 
 const DATA_FILES = import.meta.glob<object>('../../../forms/data/*.json', { import: 'default', eager: true });
 
@@ -25,6 +24,8 @@ export function descriptionOf(key: string): Description | null {
 // What a described form's own module adds, by form key.
 const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = {
   treatment_claim: claimParts,
+  consent_form: consentParts,
+  treatment_plan: planParts,
   recall_letter: { definition: { actions: [listLettersAction] } },
 };
 
@@ -35,7 +36,7 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [...DESCRIBED, treatmentPlan, implantPred, cdcpPred, consentForm].map((definition) => [definition.key, definition]),
+  [...DESCRIBED, cdcpPred].map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -1,8 +1,9 @@
-// Small pieces of the consent form's print: reading record texts and catalogue entries, headings
-// and paragraphs.
+// Small pieces of the consent form's and the treatment plan's prints: reading record texts and
+// catalogue entries, headings, paragraphs and the letter's date line.
 
 import { textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
+import { printDate } from '../print/print-date';
 
 /** A record text with its surrounding white space removed; blank and missing give empty text. */
 export function given(value: unknown): string {
@@ -25,4 +26,10 @@ export function heading(text: string): string {
 
 export function paragraph(text: string): string {
   return `<p>${escapeHtml(text)}</p>`;
+}
+
+/** The letter's date and, when there is one, its chart reference. */
+export function letterMeta(date: unknown, chartNumber: string): string {
+  const chart = chartNumber === '' ? '' : `<span class="chart-ref">Chart\u00a0# ${escapeHtml(chartNumber)}</span>`;
+  return `<div class="doc-meta"><span class="date-line">${escapeHtml(printDate(date))}</span>${chart}</div>`;
 }

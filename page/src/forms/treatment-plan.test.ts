@@ -5,18 +5,14 @@ import type { PrintContext } from '../print/print-context';
 import { addRepeatRow, wireRepeatButtons } from '../toolkit/repeat-tables';
 import { findForm } from '../toolkit/registry';
 import './index';
-import {
-  APPROACHES,
-  PAYMENT_METHODS,
-  salutationLine,
-  summaryAmounts,
-  treatmentAmounts,
-  treatmentPlan,
-  treatmentRowWarnings,
-  treatmentTotals,
-} from './treatment-plan';
+import description from '../../../forms/data/treatment_plan.json';
+import { summaryAmounts, treatmentAmounts, treatmentRowWarnings, treatmentTotals } from '../toolkit/treatment-totals';
+import { salutationLine } from './treatment-plan';
 
 const NBSP = '\u00a0';
+const treatmentPlan = findForm('treatment_plan')!;
+const APPROACHES: readonly string[] = description.approaches;
+const PAYMENT_METHODS: readonly string[] = description.payment_methods;
 
 // A form as the form page builds it: markup, add-row buttons, init, then a record or one empty row.
 function openForm(record: FormRecord | null = null): HTMLFormElement {

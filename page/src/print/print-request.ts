@@ -25,6 +25,15 @@ export function printSections(sections: readonly PrintSection[]): string {
   return sections.map(([heading, content]) => printHeading(heading) + content).join('');
 }
 
+/** The title, the lede and the date line under its caption. */
+export function printFormHead(title: string, lede: string, dateCaption: string, date: unknown): string {
+  return (
+    `<h1 class="form-title">${escapeHtml(title)}</h1>` +
+    `<p class="form-lede">${escapeHtml(lede)}</p>` +
+    `<p class="date-line">${escapeHtml(dateCaption)}: <strong>${escapeHtml(printDate(date))}</strong></p>`
+  );
+}
+
 /** The title, the lede, the date prepared, the patient and insurance grid and the treating dentist. */
 export function printRequestOpening(
   title: string,
@@ -34,9 +43,7 @@ export function printRequestOpening(
   providerHeading = 'Treating Dentist',
 ): string {
   return (
-    `<h1 class="form-title">${escapeHtml(title)}</h1>` +
-    `<p class="form-lede">${escapeHtml(lede)}</p>` +
-    `<p class="date-line">Date prepared: <strong>${escapeHtml(printDate(record.date))}</strong></p>` +
+    printFormHead(title, lede, 'Date prepared', record.date) +
     printSections([
       ['Patient & Insurance Information', printPatientInsurance(record.patient, record.insurance)],
       [providerHeading, printProvider(context.dentist)],
@@ -55,9 +62,24 @@ export function dashIfEmpty(value: unknown): string {
   return text === '' ? '—' : escapeHtml(text);
 }
 
-/** A `pred-fees` table of the given header cells over rows of ready markup cells. */
-export function printRowTable(headers: readonly string[], rows: readonly string[][]): string {
-  const head = headers.map((header) => `<th>${escapeHtml(header)}</th>`).join('');
-  const body = rows.map((cells) => `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`).join('');
-  return `<table class="pred-fees"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+/** A column of a printed row table; a `num` column is right-aligned. */
+export type RowTableHeader = string | { text: string; num?: boolean };
+
+function numClass(header: RowTableHeader | undefined): string {
+  return typeof header === 'object' && header.num === true ? ' class="num"' : '';
+}
+
+/** A table (`pred-fees` unless named) of the given header cells over rows of ready markup cells. */
+export function printRowTable(
+  headers: readonly RowTableHeader[],
+  rows: readonly string[][],
+  className = 'pred-fees',
+): string {
+  const head = headers
+    .map((header) => `<th${numClass(header)}>${escapeHtml(typeof header === 'string' ? header : header.text)}</th>`)
+    .join('');
+  const body = rows
+    .map((cells) => `<tr>${cells.map((cell, index) => `<td${numClass(headers[index])}>${cell}</td>`).join('')}</tr>`)
+    .join('');
+  return `<table class="${escapeHtml(className)}"><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
 }

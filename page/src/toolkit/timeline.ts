@@ -4,7 +4,17 @@
 // ticks its box: nothing typed is dropped on save. A row that is not
 // applicable is marked `inactive`.
 
-import { isBlank, recordOf, toValueOrNull } from '../base/coercions';
+import { type FormRecord, isBlank, recordOf, textOf, toValueOrNull } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
+import { printDate } from '../print/print-date';
+import { input, optionalSelect } from './markup';
+
+/** A treatment phase: its number, procedure and typical duration. */
+export interface Phase {
+  number: number;
+  procedure: string;
+  duration: string;
+}
 
 /** One applicable phase. */
 export interface TimelineEntry {
@@ -84,4 +94,67 @@ export function prefillTimeline(form: ParentNode, timeline: unknown): void {
     }
     markInactive(row);
   }
+}
+
+const HEADERS = ['Apply', 'Ph.', 'Procedure', 'Planned Date', 'Typical Duration', 'Actual Date', 'Status'];
+
+function headRow(): string {
+  return `<thead><tr>${HEADERS.map((header) => `<th>${escapeHtml(header)}</th>`).join('')}</tr></thead>`;
+}
+
+function phaseRow(phase: Phase, statuses: readonly string[]): string {
+  const number = String(phase.number);
+  const named = (caption: string): Record<string, string> => ({
+    'data-phase': number,
+    'aria-label': `${caption}, phase ${number}`,
+  });
+  return (
+    `<tr data-phase="${number}">` +
+    `<td class="narrow">${input('checkbox', 'applicable', named('Apply'))}</td>` +
+    `<td class="narrow">${number}</td>` +
+    `<td class="phase-name">${escapeHtml(phase.procedure)}</td>` +
+    `<td>${input('date', 'planned_date', named('Planned Date'))}</td>` +
+    `<td class="phase-duration">${escapeHtml(phase.duration)}</td>` +
+    `<td>${input('date', 'actual_date', named('Actual Date'))}</td>` +
+    `<td>${optionalSelect('status', statuses, named('Status'))}</td>` +
+    '</tr>'
+  );
+}
+
+/** The editor: one row per phase, with its box, its dates and its status among `statuses`. */
+export function timelineEditor(phases: readonly Phase[], statuses: readonly string[]): string {
+  const rows = phases.map((phase) => phaseRow(phase, statuses)).join('');
+  return (
+    '<div class="row-editor timeline-editor" data-timeline>' +
+    `<table>${headRow()}<tbody>${rows}</tbody></table>` +
+    '</div>'
+  );
+}
+
+const STATUS_CLASSES: Record<string, string> = { Complete: 'complete', 'In progress': 'in-progress' };
+
+function printPhase(phase: Phase, timeline: FormRecord): string {
+  const entry = recordOf(timeline[String(phase.number)]);
+  const applicable = Boolean(entry.applicable);
+  const status = applicable ? textOf(entry.status) : '';
+  const className = applicable ? STATUS_CLASSES[status] : 'not-applicable';
+  const rowClass = className === undefined ? '' : ` class="${className}"`;
+  return (
+    `<tr${rowClass}>` +
+    `<td class="center">${applicable ? '☑' : '☐'}</td>` +
+    `<td class="center">${phase.number}</td>` +
+    `<td>${escapeHtml(phase.procedure)}</td>` +
+    `<td>${escapeHtml(applicable ? printDate(entry.planned_date, true) : '')}</td>` +
+    `<td>${escapeHtml(phase.duration)}</td>` +
+    `<td>${escapeHtml(applicable ? printDate(entry.actual_date, true) : '')}</td>` +
+    `<td>${escapeHtml(status)}</td>` +
+    '</tr>'
+  );
+}
+
+/** The printed timeline: every phase, the applicable ones ticked with their dates and status. */
+export function printTimeline(phases: readonly Phase[], timeline: unknown): string {
+  const entries = recordOf(timeline);
+  const rows = phases.map((phase) => printPhase(phase, entries)).join('');
+  return `<table class="timeline">${headRow()}<tbody>${rows}</tbody></table>`;
 }

@@ -69,9 +69,9 @@ describe('a described form', () => {
   it('prints a section left empty only when it may not be left out, and a row with its unit or a dash', () => {
     const holder = document.createElement('div');
     holder.innerHTML = definition.print({ rows: [{ tooth: '16', months: 0 }, { tooth: '17' }] }, PRINT_CONTEXT);
+    // Without the patient and insurance widget the opening is the title, the lede and the date.
+    expect(holder.querySelector('.date-line')!.textContent).toBe('Date prepared: ');
     expect(Array.from(holder.querySelectorAll('h2'), (heading) => heading.textContent)).toEqual([
-      'Patient & Insurance Information',
-      'Treating Dentist',
       'Kind',
       'Rows',
       'Dentist Declaration',

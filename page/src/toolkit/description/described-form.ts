@@ -8,6 +8,9 @@ import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
 import { HANDOUT_PRINT_CSS, LETTER_PRINT_CSS, printHandout, printLetter } from './letter-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
+import { wireTimeline } from '../timeline';
+import { TREATMENT_TOTALS_PRINT_CSS, wireTreatmentTotals } from '../treatment-totals';
+import { SIGNATURE_PRINT_CSS, initSignatures, signatureSection } from './signature-section';
 
 /** What the form's home card shows, from the catalogue. */
 export type DescribedCard = Pick<FormDefinition, 'key' | 'title' | 'subtitle' | 'icon'>;
@@ -18,9 +21,27 @@ export interface FormOwnParts {
   definition?: Partial<FormDefinition>;
 }
 
+// The wiring the form's widgets need once their markup is in place.
+function widgetInits(description: Description): ((form: HTMLElement) => void)[] {
+  return description.sections.flatMap((entry) => {
+    if (entry.widget === 'signature') return [(form: HTMLElement) => initSignatures(form, entry)];
+    if (entry.widget === 'implant_timeline') return [wireTimeline];
+    if (entry.widget === 'treatment_totals')
+      return [(form: HTMLElement) => wireTreatmentTotals(form, entry.table ?? '')];
+    return [];
+  });
+}
+
 /** The definition of a described form, with what is truly the form's own. */
 export function describedForm(card: DescribedCard, description: Description, own: FormOwnParts = {}): FormDefinition {
   const prints = own.prints ?? {};
+  const signatures = signatureSection(description);
+  const inits = widgetInits(description);
+  const totals = description.sections.some((entry) => entry.widget === 'treatment_totals');
+  const css =
+    (signatures === undefined ? '' : SIGNATURE_PRINT_CSS) +
+    (totals ? TREATMENT_TOTALS_PRINT_CSS : '') +
+    (own.definition?.printCss ?? '');
   return {
     ...card,
     html: formMarkup(description),
@@ -35,6 +56,8 @@ export function describedForm(card: DescribedCard, description: Description, own
     },
     ...(description.print.letter === undefined ? {} : { printCss: LETTER_PRINT_CSS }),
     ...(description.print.handout === undefined ? {} : { printCss: HANDOUT_PRINT_CSS }),
+    ...(inits.length === 0 ? {} : { init: (form: HTMLElement) => inits.forEach((init) => init(form)) }),
     ...own.definition,
+    ...(css === '' ? {} : { printCss: css }),
   };
 }

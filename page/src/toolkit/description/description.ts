@@ -36,6 +36,29 @@ export interface DescribedField {
   /** A yes/no select's shown texts; the record holds true or false. */
   yes?: string;
   no?: string;
+  /** A choice group's caption shows as a subsection title. */
+  subtitle?: boolean;
+  /** A table column the print right-aligns, as numbers. */
+  num?: boolean;
+  /** The option list is each entry's member of this name in the object `options` names, one after another. */
+  each?: string;
+}
+
+/** A signature pad of a `signature` widget and its line in the print. */
+export interface DescribedPad {
+  /** Record key prefix: `patient` keeps `patient_signature` and `patient_signed_at`. */
+  signer: string;
+  caption: string;
+  /** The print's heading over the pad's line, and the text (named in `texts`) between them. */
+  print?: string;
+  text?: string;
+  /** The signer's name on the line: the text at this record path, or `default` when blank. */
+  name?: string;
+  default?: string;
+  /** What the line says the signer is ("Witness"). */
+  role: string;
+  /** The pad shows, and its line prints, only when this yes/no field says yes or the pad holds a signature. */
+  shown_by?: string;
 }
 
 /** One block of the form, in screen and print order: a widget, a table or a group of fields. */
@@ -77,6 +100,24 @@ export interface DescribedSection {
   printed_by?: string;
   /** The declaration's or authorization's text, named in `texts`. */
   text?: string;
+  /** The form's own print gives the section's heading too (it depends on the record). */
+  own_heading?: boolean;
+  /** The treating dentist's name ends the section's printed grid under this caption. */
+  print_provider?: string;
+  /** The document date's caption, on screen and on the print's date line. */
+  caption?: string;
+  /** The section's help line stands under its fields. */
+  help_below?: boolean;
+  /** A `fee_table`'s procedure column caption. */
+  procedure_caption?: string;
+  /** An `implant_timeline`'s phases (a list of number, procedure, duration) and status options, by name. */
+  phases?: string;
+  options?: string;
+  /** A table's print class ("pred-fees" when absent), and whether it prints with no rows. */
+  print_table?: string;
+  print_empty?: boolean;
+  /** A `signature` widget's pads. */
+  pads?: readonly DescribedPad[];
 }
 
 /** A sentence: a text with {path} slots and **bold** runs, or a list of parts in order. A part whose
@@ -136,18 +177,33 @@ export interface HandoutPrint {
 /** The file as the page reads it: option lists at the top, shared texts, the print head and the sections. */
 export interface Description {
   texts?: Readonly<Record<string, string>>;
-  /** The print's title, its lede (named in `texts`) and the heading over the treating dentist; or a letter's or handout's. */
-  print: { title?: string; lede?: string; provider?: string; letter?: LetterPrint; handout?: HandoutPrint };
+  /** The print's title, its lede (named in `texts`, or the given values of `lede_fields` joined by " — "),
+   * the heading over the treating dentist, the section that prints the whole opening; or a letter's or handout's. */
+  print: {
+    title?: string;
+    lede?: string;
+    provider?: string;
+    lede_fields?: readonly string[];
+    printed_by?: string;
+    letter?: LetterPrint;
+    handout?: HandoutPrint;
+  };
   /** The first keys of the stored record, in the order patient files keep them; the rest follow the sections. */
   record_order?: readonly string[];
   sections: readonly DescribedSection[];
 }
 
 /** The named option list; a name the file lacks is a mistake in the description and throws. */
-export function optionList(description: Description, name: string | undefined): readonly string[] {
-  const list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+export function optionList<T = string>(
+  description: Description,
+  name: string | undefined,
+  each?: string,
+): readonly T[] {
+  let list = name === undefined ? undefined : (description as unknown as Record<string, unknown>)[name];
+  if (each !== undefined && typeof list === 'object' && list !== null)
+    list = Object.values(list).flatMap((entry) => valueAt(entry as Record<string, unknown>, each) ?? []);
   if (!Array.isArray(list)) throw new Error(`the description has no option list "${name ?? ''}"`);
-  return list as string[];
+  return list as T[];
 }
 
 /** The named shared text; a name the file lacks is a mistake in the description and throws. */

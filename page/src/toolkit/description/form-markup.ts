@@ -13,11 +13,15 @@ import {
   rowEditor,
   section,
   select,
+  subsectionTitle,
   textArea,
 } from '../markup';
 import { patientInsuranceSections } from '../patient-insurance';
+import { type Phase, timelineEditor } from '../timeline';
 import { toothChartEditor } from '../tooth-chart';
+import { ROW_WARNINGS, treatmentTotalsFooter } from '../treatment-totals';
 import { type Description, type DescribedField, type DescribedSection, optionList, sharedText } from './description';
+import { signatureMarkup } from './signature-section';
 
 /** The control of a field or a table cell; `label` names it for screen readers when no caption shows. */
 export function controlMarkup(description: Description, entry: DescribedField, label?: string): string {
@@ -27,7 +31,12 @@ export function controlMarkup(description: Description, entry: DescribedField, l
     case 'tel':
     case 'email':
     case 'date':
-      return input(entry.control, entry.name, { required: entry.required, placeholder, 'aria-label': label });
+      return input(entry.control, entry.name, {
+        required: entry.required,
+        placeholder,
+        value: entry.value,
+        'aria-label': label,
+      });
     case 'teeth':
       return input('text', entry.name, { placeholder, 'aria-label': label });
     case 'number':
@@ -42,7 +51,7 @@ export function controlMarkup(description: Description, entry: DescribedField, l
     case 'select':
       return optionalSelect(
         entry.name,
-        optionList(description, entry.options).map((option) =>
+        optionList(description, entry.options, entry.each).map((option) =>
           entry.labels === undefined ? option : { value: option, text: entry.labels.replace('{option}', option) },
         ),
       );
@@ -65,8 +74,15 @@ function isChoiceGroup(entry: DescribedField): boolean {
 
 function choiceMarkup(description: Description, entry: DescribedField): string {
   const type = entry.control === 'radio' ? 'radio' : 'checkbox';
-  const caption = entry.caption === undefined ? '' : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
-  return caption + choiceGroup(entry.name, type, optionList(description, entry.options), entry.wide === true);
+  const caption =
+    entry.caption === undefined
+      ? ''
+      : entry.subtitle === true
+        ? subsectionTitle(entry.caption)
+        : `<div class="lbl">${escapeHtml(entry.caption)}</div>`;
+  return (
+    caption + choiceGroup(entry.name, type, optionList(description, entry.options, entry.each), entry.wide === true)
+  );
 }
 
 function captioned(entry: DescribedField): string {
@@ -75,7 +91,7 @@ function captioned(entry: DescribedField): string {
 
 // A row of small check boxes, one per option, under the field's caption.
 function boxesMarkup(description: Description, entry: DescribedField): string {
-  const boxes = optionList(description, entry.options)
+  const boxes = optionList(description, entry.options, entry.each)
     .map((option) => `<label>${input('checkbox', entry.name, { value: option })}${escapeHtml(option)}</label>`)
     .join('');
   return `<div class="field"><span class="lbl">${escapeHtml(captioned(entry))}</span><div class="surface-boxes">${boxes}</div></div>`;
@@ -106,7 +122,7 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
     if (isChoiceGroup(entry)) {
       closeRun();
       parts.push(choiceMarkup(description, entry));
-    } else if (entry.wide === true) {
+    } else if (entry.wide === true && entry.span !== true) {
       closeRun();
       parts.push(fieldGrid(fieldMarkup(description, entry, described.title)));
     } else run += fieldMarkup(description, entry, described.title);
@@ -115,7 +131,7 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
   return parts.join('');
 }
 
-function tableMarkup(description: Description, entry: DescribedSection): string {
+function tableMarkup(description: Description, entry: DescribedSection, footer?: string, after = ''): string {
   const columns = entry.columns ?? [];
   const editor = rowEditor({
     table: entry.table ?? '',
@@ -124,14 +140,15 @@ function tableMarkup(description: Description, entry: DescribedSection): string 
     ),
     cells: columns.map((column) => controlMarkup(description, column)),
     addLabel: entry.add ?? '+ Add row',
+    footer,
   });
-  return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor);
+  return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor + after);
 }
 
 function widgetMarkup(description: Description, entry: DescribedSection): string {
   switch (entry.widget) {
     case 'document_date':
-      return section('Document', fieldGrid(field('Date prepared', input('date', 'date'))));
+      return section('Document', fieldGrid(field(entry.caption ?? 'Date prepared', input('date', 'date'))));
     case 'patient_insurance':
       return patientInsuranceSections();
     case 'tooth_chart':
@@ -140,6 +157,7 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
       return feeEditor({
         toothCaption: entry.tooth_caption,
         toothDefault: entry.tooth_default,
+        procedureCaption: entry.procedure_caption,
         note: entry.note === undefined ? undefined : sharedText(description, entry.note),
       });
     case 'narrative':
@@ -150,6 +168,20 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
         entry.title ?? '',
         fieldGrid((entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join(''), 'three'),
         entry.record,
+      );
+    case 'signature':
+      return signatureMarkup(entry);
+    case 'treatment_totals':
+      // The totals stand under the columns before the three amounts.
+      return tableMarkup(description, entry, treatmentTotalsFooter((entry.columns ?? []).length - 3), ROW_WARNINGS);
+    case 'implant_timeline':
+      return section(
+        entry.title ?? '',
+        (entry.help === undefined ? '' : fieldNote(entry.help)) +
+          timelineEditor(optionList<Phase>(description, entry.phases), optionList(description, entry.options)) +
+          `<div class="field-grid" data-section="${escapeHtml(entry.record ?? '')}">` +
+          (entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join('') +
+          '</div>',
       );
     case 'declaration':
     case 'patient_authorization':
@@ -163,7 +195,10 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
 export function sectionMarkup(description: Description, entry: DescribedSection): string {
   if (entry.widget !== undefined) return widgetMarkup(description, entry);
   if (entry.table !== undefined) return tableMarkup(description, entry);
-  return section(entry.title ?? '', fieldsMarkup(description, entry), entry.record);
+  if (entry.fields === undefined) return '';
+  const help = entry.help === undefined ? '' : fieldNote(entry.help);
+  const fields = fieldsMarkup(description, entry);
+  return section(entry.title ?? '', entry.help_below === true ? fields + help : help + fields, entry.record);
 }
 
 /** The whole form's markup, its sections in order. */

@@ -17,12 +17,15 @@ import { printFeeTable } from '../../print/print-fee-table';
 import {
   dashIfEmpty,
   printDeclaration,
+  printFormHead,
   printHeading,
   printNote,
   printRequestOpening,
   printRowTable,
 } from '../../print/print-request';
 import { printToothChart } from '../../print/print-tooth-chart';
+import { type Phase, printTimeline } from '../timeline';
+import { printTreatmentTable } from '../treatment-totals';
 import {
   type Description,
   type DescribedField,
@@ -32,6 +35,7 @@ import {
   sharedText,
   valueAt,
 } from './description';
+import { signaturePrint } from './signature-section';
 
 /** A number with its unit ("0 months", "6.5 mm", "40%"); empty when no number is given. */
 export function withUnit(value: unknown, unit: string): string {
@@ -65,6 +69,7 @@ function fieldsPrint(
   description: Description,
   entry: DescribedSection,
   record: FormRecord,
+  context: PrintContext,
   perGrid = Infinity,
 ): string {
   const values = entry.record === undefined ? record : recordOf(record[entry.record]);
@@ -85,18 +90,25 @@ function fieldsPrint(
     if (caption === null) continue;
     const value = values[field.name];
     if (
-      field.control === 'textarea' ||
+      (field.control === 'textarea' && field.span !== true) ||
       field.control === 'checkboxes' ||
       field.control === 'radio' ||
-      field.control === 'teeth'
+      field.control === 'teeth' ||
+      field.control === 'lines'
     )
       closeRun();
     if (field.control === 'checkboxes')
-      parts.push(printChoiceList(caption, optionList(description, field.options), value));
+      parts.push(printChoiceList(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'radio')
-      parts.push(printChoiceRow(caption, optionList(description, field.options), value));
+      parts.push(printChoiceRow(caption, optionList(description, field.options, field.each), value));
     else if (field.control === 'teeth') parts.push(printNote(toStringList(value).join(', ')));
-    else if (field.control === 'textarea') {
+    else if (field.control === 'lines')
+      parts.push(
+        `<ul>${textList(value)
+          .map((line) => `<li>${escapeHtml(line)}</li>`)
+          .join('')}</ul>`,
+      );
+    else if (field.control === 'textarea' && field.span !== true) {
       if (textOf(value).trim() !== '')
         parts.push(`<div class="narrative-box" style="margin-top:4pt">${escapeHtml(value)}</div>`);
     } else if (field.print_line === true) {
@@ -107,6 +119,7 @@ function fieldsPrint(
       if (++inRun === perGrid) closeRun();
     }
   }
+  if (entry.print_provider !== undefined) run += printField(entry.print_provider, context.dentist?.name ?? '');
   closeRun();
   return parts.join('');
 }
@@ -116,13 +129,17 @@ function cellPrint(column: DescribedField, row: FormRecord): string {
   return column.dash === true ? dashIfEmpty(value) : escapeHtml(textOf(value));
 }
 
-function tablePrint(entry: DescribedSection, record: FormRecord): string {
+function tablePrint(description: Description, entry: DescribedSection, record: FormRecord): string {
   const rows = recordsOf(record[entry.table ?? '']);
-  if (rows.length === 0) return '';
+  if (rows.length === 0 && entry.print_empty !== true) return '';
   const columns = (entry.columns ?? []).filter((column) => printCaption(column.print, column.caption) !== null);
-  return printRowTable(
-    columns.map((column) => printCaption(column.print, column.caption) ?? ''),
-    rows.map((row) => columns.map((column) => cellPrint(column, row))),
+  return (
+    notePrint(description, entry.print_note) +
+    printRowTable(
+      columns.map((column) => ({ text: printCaption(column.print, column.caption) ?? '', num: column.num })),
+      rows.map((row) => columns.map((column) => cellPrint(column, row))),
+      entry.print_table,
+    )
   );
 }
 
@@ -165,7 +182,22 @@ function widgetPrint(
       return heading('') + printNarrative(record.narrative);
     case 'periodontal_diagnosis':
       // Stage, grade and extent, then the measures, then any other findings: three to a grid.
-      return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, 3);
+      return heading('') + fieldsPrint(description, { ...entry, grid: 'three' }, record, context, 3);
+    case 'signature':
+      return signaturePrint(description, entry, record);
+    case 'treatment_totals':
+      return (
+        heading('') +
+        notePrint(description, entry.print_note) +
+        printTreatmentTable(recordsOf(record[entry.table ?? '']))
+      );
+    case 'implant_timeline':
+      return (
+        heading('') +
+        notePrint(description, entry.note) +
+        printTimeline(optionList<Phase>(description, entry.phases), record.timeline) +
+        (record[entry.record ?? ''] == null ? '' : fieldsPrint(description, entry, record, context))
+      );
     case 'declaration':
       return printDeclaration(sharedText(description, entry.text), context, entry.title);
     case 'patient_authorization': {
@@ -214,9 +246,35 @@ export function sectionPrint(
   if (entry.widget !== undefined) return widgetPrint(description, entry, record, context);
   const heading = printCaption(entry.print, entry.title);
   if (heading === null || (entry.omit_empty === true && holdsNothing(entry, record))) return '';
-  if (entry.printed_by !== undefined) return printHeading(heading) + ownPrint(entry, prints)(record, context);
-  const body = entry.table !== undefined ? tablePrint(entry, record) : fieldsPrint(description, entry, record);
+  if (entry.printed_by !== undefined)
+    return (entry.own_heading === true ? '' : printHeading(heading)) + ownPrint(entry, prints)(record, context);
+  const body =
+    entry.table !== undefined
+      ? tablePrint(description, entry, record)
+      : fieldsPrint(description, entry, record, context);
   return printHeading(heading) + body;
+}
+
+// The title, the lede and the date; then the patient, insurance and treating dentist of a request.
+function openingPrint(
+  description: Description,
+  record: FormRecord,
+  context: PrintContext,
+  prints: Readonly<Record<string, SectionPrint>>,
+): string {
+  const { title = '', lede, provider, lede_fields: ledeFields, printed_by: printedBy } = description.print;
+  if (printedBy !== undefined) return ownPrint({ printed_by: printedBy }, prints)(record, context);
+  const ledeText =
+    ledeFields === undefined
+      ? sharedText(description, lede)
+      : ledeFields
+          .map((name) => textOf(record[name]).trim())
+          .filter((part) => part !== '')
+          .join(' — ');
+  if (description.sections.some((entry) => entry.widget === 'patient_insurance'))
+    return printRequestOpening(title, ledeText, record, context, provider);
+  const date = description.sections.find((entry) => entry.widget === 'document_date');
+  return printFormHead(title, ledeText, date?.caption ?? 'Date prepared', record.date);
 }
 
 /** The whole print body; `prints` are the form's own prints of the sections it names. */
@@ -226,9 +284,8 @@ export function printDescribed(
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  const { title, lede, provider } = description.print;
   return (
-    printRequestOpening(title ?? '', sharedText(description, lede), record, context, provider) +
+    openingPrint(description, record, context, prints) +
     description.sections.map((entry) => sectionPrint(description, entry, record, context, prints)).join('')
   );
 }

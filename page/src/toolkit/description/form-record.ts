@@ -22,8 +22,12 @@ import {
   setTextArea,
 } from '../sections';
 import { findField } from '../query';
+import { collectSignatures } from '../signature-pad';
+import { collectTimeline, prefillTimeline } from '../timeline';
+import { refreshTreatmentTotals } from '../treatment-totals';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
 import type { Description, DescribedField, DescribedSection } from './description';
+import { prefillSignatureSection } from './signature-section';
 
 // What an untouched choice group stores: no boxes ticked, or no radio chosen.
 function unchosen(entry: DescribedField): unknown {
@@ -98,6 +102,12 @@ function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
       return collectLooseFields(form, ['narrative']);
     case 'periodontal_diagnosis':
       return collectFields(form, entry, {});
+    case 'signature':
+      return collectSignatures(form);
+    case 'implant_timeline':
+      return { timeline: collectTimeline(form), ...collectFields(form, entry, {}) };
+    case 'treatment_totals':
+      return { [entry.table ?? '']: collectRepeatRows(form, entry.table ?? '') };
     default:
       return {};
   }
@@ -174,6 +184,17 @@ function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormR
       break;
     case 'periodontal_diagnosis':
       prefillFields(form, entry, record);
+      break;
+    case 'signature':
+      prefillSignatureSection(form, entry, record);
+      break;
+    case 'implant_timeline':
+      prefillFields(form, entry, record);
+      prefillTimeline(form, record.timeline ?? {});
+      break;
+    case 'treatment_totals':
+      for (const row of recordsOf(record[entry.table ?? ''])) addRepeatRow(form, entry.table ?? '', row);
+      refreshTreatmentTotals(form, entry.table ?? '');
       break;
   }
 }
