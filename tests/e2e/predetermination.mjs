@@ -89,11 +89,17 @@ export async function readDocument(driver, path) {
      // Header rows repeat on every page a table runs onto; a reader sees them first, as any row.
      const rows = (table) => [...children(table, 'table-header-rows').flatMap((head) => children(head, 'table-row')), ...children(table, 'table-row')];
      const cells = (table) => rows(table).map((row) => children(row, 'table-cell'));
+     // A line break reads as the line feed the user typed.
+     const lines = (element) => Array.from(element.childNodes, (node) =>
+       node.nodeType === Node.TEXT_NODE ? node.data : node.namespaceURI === TEXT && node.localName === 'line-break' ? '\\n' : lines(node)).join('');
      const tables = {};
      const bold = {};
      for (const table of xml.getElementsByTagNameNS(TABLE, 'table')) {
        const name = table.getAttributeNS(TABLE, 'name');
-       tables[name] = cells(table).map((row) => row.map((cell) => cell.getElementsByTagNameNS(TEXT, 'p')[0]?.textContent.trim() ?? ''));
+       tables[name] = cells(table).map((row) => row.map((cell) => {
+         const paragraph = cell.getElementsByTagNameNS(TEXT, 'p')[0];
+         return paragraph ? lines(paragraph).trim() : '';
+       }));
        bold[name] = cells(table).map((row) => row.map((cell) =>
          Array.from(cell.getElementsByTagNameNS(TEXT, 'span'))
            .filter((span) => span.getAttributeNS(TEXT, 'style-name') === 'DfBold')
@@ -106,7 +112,7 @@ export async function readDocument(driver, path) {
        ticked: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'))
          .filter((box) => box.getAttributeNS(FORM, 'current-state') === 'checked')
          .map((box) => box.getAttributeNS(FORM, 'label')),
-       narrative: narrative ? Array.from(narrative.getElementsByTagNameNS(TEXT, 'p'), (paragraph) => paragraph.textContent) : [],
+       narrative: narrative ? Array.from(narrative.getElementsByTagNameNS(TEXT, 'p'), lines) : [],
      };`,
     stdout,
   );
