@@ -22,19 +22,24 @@ case $action in
     "${as_server[@]}" "$bin/initdb" -D "$root/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
     "${as_server[@]}" openssl req -new -x509 -days 2 -nodes -subj /CN=127.0.0.1 \
       -keyout "$root/data/server.key" -out "$root/data/server.crt" 2>/dev/null
-    port=$((20000 + RANDOM % 20000))
     {
       echo "listen_addresses = '127.0.0.1'"
       echo "ssl = on"
-      echo "port = $port"
+      echo "include = 'port.conf'"
       echo "unix_socket_directories = '$root'"
       echo "max_connections = 40"
       [[ ${3:-} == fsync ]] || echo "fsync = off"
     } >>"$root/data/postgresql.conf"
     printf 'local all tessaline_password scram-sha-256\nlocal all all trust\nhost all all 127.0.0.1/32 trust\n' \
       >"$root/data/pg_hba.conf"
+    # Another cluster of the same run may hold a port picked at random: pick again.
+    for attempt in 1 2 3 4 5; do
+      port=$((20000 + RANDOM % 20000))
+      echo "port = $port" >"$root/data/port.conf"
+      if bash "$self" start "$root"; then break; fi
+      [[ $attempt -lt 5 ]] || exit 1
+    done
     echo "$port" >"$root/port"
-    bash "$self" start "$root"
     "${as_server[@]}" "$bin/psql" -h "$root" -p "$port" -U postgres -d postgres -q \
       -c "create role tessaline_password login createdb password 'right horse'" >/dev/null
     ;;
