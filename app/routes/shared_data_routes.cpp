@@ -1,5 +1,7 @@
 #include "app/routes/routes.hpp"
+#if TESSALINE_OFFICE_DATABASE
 #include "app/stores/copy_to_database.hpp"
+#endif
 #include "app/stores/folder_stores.hpp"
 #include "app/stores/shared_data.hpp"
 #include "forms/catalogue.hpp"
@@ -73,6 +75,9 @@ void useRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) 
 
 void copyRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
     parseJsonBody(request);
+#if !TESSALINE_OFFICE_DATABASE
+    throw ApiError(409, officeDatabaseMissing);
+#else
     auto* database = dynamic_cast<PostgresStores*>(context.stores.get());
     if (!database) throw ApiError(409, "This computer keeps its data itself: choose an office database first");
     FolderStores computer(context.dataFolder);
@@ -84,6 +89,7 @@ void copyRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
                               {"unreadable", report.filesUnreadable}}},
                             {"templates", {{"copied", report.templatesCopied}, {"skipped", report.templatesSkipped}}},
                             {"settings_copied", report.settingsCopied}}));
+#endif
 }
 
 }
