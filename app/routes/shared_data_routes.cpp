@@ -73,7 +73,7 @@ void useRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) 
     reply(jsonResponse(Json{{"settings_in_store", hasSettings}}));
 }
 
-void copyRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
+void copyRoute([[maybe_unused]] RouteContext& context, const ApiRequest& request, [[maybe_unused]] ApiReply reply) {
     parseJsonBody(request);
 #if !TESSALINE_OFFICE_DATABASE
     throw ApiError(409, officeDatabaseMissing);

@@ -580,7 +580,9 @@ TEST_F(BatchRouteTest, PickedFilesThatAreNoFilesOrTooLargeAreRefusedWithoutWaiti
     addFileRoutes(routes);
     templates["/templates/consent_form.ott"] = fixtureTemplate();
     const std::filesystem::path pipe = outside.path() / "pipe";
-    if (canMakePipes) ASSERT_TRUE(makePipe(pipe));
+    if (canMakePipes) {
+        ASSERT_TRUE(makePipe(pipe));
+    }
     const std::filesystem::path folderPicked = outside.path() / "folder";
     std::filesystem::create_directories(folderPicked);
     const std::filesystem::path large = outside.path() / "large";

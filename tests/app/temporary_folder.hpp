@@ -86,10 +86,14 @@ inline const std::string folderNotFileText = "Is a directory";
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
-    const std::filesystem::path& path() const { return folder_.path(); }
+    TemporaryFolder() { std::filesystem::create_directory(path_); }
+
+    const std::filesystem::path& path() const { return path_; }
 
 private:
-    tessaline::app::ScratchFolder folder_{"tessaline-app"};
+    // The scratch folder's lock file stays beside the test's files, not among them.
+    tessaline::app::ScratchFolder scratch_{"tessaline-app"};
+    std::filesystem::path path_ = scratch_.path() / "files";
 };
 
 inline void writeText(const std::filesystem::path& file, const std::string& text) {

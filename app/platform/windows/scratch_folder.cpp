@@ -1,5 +1,6 @@
 #include "app/platform/scratch_folder.hpp"
 
+#include "app/platform/atomic_file.hpp"
 #include "app/platform/path_text.hpp"
 #include "app/platform/temporary_names.hpp"
 #include "app/platform/windows/system_error.hpp"
