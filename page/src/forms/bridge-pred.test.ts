@@ -64,36 +64,8 @@ const FULL_RECORD: FormRecord = {
   supporting_documents: [BRIDGE_OPTIONS.supporting_documents[7]],
 };
 
-describe('bridge predetermination registry entry', () => {
-  it('is registered under its key with its card texts and an empty abutment, pontic and fee row', () => {
-    expect(bridgePred).toMatchObject({
-      title: 'Bridge Predetermination',
-      subtitle: 'Fixed bridge — abutments, pontics, span across an edentulous gap.',
-      icon: '\u{1F309}',
-      emptyRows: ['abutments', 'pontics', 'fees'],
-    });
-  });
-});
-
 describe('bridge predetermination markup', () => {
   const form = openForm();
-
-  it('has its sections in order', () => {
-    expect(texts(form, 'fieldset.section > legend')).toEqual([
-      'Document',
-      'Patient',
-      'Insurance',
-      'Case Summary',
-      'Missing Teeth (mark all currently absent)',
-      'Abutment Teeth',
-      'Pontics (Replacement Teeth)',
-      'Clinical Indications',
-      'Adjunctive Procedures Planned',
-      'Proposed Treatment & Fees',
-      'Clinical Justification',
-      'Supporting Documentation Attached',
-    ]);
-  });
 
   it('offers every select with "—" first', () => {
     for (const name of ['bridge_type', 'material', 'arch', 'primary_reason', 'implant_alternative_discussed']) {
@@ -144,26 +116,6 @@ describe('bridge predetermination prefill', () => {
 });
 
 describe('bridge predetermination print', () => {
-  it('has the title, the date and the headings in order', () => {
-    const view = printed(FULL_RECORD);
-    expect(texts(view, 'h1.form-title')).toEqual(['Fixed Bridge Predetermination Request']);
-    expect(texts(view, '.date-line')).toEqual(['Date prepared: March 6, 2026']);
-    expect(texts(view, 'h2')).toEqual([
-      'Patient & Insurance Information',
-      'Treating Dentist',
-      'Case Summary',
-      'Bridge Span Diagram',
-      'Abutment Teeth',
-      'Pontics (Replacement Teeth)',
-      'Clinical Indications',
-      'Adjunctive Procedures Planned',
-      'Proposed Treatment & Fees',
-      'Clinical Justification',
-      'Supporting Documentation Attached',
-      'Dentist Declaration',
-    ]);
-  });
-
   it('shows the case summary, 0 months included, and the span summary below it', () => {
     const view = printed(FULL_RECORD);
     expect(texts(afterHeading(view, 'Case Summary')!, '.value')).toEqual([

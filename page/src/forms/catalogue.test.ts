@@ -38,10 +38,10 @@ describe('the page agrees with the form catalogue', () => {
     expect(new Set(CATALOGUED_KEYS).size).toBe(CATALOGUED_KEYS.length);
   });
 
-  it('knows every definition a form file exports', () => {
+  it('builds every form from its description: no form file exports a definition of its own', () => {
+    expect(Object.keys(FORM_MODULES)).toContain('./cdcp-pred.ts');
     const exported = Object.values(FORM_MODULES).flatMap((module) => Object.values(module).filter(isFormDefinition));
-    expect(exported.length).toBeGreaterThan(0);
-    for (const definition of exported) expect(FORM_DEFINITIONS.get(definition.key)).toBe(definition);
+    expect(exported.map((definition) => definition.key)).toEqual([]);
   });
 });
 

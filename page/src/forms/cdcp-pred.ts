@@ -1,258 +1,317 @@
 // CDCP preauthorization: additional scaling and root planing units, one or more crowns, or both
-// in one submission. It has its own client section and no insurer; the scaling block counts only
-// while additional units are requested, and each requested tooth has a crown card of its own. The
-// record is the engine data; the option lists come from the catalogue the document engine reads.
+// in one submission. The description builds the form; this module prints what is the form's own:
+// the opening with its submission banner and a lede naming what is asked for, the scaling request
+// with its severity findings, a block per requested crown, and the radiographs with the documents.
 
-import catalogue from '../../../forms/data/cdcp_pred.json';
+import description from '../../../forms/data/cdcp_pred.json';
+import { type FormRecord, isBlank, recordOf, recordsOf, textList, textOf, toNumberOrNull } from '../base/coercions';
+import { escapeHtml } from '../base/escape-html';
+import { BULLET_SEPARATOR, printChoiceList, printField, printNarrative, printProvider } from '../print/print-blocks';
+import type { PrintContext } from '../print/print-context';
+import { printDate } from '../print/print-date';
+import { printFeeTable } from '../print/print-fee-table';
+import type { FormOwnParts } from '../toolkit/description/described-form';
 import {
-  type FormRecord,
-  isBlank,
-  joinLines,
-  recordOf,
-  recordsOf,
-  splitLines,
-  textOf,
-  toNumberOrNull,
-  toStringList,
-} from '../base/coercions';
-import { collectChoiceGroups, prefillChoiceGroups } from '../toolkit/choice-groups';
-import type { FormDefinition } from '../toolkit/form-definition';
-import {
-  choiceGroup,
-  field,
-  fieldGrid,
-  fieldNote,
-  input,
-  rowEditor,
-  section,
-  type SelectOption,
-  subsectionTitle,
-  textArea,
-} from '../toolkit/markup';
-import { findField } from '../toolkit/query';
-import { addRepeatRow, collectRepeatRows } from '../toolkit/repeat-tables';
-import { collectLooseFields, collectSection, prefillSection, setLooseField } from '../toolkit/sections';
-import { collectMissingTeeth, prefillToothChart, toothChartEditor } from '../toolkit/tooth-chart';
-import { catalogueCard } from './catalogue';
-import { addCrownCard, collectCrownCards, crownCardTemplates, inlineCheckbox } from './cdcp-crown-cards';
-import { CDCP_PRINT_CSS, printCdcp, scalingRequested } from './cdcp-print';
+  type DescribedField,
+  type DescribedSection,
+  isPresent,
+  printCaption,
+} from '../toolkit/description/description';
 
-export const CROWN_TYPES: readonly SelectOption[] = catalogue.crown_types;
-export const EXTENT_CATEGORIES: readonly SelectOption[] = catalogue.extent_categories;
-export const RESTORABILITY_CRITERIA: readonly string[] = catalogue.restorability_met;
-export const ELIGIBILITY_CRITERIA: readonly string[] = catalogue.eligibility_met;
-export const DOCUMENTS_ATTACHED: readonly string[] = catalogue.documents_attached;
+const DOCUMENTS: readonly string[] = description.documents_attached;
+const PSR_DOCUMENT = 'Periodontal Screening & Recording (PSR) — per sextant';
+const SECTIONS = description.sections as readonly DescribedSection[];
+const SCALING = SECTIONS.find((entry) => entry.present_when !== undefined)!;
+const CLIENT = SECTIONS.find((entry) => entry.record === 'patient')!;
+const RADIOGRAPHS = SECTIONS.find((entry) => entry.record === 'radiographs')!;
 
-/** The field whose dotted name stands for `client_crowns_history.crowns_in_last_10_years`. */
-export const CROWN_HISTORY_FIELD = 'client_crowns_history.crowns_in_last_10_years';
+const SCALING_NOTE =
+  'Per CDCP Dental Benefits Guide §6.5.1.2. Standard limit for clients 17+ is 4 units of scaling (in combination with root planing) in any 12-month period. Additional units require preauthorization.';
+const CROWN_NOTE =
+  'Per CDCP Dental Benefits Guide §6.3.5. Clients aged 18+; limits are 4 crowns in any 120 months per client and 1 crown in any 96 months per eligible tooth. Implant-supported crowns are excluded. This submission attests that the tooth eligibility and restorability criteria (§6.3.5.2) are met.';
+const RADIOGRAPH_NOTE = 'All radiographs submitted must be current (within last 12 months) and of diagnostic quality.';
 
-function scalingSection(): string {
-  return section(
-    'Additional Scaling & Root Planing (§6.5.1)',
-    fieldNote(
-      'Leave blank to skip. Preauth required when requesting units above the 4-unit annual limit (adults 17+).',
-    ) +
-      fieldGrid(
-        field('Units already received (last 12 mo)', input('number', 'units_already_received', { min: 0 })) +
-          field('Additional scaling units requested', input('number', 'additional_units_requested', { min: 0 })) +
-          field('Root planing units requested', input('number', 'additional_root_planing_units', { min: 0 })),
-        'three',
-      ) +
-      subsectionTitle('Proposed scaling / root planing fees') +
-      rowEditor({
-        table: 'scaling_codes',
-        headers: [
-          { text: 'Code', width: '80px' },
-          'Description',
-          { text: 'Units', width: '60px' },
-          { text: 'Fee', width: '90px' },
-        ],
-        cells: [
-          input('text', 'code', { placeholder: 'e.g. 11113' }),
-          input('text', 'description', { placeholder: 'e.g. Scaling — 3 units (additional)' }),
-          input('number', 'units', { min: 1, step: 1, value: 1 }),
-          input('number', 'fee', { step: 0.01 }),
-        ],
-        addLabel: '+ Add scaling code',
-      }) +
-      fieldGrid(
-        field(
-          'Periodontal Diagnosis',
-          input('text', 'perio_diagnosis', { placeholder: 'e.g. Generalized Stage III, Grade B periodontitis' }),
-          true,
-        ),
-      ) +
-      subsectionTitle('Severity Findings (current, within 12 months)') +
-      '<div class="field-grid" data-section="scaling_severity">' +
-      field('Generalized CAL range', input('text', 'generalized_cal_range', { placeholder: 'e.g. 4–6 mm' })) +
-      field('Deepest pocket depth (mm)', input('number', 'worst_pd_mm', { step: 0.5 })) +
-      field('Bleeding on probing (%)', input('number', 'bop_percent', { min: 0, max: 100 })) +
-      field(
-        'Grade II+ furcation teeth (comma-separated)',
-        input('text', 'furcation_grade_ii_teeth', { placeholder: 'e.g. 16, 26, 36' }),
-        true,
-      ) +
-      field('Mobility teeth (comma-separated)', input('text', 'mobility_teeth', { placeholder: 'e.g. 31, 41' }), true) +
-      '</div>' +
-      fieldGrid(
-        field(
-          'Medical factors affecting perio (one per line)',
-          textArea('medical_factors', { rows: 4, placeholder: 'Type 2 diabetes (HbA1c 7.8%)\nFormer smoker' }),
-          true,
-        ) +
-          field(
-            'Clinical Rationale',
-            textArea('rationale', { rows: 8, placeholder: 'Patient presents with...' }),
-            true,
-          ),
-      ) +
-      fieldGrid(
-        field('Periodontal chart date', input('date', 'perio_chart_date')) +
-          inlineCheckbox('perio_chart_complete', 'Complete chart (6 sites/tooth)?'),
-      ),
-    'scaling',
-  );
+/** True when the scaling record asks for additional units: a number other than 0. */
+export function scalingRequested(scaling: unknown): boolean {
+  return isPresent(SCALING, scaling);
 }
 
-function crownSection(): string {
-  return section(
-    'Crown Preauthorization (§6.3.5)',
-    fieldNote(
-      'Add one crown card per tooth being requested. Leave empty if no crowns are being requested. CDCP limits: 4 crowns in 10 years per client, 1 per tooth in 8 years, age 18+.',
-    ) +
-      fieldGrid(
-        field(
-          'Crowns this client has had covered in last 10 years',
-          input('number', CROWN_HISTORY_FIELD, { min: 0, max: 4, value: 0 }),
-        ),
-      ) +
-      '<div id="crown-cards" class="crown-cards"></div>' +
-      '<button type="button" id="add-crown-btn" class="add-crown-btn">+ Add crown</button>',
-  );
+/** What the submission asks for, as its lede names it. */
+export function requestKind(record: FormRecord): string {
+  const scaling = scalingRequested(record.scaling);
+  const crowns = recordsOf(record.crowns).length > 0;
+  if (scaling && crowns) return 'Additional Scaling & Crown Preauthorization';
+  if (scaling) return 'Additional Scaling Preauthorization';
+  if (crowns) return 'Crown Preauthorization';
+  return 'Preauthorization Request';
 }
 
-function markup(): string {
-  return (
-    section(
-      'Document',
-      fieldGrid(
-        field('Date prepared', input('date', 'date')) +
-          field('Client age', input('number', 'client_age', { min: 0, max: 120 })),
-      ),
-    ) +
-    section(
-      'CDCP Client',
-      fieldGrid(
-        field('Client Name *', input('text', 'name', { required: true })) +
-          field('Date of Birth', input('date', 'date_of_birth')) +
-          field('CDCP Client Number', input('text', 'cdcp_client_number', { placeholder: 'CDCP-XXXX-XXXX' })) +
-          field('Chart / File No.', input('text', 'chart_number')) +
-          field('Phone', input('tel', 'phone')) +
-          field('Address (one line per row)', textArea('address', { rows: 2 }), true),
-      ),
-      'patient',
-    ) +
-    section('Missing Teeth', toothChartEditor(), '_tooth_chart') +
-    scalingSection() +
-    crownSection() +
-    section(
-      'Radiographs (dated, within 12 months)',
-      fieldGrid(
-        field('Periapical date', input('date', 'periapical_date')) +
-          field('Bitewing date', input('date', 'bitewing_date')) +
-          field('Panoramic date', input('date', 'panoramic_date')),
-        'three',
-      ),
-      'radiographs',
-    ) +
-    section('Supporting Documentation Attached', choiceGroup('documents_attached', 'checkbox', DOCUMENTS_ATTACHED)) +
-    section(
-      'Additional Rationale (optional)',
-      fieldGrid(field('Overall rationale', textArea('additional_rationale', { rows: 4 }), true)),
-    ) +
-    crownCardTemplates({
-      crownTypes: CROWN_TYPES,
-      extentCategories: EXTENT_CATEGORIES,
-      restorability: RESTORABILITY_CRITERIA,
-      eligibility: ELIGIBILITY_CRITERIA,
-    })
-  );
+/** The age line: a client under 18 is not eligible, so the age never reads as a yes for them. */
+export function clientAgeText(age: unknown): string {
+  const years = toNumberOrNull(age);
+  if (years === null || !Number.isFinite(years)) return 'Yes';
+  return `${years >= 18 ? 'Yes' : 'No'} (age ${years})`;
 }
 
-function collect(form: HTMLElement): FormRecord {
-  const patient = collectSection(form, 'patient', { address: splitLines });
-  const scaling = {
-    ...collectSection(form, 'scaling', { medical_factors: splitLines }),
-    severity: collectSection(form, 'scaling_severity', {
-      furcation_grade_ii_teeth: toStringList,
-      mobility_teeth: toStringList,
-    }),
-    codes: collectRepeatRows(form, 'scaling_codes'),
-  };
-  const crowns = collectCrownCards(form);
-  const { date, client_age, additional_rationale } = collectLooseFields(form, [
-    'date',
-    'client_age',
-    'additional_rationale',
-  ]);
-  return {
-    patient,
-    missing_teeth: collectMissingTeeth(form),
-    date,
-    client_age,
-    additional_rationale,
-    scaling: scalingRequested(scaling) ? scaling : null,
-    crowns: crowns.length > 0 ? crowns : null,
-    client_crowns_history: { crowns_in_last_10_years: toNumberOrNull(findField(form, CROWN_HISTORY_FIELD)?.value) },
-    radiographs: collectSection(form, 'radiographs'),
-    ...collectChoiceGroups(form),
-  };
+/** The chart line: a PSR is said to stand in for the chart only when one is attached. */
+export function periodontalChartText(scaling: FormRecord, documents: unknown): string {
+  const chartDate = printDate(scaling.perio_chart_date, true) || '—';
+  if (scaling.perio_chart_complete === true) return `Yes — dated ${chartDate}`;
+  return textList(documents).includes(PSR_DOCUMENT) ? 'No — PSR provided in lieu' : 'No';
 }
 
-// A stored tooth list reads back as the comma-separated text it was typed as.
-function teethText(value: unknown): unknown {
-  if (Array.isArray(value)) return value.map(textOf).join(', ');
-  return value === undefined ? '' : value;
+function nonBlank(value: unknown): string[] {
+  return textList(value)
+    .map((item) => item.trim())
+    .filter((item) => item !== '');
 }
 
-function prefill(form: HTMLElement, record: FormRecord): void {
-  prefillSection(form, 'patient', recordOf(record.patient), { address: joinLines });
-  prefillToothChart(form, record.missing_teeth ?? []);
-  for (const name of ['date', 'client_age', 'additional_rationale']) setLooseField(form, name, record[name]);
+function heading(text: string, level: 2 | 3 = 2): string {
+  return `<h${level}>${escapeHtml(text)}</h${level}>`;
+}
 
+function grid(fields: string, three = false): string {
+  return `<div class="kv-grid${three ? ' three' : ''}">${fields}</div>`;
+}
+
+function muted(text: string): string {
+  return `<p class="muted">${escapeHtml(text)}</p>`;
+}
+
+function caption(text: string): string {
+  return `<div class="crown-caption">${escapeHtml(text)}</div>`;
+}
+
+function bulletList(items: readonly string[], className?: string): string {
+  const attribute = className === undefined ? '' : ` class="${className}"`;
+  return `<ul${attribute}>${items.map((item) => `<li>${escapeHtml(item)}</li>`).join('')}</ul>`;
+}
+
+function severityRow(label: string, value: string): string {
+  return `<div class="srow"><div class="scell slabel">${escapeHtml(label)}</div><div class="scell">${escapeHtml(value)}</div></div>`;
+}
+
+// The rows whose findings were given, tested as the document's rationale tests them.
+function severityRows(severity: FormRecord): string {
+  const rows: string[] = [];
+  const range = textOf(severity.generalized_cal_range).trim();
+  if (range !== '') rows.push(severityRow('Generalized CAL range', range));
+  if (!isBlank(severity.worst_pd_mm) && severity.worst_pd_mm !== 0)
+    rows.push(severityRow('Deepest pocket depth', `${textOf(severity.worst_pd_mm)} mm`));
+  if (!isBlank(severity.bop_percent))
+    rows.push(severityRow('Bleeding on probing', `${textOf(severity.bop_percent)}% of sites`));
+  const furcations = nonBlank(severity.furcation_grade_ii_teeth);
+  if (furcations.length > 0) rows.push(severityRow('Grade II+ furcations', `Teeth ${furcations.join(', ')}`));
+  const mobility = nonBlank(severity.mobility_teeth);
+  if (mobility.length > 0) rows.push(severityRow('Mobility', `Teeth ${mobility.join(', ')}`));
+  return `<div class="severity-grid">${rows.join('')}</div>`;
+}
+
+function scalingBlock(record: FormRecord): string {
   const scaling = recordOf(record.scaling);
-  prefillSection(form, 'scaling', scaling, { medical_factors: joinLines });
-  prefillSection(form, 'scaling_severity', recordOf(scaling.severity), {
-    furcation_grade_ii_teeth: teethText,
-    mobility_teeth: teethText,
-  });
-  for (const row of recordsOf(scaling.codes)) addRepeatRow(form, 'scaling_codes', row);
+  const severity = recordOf(scaling.severity);
+  const factors = nonBlank(scaling.medical_factors);
+  const rootPlaning = isBlank(scaling.additional_root_planing_units) ? '—' : scaling.additional_root_planing_units;
+  return [
+    muted(SCALING_NOTE),
+    grid(
+      printField('Units already received (last 12 mo)', scaling.units_already_received) +
+        printField('Additional scaling units requested', scaling.additional_units_requested) +
+        printField('Root planing units requested', rootPlaning),
+      true,
+    ),
+    heading('Proposed Fees', 3),
+    printFeeTable(scaling.codes),
+    heading('Periodontal Diagnosis', 3),
+    `<p>${escapeHtml(scaling.perio_diagnosis)}</p>`,
+    heading('Severity Findings (current, within 12 months)', 3),
+    severityRows(severity),
+    factors.length > 0 ? heading('Medical Factors Affecting Periodontal Status', 3) + bulletList(factors) : '',
+    textOf(scaling.rationale).trim() !== '' ? heading('Clinical Rationale', 3) + printNarrative(scaling.rationale) : '',
+    heading('Periodontal Charting', 3),
+    grid(
+      printField('Complete chart (6 sites per tooth)', periodontalChartText(scaling, record.documents_attached)) +
+        printField('Chart date', printDate(scaling.perio_chart_date, true) || '—'),
+    ),
+  ].join('');
+}
 
-  prefillSection(form, 'radiographs', record.radiographs);
-  for (const crown of recordsOf(record.crowns)) addCrownCard(form, crown);
+function crownTooth(crown: FormRecord): string {
+  const tooth = textOf(crown.tooth).trim();
+  return tooth === '' ? '?' : tooth;
+}
 
-  const history = findField(form, CROWN_HISTORY_FIELD);
-  if (history !== null && !isBlank(record.client_crowns_history)) {
-    const count = recordOf(record.client_crowns_history).crowns_in_last_10_years;
-    history.value = isBlank(count) || count === 0 ? '0' : textOf(count);
+/** The block head: the tooth, then the crown type only when one was chosen. */
+export function crownHeadText(crown: FormRecord): string {
+  const type = textOf(crown.crown_type).trim();
+  return `Tooth ${crownTooth(crown)}${type === '' ? '' : ` — ${type}`}`;
+}
+
+function crownSubText(crown: FormRecord): string {
+  let text = 'Non-endodontically treated';
+  if (crown.endo_treated === true) {
+    const completed = printDate(crown.endo_completion_date, true);
+    text = 'Endodontically treated';
+    if (completed !== '') text += ` (RCT completed ${completed}${crown.endo_healed === true ? ', healed' : ''})`;
   }
-  prefillChoiceGroups(form, { documents_attached: record.documents_attached ?? [] });
+  if (crown.prior_crown_on_tooth === true) {
+    const priorDate = printDate(crown.prior_crown_date, true) || 'date unknown';
+    text += ` • Prior crown on this tooth (${priorDate})`;
+  }
+  return text;
 }
 
-function init(form: HTMLElement): void {
-  form.querySelector('#add-crown-btn')?.addEventListener('click', (event) => {
-    event.preventDefault();
-    addCrownCard(form);
-  });
+function crownBlock(crown: FormRecord): string {
+  const restorability = nonBlank(crown.restorability_met);
+  const eligibility = nonBlank(crown.eligibility_met);
+  const fees = recordsOf(crown.fees);
+  return (
+    '<div class="per-crown-block">' +
+    `<p class="crown-head">${escapeHtml(crownHeadText(crown))}</p>` +
+    `<p class="crown-sub">${escapeHtml(crownSubText(crown))}</p>` +
+    grid(
+      printField('Extensively restored classification', crown.extent_category) +
+        printField('Existing restoration', crown.current_restoration),
+    ) +
+    (restorability.length > 0
+      ? caption('Restorability criteria met') + bulletList(restorability, 'attestation-list')
+      : '') +
+    (eligibility.length > 0 ? caption('Tooth eligibility') + bulletList(eligibility, 'attestation-list') : '') +
+    (isBlank(crown.clinical_notes) ? '' : caption('Clinical notes') + printNarrative(crown.clinical_notes)) +
+    (fees.length > 0 ? caption('Fees') + printFeeTable(fees, textOf(crown.tooth)) : '') +
+    '</div>'
+  );
 }
 
-export const cdcpPred: FormDefinition = {
-  ...catalogueCard('cdcp_pred'),
-  html: markup(),
-  emptyRows: [],
-  init,
-  collect,
-  prefill,
-  print: printCdcp,
-  printCss: CDCP_PRINT_CSS,
+/** "Client crowns in last 10 years": the stored count, 0 for none, "—" when never asked. */
+function crownHistoryText(history: unknown): unknown {
+  if (history === null || history === undefined) return '—';
+  const count = recordOf(history).crowns_in_last_10_years;
+  return isBlank(count) ? 0 : count;
+}
+
+// The crowns' heading, their counts and the client's age, then a block per crown; nothing when none is asked for.
+function crownsBlock(record: FormRecord): string {
+  const crowns = recordsOf(record.crowns);
+  if (crowns.length === 0) return '';
+  return [
+    heading(`Crown Preauthorization Request${crowns.length > 1 ? 's' : ''}`),
+    muted(CROWN_NOTE),
+    grid(
+      printField('Number of crowns requested', crowns.length) +
+        printField('Client crowns in last 10 years', crownHistoryText(record.client_crowns_history)) +
+        printField('Client age 18+', clientAgeText(record.client_age)),
+      true,
+    ),
+    ...crowns.map(crownBlock),
+  ].join('');
+}
+
+// A section's fields under their print captions: dates in ISO form, a list of lines on one line
+// across the grid; `blank` for a date not given.
+function fieldsGrid(section: DescribedSection, values: FormRecord, blank = ''): string {
+  const printed = (field: DescribedField): unknown => {
+    const value = values[field.name];
+    if (field.control === 'date') return printDate(value, field.iso === true) || blank;
+    return field.control === 'lines' ? textList(value).join(', ') : value;
+  };
+  return (section.fields ?? [])
+    .map((field) =>
+      printField(printCaption(field.print, field.caption) ?? '', printed(field), field.control === 'lines'),
+    )
+    .join('');
+}
+
+function radiographsBlock(record: FormRecord): string {
+  const parts: string[] = [];
+  if (record.radiographs !== null && record.radiographs !== undefined)
+    parts.push(grid(fieldsGrid(RADIOGRAPHS, recordOf(record.radiographs), '—'), true), muted(RADIOGRAPH_NOTE));
+  if (textList(record.documents_attached).length > 0)
+    parts.push(printChoiceList('Documents attached to this submission', DOCUMENTS, record.documents_attached));
+  return parts.join('');
+}
+
+function banner(): string {
+  return (
+    '<div class="cdcp-submission-banner">' +
+    '<strong>Submit to:</strong> Sun Life Assurance Company of Canada — Canadian Dental Care Plan (CDCP) — PO Box 99865 STND, Montreal, QC, H3C 0E6' +
+    BULLET_SEPARATOR +
+    '<strong>EDI:</strong> CDCP Carrier 000311' +
+    BULLET_SEPARATOR +
+    '<strong>Contact:</strong> 1-888-888-8110' +
+    '</div>'
+  );
+}
+
+// The title, the lede naming the request, the banner, the date, the client and the provider.
+function openingBlock(record: FormRecord, context: PrintContext): string {
+  return [
+    `<h1 class="form-title">${escapeHtml(description.print.title)}</h1>`,
+    `<p class="form-lede">${escapeHtml(requestKind(record))} — submitted under the Canadian Dental Care Plan</p>`,
+    banner(),
+    `<p class="date-line">Date prepared: <strong>${escapeHtml(printDate(record.date))}</strong></p>`,
+    heading('CDCP Client Information'),
+    grid(fieldsGrid(CLIENT, recordOf(record.patient))),
+    heading('Treating Provider'),
+    printProvider(context.dentist, 'Provider Name'),
+  ].join('');
+}
+
+/** The print rules of the banner, the per-crown blocks, the attestation lists and the severity grid. */
+const CDCP_PRINT_CSS = `
+.cdcp-submission-banner {
+  font-size: 8.5pt;
+  color: #333;
+  background: var(--primary-lighter);
+  border: 1pt solid var(--primary);
+  border-radius: 3pt;
+  padding: 5pt 10pt;
+  margin-bottom: 10pt;
+}
+.cdcp-submission-banner strong { color: var(--primary); }
+
+.per-crown-block {
+  padding: 8pt 12pt;
+  background: var(--primary-faint);
+  border: 0.5pt solid var(--primary-medium);
+  border-left: 3pt solid var(--primary);
+  margin: 6pt 0 10pt;
+}
+.crown-head { font-size: 10.5pt; font-weight: bold; color: var(--primary); letter-spacing: 0.03em; margin-bottom: 4pt; }
+.crown-sub { font-size: 8.5pt; color: #555; margin-bottom: 6pt; }
+.crown-caption {
+  font-weight: bold;
+  font-size: 7.5pt;
+  color: var(--primary);
+  text-transform: uppercase;
+  letter-spacing: 0.04em;
+  margin: 4pt 0 2pt;
+}
+
+.attestation-list { list-style: none; font-size: 9pt; padding-left: 16pt; }
+.attestation-list li { margin-bottom: 1pt; }
+.attestation-list li::before { content: "\\2611\\a0"; font-weight: bold; color: var(--primary); }
+
+.severity-grid { display: table; width: 100%; border-collapse: collapse; font-size: 9pt; margin: 4pt 0 6pt; }
+.severity-grid .srow { display: table-row; }
+.severity-grid .scell {
+  display: table-cell;
+  padding: 3pt 6pt;
+  border-bottom: 0.5pt solid var(--primary-border);
+  vertical-align: top;
+}
+.severity-grid .slabel {
+  width: 35%;
+  font-weight: bold;
+  font-size: 8pt;
+  color: var(--primary);
+  text-transform: uppercase;
+  letter-spacing: 0.03em;
+}
+`;
+
+/** What the CDCP preauthorization adds to its description: its own prints and their styles. */
+export const cdcpParts: FormOwnParts = {
+  prints: { opening: openingBlock, scaling: scalingBlock, crowns: crownsBlock, radiographs: radiographsBlock },
+  definition: { printCss: CDCP_PRINT_CSS },
 };

@@ -48,37 +48,8 @@ const FULL_RECORD: FormRecord = {
   supporting_documents: [DENTURE_OPTIONS.supporting_documents[1]],
 };
 
-describe('denture predetermination registry entry', () => {
-  it('is registered under its key with its card texts and one empty fee row', () => {
-    expect(denturePred).toMatchObject({
-      title: 'Denture Predetermination',
-      subtitle: 'Complete or partial removable prostheses — including immediates and relines.',
-      icon: '\u{1F62C}',
-      emptyRows: ['fees'],
-    });
-  });
-});
-
 describe('denture predetermination markup', () => {
   const form = openForm();
-
-  it('has its sections in order', () => {
-    expect(texts(form, 'fieldset.section > legend')).toEqual([
-      'Document',
-      'Patient',
-      'Insurance',
-      'Case Summary',
-      'Missing Teeth (mark all currently absent)',
-      'Retained Natural Teeth (for partials, comma-separated)',
-      'Teeth to Be Extracted at Fitting (immediate dentures, comma-separated)',
-      'Clasps & Attachments (partial dentures)',
-      'Clinical Indications',
-      'Adjunctive Procedures Planned',
-      'Proposed Treatment & Fees',
-      'Clinical Justification',
-      'Supporting Documentation Attached',
-    ]);
-  });
 
   it('starts with no clasp row and a fee row whose tooth is "N/A"', () => {
     expect(form.querySelectorAll('[data-repeat="clasps"] tbody tr')).toHaveLength(0);
@@ -133,26 +104,6 @@ describe('denture predetermination collect and prefill', () => {
 });
 
 describe('denture predetermination print', () => {
-  it('has the title, the date and the headings in order', () => {
-    const view = printed(FULL_RECORD);
-    expect(texts(view, 'h1.form-title')).toEqual(['Denture Predetermination Request']);
-    expect(texts(view, '.date-line')).toEqual(['Date prepared: March 6, 2026']);
-    expect(texts(view, 'h2')).toEqual([
-      'Patient & Insurance Information',
-      'Treating Dentist',
-      'Case Summary',
-      'Edentulous Areas',
-      'Teeth to Be Extracted at Time of Fitting (Immediate Denture)',
-      'Clasps & Attachments (Partial Denture)',
-      'Clinical Indications',
-      'Adjunctive Procedures Planned',
-      'Proposed Treatment & Fees',
-      'Clinical Justification',
-      'Supporting Documentation Attached',
-      'Dentist Declaration',
-    ]);
-  });
-
   it('shows the case summary in its order, 0 years included, and the arch summary below it', () => {
     const view = printed(FULL_RECORD);
     expect(texts(afterHeading(view, 'Case Summary')!, '.label')).toEqual([

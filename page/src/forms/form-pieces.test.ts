@@ -26,10 +26,10 @@ const PIECES: readonly (readonly [string, (entry: CatalogueEntry) => boolean])[]
   ],
   ['a form on the page', ({ key }) => findForm(key) !== undefined],
   [
-    'its page form built from its sections, when it has them',
+    'its page form built from its sections',
     ({ key }) => {
       const description = descriptionOf(key);
-      return description === null || findForm(key)?.html === formMarkup(description);
+      return description !== null && findForm(key)?.html === formMarkup(description);
     },
   ],
 ];

@@ -1,13 +1,13 @@
 // Every form, registered by walking the catalogue so the page lists exactly the forms the program
-// generates, in the catalogue's order. A form whose data file describes it is built from that
-// description; the others still have a module of their own.
+// generates, in the catalogue's order. Each is built from the description in its data file, with
+// what its own module adds.
 
 import type { Description } from '../toolkit/description/description';
 import { type FormOwnParts, describedForm } from '../toolkit/description/described-form';
 import type { FormDefinition } from '../toolkit/form-definition';
 import { registerForm } from '../toolkit/registry';
 import { CATALOGUE_ENTRIES, catalogueCard } from './catalogue';
-import { cdcpPred } from './cdcp-pred';
+import { cdcpParts } from './cdcp-pred';
 import { consentParts } from './consent-form';
 import { listLettersAction } from './recall-batch';
 import { claimParts } from './treatment-claim';
@@ -24,6 +24,7 @@ export function descriptionOf(key: string): Description | null {
 // What a described form's own module adds, by form key.
 const OWN_PARTS: Readonly<Record<string, FormOwnParts>> = {
   treatment_claim: claimParts,
+  cdcp_pred: cdcpParts,
   consent_form: consentParts,
   treatment_plan: planParts,
   recall_letter: { definition: { actions: [listLettersAction] } },
@@ -36,7 +37,7 @@ const DESCRIBED: FormDefinition[] = CATALOGUE_ENTRIES.flatMap((entry) => {
 
 /** Every form definition by its key. */
 export const FORM_DEFINITIONS: ReadonlyMap<string, FormDefinition> = new Map(
-  [...DESCRIBED, cdcpPred].map((definition) => [definition.key, definition]),
+  DESCRIBED.map((definition) => [definition.key, definition]),
 );
 
 // A catalogue entry without a definition is left out here; the catalogue agreement test fails on it.

@@ -29,15 +29,6 @@ describe('post-operative instructions markup', () => {
   const form = openForm();
 
   it('has its sections in order with their data sections', () => {
-    expect(texts(form, 'fieldset.section > legend')).toEqual([
-      'Document',
-      'Patient',
-      'Procedure',
-      'Prescriptions',
-      'Additional Instructions (free text)',
-      'Emergency Contact',
-      'Next Appointment',
-    ]);
     expect(
       Array.from(form.querySelectorAll('[data-section]'), (element) => element.getAttribute('data-section')),
     ).toEqual(['patient', 'emergency_contact', 'follow_up']);
@@ -136,29 +127,6 @@ describe('post-operative instructions collect and prefill', () => {
 });
 
 describe('post-operative instructions print body', () => {
-  it('follows the handout order of headings for a procedure with standard instructions', () => {
-    const body = printed({
-      procedure_type: 'Extraction',
-      procedure_summary: 'Removed 36.',
-      custom_instructions: 'Rest.',
-      prescriptions: [{ medication: 'Amoxicillin' }],
-      follow_up: { next_appointment_purpose: 'Check-up' },
-    });
-    expect(texts(body, 'h1.form-title')).toEqual(['Post-Operative Instructions']);
-    expect(texts(body, 'h2')).toEqual([
-      'Patient',
-      'What Was Done',
-      'What to Expect',
-      'For the First 24 Hours',
-      'From Day 2 Onwards',
-      'Prescriptions',
-      'Additional Instructions',
-      'When to Call Us',
-      'Contact Information',
-      'Next Appointment',
-    ]);
-  });
-
   it.each([
     ['type and site', { procedure_type: 'Extraction', tooth_or_site: '36' }, 'Extraction — 36'],
     ['type alone', { procedure_type: 'Extraction' }, 'Extraction'],

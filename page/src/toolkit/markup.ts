@@ -97,7 +97,8 @@ function headerText(header: ColumnHeader): string {
 }
 
 // A cell's control is named by its column's header, which a screen reader cannot see from the row.
-function labelledCell(cell: string, header: ColumnHeader | undefined): string {
+/** The cell's control named for screen readers by its column's header. */
+export function labelledCell(cell: string, header: ColumnHeader | undefined): string {
   if (header === undefined) return cell;
   return cell.replace(
     /<(input|select|textarea)\b(?![^>]*\saria-label=)/,

@@ -8,6 +8,7 @@ import { formMarkup } from './form-markup';
 import { type SectionPrint, printDescribed } from './form-print';
 import { HANDOUT_PRINT_CSS, LETTER_PRINT_CSS, printHandout, printLetter } from './letter-print';
 import { collectDescribed, describedEmptyRows, prefillDescribed } from './form-record';
+import { wireCrownCards } from '../crown-cards';
 import { wireTimeline } from '../timeline';
 import { TREATMENT_TOTALS_PRINT_CSS, wireTreatmentTotals } from '../treatment-totals';
 import { SIGNATURE_PRINT_CSS, initSignatures, signatureSection } from './signature-section';
@@ -26,6 +27,7 @@ function widgetInits(description: Description): ((form: HTMLElement) => void)[] 
   return description.sections.flatMap((entry) => {
     if (entry.widget === 'signature') return [(form: HTMLElement) => initSignatures(form, entry)];
     if (entry.widget === 'implant_timeline') return [wireTimeline];
+    if (entry.widget === 'cdcp_crown_cards') return [wireCrownCards];
     if (entry.widget === 'treatment_totals')
       return [(form: HTMLElement) => wireTreatmentTotals(form, entry.table ?? '')];
     return [];

@@ -118,6 +118,12 @@ export interface DescribedSection {
   print_empty?: boolean;
   /** A `signature` widget's pads. */
   pads?: readonly DescribedPad[];
+  /** A recorded section's groups in screen order: fields, a table, or fields kept under a key of their own. */
+  parts?: readonly DescribedSection[];
+  /** The section's record is stored only while this number field holds a number other than 0, else null. */
+  present_when?: string;
+  /** A `cdcp_crown_cards` widget's card: its fields and its fee table. */
+  card?: DescribedSection & { fees: DescribedSection };
 }
 
 /** A sentence: a text with {path} slots and **bold** runs, or a list of parts in order. A part whose
@@ -225,4 +231,12 @@ export function valueAt(record: Readonly<Record<string, unknown>>, path: string)
 export function printCaption(print: string | boolean | undefined, screen: string | undefined): string | null {
   if (print === false) return null;
   return typeof print === 'string' ? print : (screen ?? '');
+}
+
+/** False when the section's `present_when` number field holds no number other than 0: the record
+ *  then stores null for the section and the print leaves it out. */
+export function isPresent(entry: DescribedSection, values: unknown): boolean {
+  if (entry.present_when === undefined) return true;
+  const value = valueAt({ values }, `values.${entry.present_when}`);
+  return typeof value === 'number' && Number.isFinite(value) && value !== 0;
 }

@@ -4,10 +4,12 @@ import { escapeHtml } from '../../base/escape-html';
 import { feeEditor } from '../fee-editor';
 import {
   choiceGroup,
+  type ColumnHeader,
   field,
   fieldGrid,
   fieldNote,
   input,
+  labelledCell,
   narrativeSection,
   optionalSelect,
   rowEditor,
@@ -16,6 +18,7 @@ import {
   subsectionTitle,
   textArea,
 } from '../markup';
+import { crownCardsMarkup, crownChoiceList } from '../crown-cards';
 import { patientInsuranceSections } from '../patient-insurance';
 import { type Phase, timelineEditor } from '../timeline';
 import { toothChartEditor } from '../tooth-chart';
@@ -72,6 +75,8 @@ function isChoiceGroup(entry: DescribedField): boolean {
   return entry.control === 'checkboxes' || entry.control === 'radio';
 }
 
+type ChoiceMarkup = (description: Description, entry: DescribedField) => string;
+
 function choiceMarkup(description: Description, entry: DescribedField): string {
   const type = entry.control === 'radio' ? 'radio' : 'checkbox';
   const caption =
@@ -110,7 +115,11 @@ function fieldMarkup(description: Description, entry: DescribedField, title: str
 
 // Fields in order: a run of narrow fields shares a grid of the section's columns, a wide field has
 // a grid of its own (a spanning one a row of the run's grid), a choice group stands on its own.
-function fieldsMarkup(description: Description, described: DescribedSection): string {
+function fieldsMarkup(
+  description: Description,
+  described: DescribedSection,
+  choice: ChoiceMarkup = choiceMarkup,
+): string {
   const columns = (described.grid ?? 'auto') as 'auto' | 'two' | 'three';
   const parts: string[] = [];
   let run = '';
@@ -121,7 +130,7 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
   for (const entry of described.fields ?? []) {
     if (isChoiceGroup(entry)) {
       closeRun();
-      parts.push(choiceMarkup(description, entry));
+      parts.push(choice(description, entry));
     } else if (entry.wide === true && entry.span !== true) {
       closeRun();
       parts.push(fieldGrid(fieldMarkup(description, entry, described.title)));
@@ -131,18 +140,61 @@ function fieldsMarkup(description: Description, described: DescribedSection): st
   return parts.join('');
 }
 
-function tableMarkup(description: Description, entry: DescribedSection, footer?: string, after = ''): string {
+function columnHeaders(columns: readonly DescribedField[]): ColumnHeader[] {
+  return columns.map((column) =>
+    column.width === undefined ? (column.caption ?? '') : { text: column.caption ?? '', width: column.width },
+  );
+}
+
+function tableEditor(description: Description, entry: DescribedSection, table: string, footer?: string): string {
   const columns = entry.columns ?? [];
-  const editor = rowEditor({
-    table: entry.table ?? '',
-    headers: columns.map((column) =>
-      column.width === undefined ? (column.caption ?? '') : { text: column.caption ?? '', width: column.width },
-    ),
+  return rowEditor({
+    table,
+    headers: columnHeaders(columns),
     cells: columns.map((column) => controlMarkup(description, column)),
     addLabel: entry.add ?? '+ Add row',
     footer,
   });
+}
+
+function tableMarkup(description: Description, entry: DescribedSection, footer?: string, after = ''): string {
+  const editor = tableEditor(description, entry, entry.table ?? '', footer);
   return section(entry.title ?? '', (entry.note === undefined ? '' : fieldNote(entry.note)) + editor + after);
+}
+
+// A part of a recorded section under its subtitle: a table, fields kept under a key of their own (in
+// one grid), or fields.
+function partMarkup(description: Description, part: DescribedSection, owner: string): string {
+  const title = part.title === undefined ? '' : subsectionTitle(part.title);
+  if (part.table !== undefined) return title + tableEditor(description, part, `${owner}_${part.table}`);
+  if (part.record === undefined) return title + fieldsMarkup(description, part);
+  const fields = (part.fields ?? []).map((field) => fieldMarkup(description, field, part.title)).join('');
+  return title + `<div class="field-grid" data-section="${escapeHtml(`${owner}_${part.record}`)}">${fields}</div>`;
+}
+
+// A card's choice list under its subtitle, kept out of the form's own choice groups.
+function cardChoiceMarkup(description: Description, entry: DescribedField): string {
+  return subsectionTitle(entry.caption ?? '') + crownChoiceList(entry.name, optionList(description, entry.options));
+}
+
+function crownCardsWidget(description: Description, entry: DescribedSection): string {
+  const card = entry.card;
+  if (card === undefined) throw new Error('the crown cards have no "card"');
+  const columns = card.fees.columns ?? [];
+  const headers = columnHeaders(columns);
+  return crownCardsMarkup({
+    title: entry.title ?? '',
+    help: entry.help,
+    record: entry.record,
+    fields: fieldsMarkup(description, entry),
+    cardTitle: card.title ?? '',
+    card: fieldsMarkup(description, card, cardChoiceMarkup),
+    feesTitle: card.fees.title ?? '',
+    feeHeaders: headers,
+    feeCells: columns.map((column, index) => labelledCell(controlMarkup(description, column), headers[index])),
+    add: entry.add ?? '+ Add',
+    addFee: card.fees.add ?? '+ Add row',
+  });
 }
 
 function widgetMarkup(description: Description, entry: DescribedSection): string {
@@ -183,6 +235,8 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
           (entry.fields ?? []).map((field) => fieldMarkup(description, field, entry.title)).join('') +
           '</div>',
       );
+    case 'cdcp_crown_cards':
+      return crownCardsWidget(description, entry);
     case 'declaration':
     case 'patient_authorization':
       return '';
@@ -195,9 +249,12 @@ function widgetMarkup(description: Description, entry: DescribedSection): string
 export function sectionMarkup(description: Description, entry: DescribedSection): string {
   if (entry.widget !== undefined) return widgetMarkup(description, entry);
   if (entry.table !== undefined) return tableMarkup(description, entry);
-  if (entry.fields === undefined) return '';
+  if (entry.fields === undefined && entry.parts === undefined) return '';
   const help = entry.help === undefined ? '' : fieldNote(entry.help);
-  const fields = fieldsMarkup(description, entry);
+  const fields =
+    entry.parts === undefined
+      ? fieldsMarkup(description, entry)
+      : entry.parts.map((part) => partMarkup(description, part, entry.record ?? '')).join('');
   return section(entry.title ?? '', entry.help_below === true ? fields + help : help + fields, entry.record);
 }
 

@@ -30,6 +30,7 @@ import {
   type Description,
   type DescribedField,
   type DescribedSection,
+  isPresent,
   optionList,
   printCaption,
   sharedText,
@@ -162,6 +163,8 @@ function widgetPrint(
   const heading = (fallback: string): string => printHeading(printCaption(entry.print, entry.title ?? fallback) ?? '');
   switch (entry.widget) {
     case 'tooth_chart':
+      if (entry.omit_empty === true && holdsNothing(entry, record) && markedTeeth(entry, record).length === 0)
+        return '';
       return (
         heading('') +
         notePrint(description, entry.note) +
@@ -221,6 +224,7 @@ function isBlankValue(field: DescribedField, value: unknown): boolean {
 
 // True when the section's record holds nothing: no rows, or every field blank.
 function holdsNothing(entry: DescribedSection, record: FormRecord): boolean {
+  if (entry.widget === 'tooth_chart') return toStringList(record[entry.name ?? 'missing_teeth']).length === 0;
   if (entry.table !== undefined) return recordsOf(record[entry.table]).length === 0;
   const values = entry.record === undefined ? record : recordOf(record[entry.record]);
   return (entry.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
@@ -243,9 +247,11 @@ export function sectionPrint(
   context: PrintContext,
   prints: Readonly<Record<string, SectionPrint>> = {},
 ): string {
-  if (entry.widget !== undefined) return widgetPrint(description, entry, record, context);
+  if (entry.widget !== undefined && entry.printed_by === undefined)
+    return widgetPrint(description, entry, record, context);
   const heading = printCaption(entry.print, entry.title);
   if (heading === null || (entry.omit_empty === true && holdsNothing(entry, record))) return '';
+  if (entry.record !== undefined && !isPresent(entry, record[entry.record])) return '';
   if (entry.printed_by !== undefined)
     return (entry.own_heading === true ? '' : printHeading(heading)) + ownPrint(entry, prints)(record, context);
   const body =

@@ -22,11 +22,12 @@ import {
   setTextArea,
 } from '../sections';
 import { findField } from '../query';
+import { addCrownCard, collectCrownCards } from '../crown-cards';
 import { collectSignatures } from '../signature-pad';
 import { collectTimeline, prefillTimeline } from '../timeline';
 import { refreshTreatmentTotals } from '../treatment-totals';
 import { collectMissingTeeth, prefillToothChart } from '../tooth-chart';
-import type { Description, DescribedField, DescribedSection } from './description';
+import { type Description, type DescribedField, type DescribedSection, isPresent } from './description';
 import { prefillSignatureSection } from './signature-section';
 
 // What an untouched choice group stores: no boxes ticked, or no radio chosen.
@@ -41,10 +42,12 @@ function isChoice(field: DescribedField): boolean {
 // How a field's text becomes its stored value and back: a list of lines, or a yes/no as true or false.
 const READERS: Readonly<Record<string, (value: unknown) => unknown>> = {
   lines: splitLines,
+  teeth: toStringList,
   yesno: (value) => value === 'true',
 };
 const WRITERS: Readonly<Record<string, (value: unknown) => unknown>> = {
   lines: joinLines,
+  teeth: (value) => toStringList(value).join(', '),
   yesno: (value) => (value === true ? 'true' : 'false'),
 };
 
@@ -72,9 +75,30 @@ function collectRecorded(
   return record;
 }
 
+// The fields of a recorded section that its own record keeps: its fields, or those of its parts
+// that have no key or table of their own.
+function ownFields(entry: DescribedSection): readonly DescribedField[] {
+  if (entry.parts === undefined) return entry.fields ?? [];
+  return entry.parts.flatMap((part) => ((part.record ?? part.table) === undefined ? (part.fields ?? []) : []));
+}
+
+// A recorded section's parts kept under keys of their own, then its tables, after its own fields.
+function collectParts(form: HTMLElement, entry: DescribedSection, groups: FormRecord): FormRecord {
+  const name = entry.record ?? '';
+  const record = collectRecorded(form, name, ownFields(entry), groups);
+  for (const part of entry.parts ?? [])
+    if (part.record !== undefined)
+      record[part.record] = collectRecorded(form, `${name}_${part.record}`, part.fields ?? [], groups);
+  for (const part of entry.parts ?? [])
+    if (part.table !== undefined) record[part.table] = collectRepeatRows(form, `${name}_${part.table}`);
+  return record;
+}
+
 function collectFields(form: HTMLElement, entry: DescribedSection, groups: FormRecord): FormRecord {
-  if (entry.record !== undefined)
-    return { [entry.record]: collectRecorded(form, entry.record, entry.fields ?? [], groups) };
+  if (entry.record !== undefined) {
+    const record = collectParts(form, entry, groups);
+    return { [entry.record]: isPresent(entry, record) ? record : null };
+  }
   const record: FormRecord = {};
   for (const field of entry.fields ?? []) {
     if (isChoice(field)) record[field.name] = groups[field.name] ?? unchosen(field);
@@ -108,6 +132,11 @@ function collectWidget(form: HTMLElement, entry: DescribedSection): FormRecord {
       return { timeline: collectTimeline(form), ...collectFields(form, entry, {}) };
     case 'treatment_totals':
       return { [entry.table ?? '']: collectRepeatRows(form, entry.table ?? '') };
+    case 'cdcp_crown_cards': {
+      // No card stores null: no crown is requested.
+      const crowns = collectCrownCards(form);
+      return { [entry.name ?? '']: crowns.length > 0 ? crowns : null, ...collectFields(form, entry, {}) };
+    }
     default:
       return {};
   }
@@ -145,7 +174,15 @@ function prefillRecorded(form: HTMLElement, name: string, fields: readonly Descr
 
 function prefillFields(form: HTMLElement, entry: DescribedSection, record: FormRecord): void {
   if (entry.record !== undefined) {
-    prefillRecorded(form, entry.record, entry.fields ?? [], record[entry.record]);
+    const name = entry.record;
+    const stored = recordOf(record[name]);
+    prefillRecorded(form, name, ownFields(entry), record[name]);
+    for (const part of entry.parts ?? []) {
+      if (part.record !== undefined)
+        prefillRecorded(form, `${name}_${part.record}`, part.fields ?? [], stored[part.record]);
+      if (part.table !== undefined)
+        for (const row of recordsOf(stored[part.table])) addRepeatRow(form, `${name}_${part.table}`, row);
+    }
     return;
   }
   for (const field of entry.fields ?? []) {
@@ -196,6 +233,10 @@ function prefillWidget(form: HTMLElement, entry: DescribedSection, record: FormR
       for (const row of recordsOf(record[entry.table ?? ''])) addRepeatRow(form, entry.table ?? '', row);
       refreshTreatmentTotals(form, entry.table ?? '');
       break;
+    case 'cdcp_crown_cards':
+      for (const crown of recordsOf(record[entry.name ?? ''])) addCrownCard(form, crown);
+      prefillFields(form, entry, record);
+      break;
   }
 }
 
@@ -214,6 +255,8 @@ export function describedEmptyRows(description: Description): string[] {
   return description.sections.flatMap((entry) => {
     if (entry.widget === 'fee_table') return ['fees'];
     if (entry.table !== undefined && entry.empty_row !== false) return [entry.table];
-    return [];
+    return (entry.parts ?? []).flatMap((part) =>
+      part.table !== undefined && part.empty_row !== false ? [`${entry.record ?? ''}_${part.table}`] : [],
+    );
   });
 }

@@ -1,36 +1,25 @@
-// The crown cards of the CDCP preauthorization: one card per requested tooth, each with its own
-// choice lists and fee rows. Cards live only in the markup; their order is the order of `crowns`.
+// The crown cards of a request for crowns: one card per requested tooth, each with its own choice
+// lists and fee rows. Cards live only in the markup; their order is the order of the record's list.
 
 import { type FormRecord, recordsOf, textList, textOf } from '../base/coercions';
 import { escapeHtml } from '../base/escape-html';
 import {
   attributesMarkup,
-  type ColumnHeader,
   columnHeader,
-  field,
-  fieldGrid,
-  input,
+  type ColumnHeader,
+  fieldNote,
   REMOVE_HEADER,
-  select,
-  type SelectOption,
-  textArea,
-} from '../toolkit/markup';
-import { findByAttribute, namedFields } from '../toolkit/query';
-import { appendTemplateRow, readRows, templateRow } from '../toolkit/repeat-tables';
-import { readField, writeField } from '../toolkit/sections';
+  section,
+  subsectionTitle,
+} from './markup';
+import { findByAttribute, namedFields } from './query';
+import { appendTemplateRow, readRows, templateRow } from './repeat-tables';
+import { readField, writeField } from './sections';
 
 const CARD_TEMPLATE_ID = 'crown-card-tmpl';
 const FEE_ROW_TEMPLATE_ID = 'crown-fee-row-tmpl';
-const CHOICE_LISTS = ['restorability_met', 'eligibility_met'] as const;
 // Fields with readers of their own inside a card.
 const CARD_STRUCTURES = '[data-crown-fees], [data-crown-choice]';
-
-export interface CrownCardOptions {
-  crownTypes: readonly SelectOption[];
-  extentCategories: readonly SelectOption[];
-  restorability: readonly string[];
-  eligibility: readonly string[];
-}
 
 /** A list of check boxes named `name`, outside the choice groups the form collects. */
 export function crownChoiceList(name: string, options: readonly string[]): string {
@@ -43,82 +32,51 @@ export function crownChoiceList(name: string, options: readonly string[]): strin
   return `<div class="choice-grid wide-items"${attributesMarkup({ 'data-crown-choice': name })}>${items}</div>`;
 }
 
-/** A check box captioned beside it, ticked for `true`. */
-export function inlineCheckbox(name: string, caption: string): string {
-  return `<label class="inline-toggle"><input type="checkbox" name="${name}" value="true">${escapeHtml(caption)}</label>`;
+/** What the crown cards section is built from: its texts and the markup of its parts. */
+export interface CrownCardsParts {
+  title: string;
+  help?: string;
+  /** The record key of the fields beside the cards (the client's crown history). */
+  record?: string;
+  /** The fields beside the cards, the card's own fields, and its fee table's heading, header and cells. */
+  fields: string;
+  cardTitle: string;
+  card: string;
+  feesTitle: string;
+  feeHeaders: readonly ColumnHeader[];
+  feeCells: readonly string[];
+  add: string;
+  addFee: string;
 }
 
-function subsection(text: string): string {
-  return `<div class="subsection-title">${escapeHtml(text)}</div>`;
-}
-
-// The short columns' widths: the description takes the rest.
-const FEE_HEADERS: readonly ColumnHeader[] = [
-  { text: 'Code', width: '80px' },
-  'Description',
-  { text: 'Units', width: '60px' },
-  { text: 'Fee', width: '90px' },
-  { text: 'Lab', width: '90px' },
-];
-
-/** The card template and its fee-row template. */
-export function crownCardTemplates(options: CrownCardOptions): string {
+/** The section with its add button, and the templates of a card and of a card's fee row. */
+export function crownCardsMarkup(parts: CrownCardsParts): string {
   const fees =
     '<div class="row-editor mini-fees"><table data-crown-fees><thead><tr><th class="narrow">#</th>' +
-    FEE_HEADERS.map(columnHeader).join('') +
+    parts.feeHeaders.map(columnHeader).join('') +
     `${REMOVE_HEADER}</tr></thead><tbody></tbody></table>` +
-    '<button type="button" class="add-row-btn" data-add-crown-fee>+ Add fee row</button></div>';
+    `<button type="button" class="add-row-btn" data-add-crown-fee>${escapeHtml(parts.addFee)}</button></div>`;
   const card =
     '<div class="crown-card" data-crown-card>' +
-    '<div class="card-header"><span class="card-title-inline">Crown — Tooth <span class="crown-tooth-label">?</span></span>' +
+    `<div class="card-header"><span class="card-title-inline">${escapeHtml(parts.cardTitle)} <span class="crown-tooth-label">?</span></span>` +
     '<button type="button" class="btn-del-card" data-remove-card>Remove crown</button></div>' +
-    fieldGrid(
-      field('Tooth (FDI) *', input('text', 'tooth', { required: true, placeholder: 'e.g. 46' })) +
-        field('Crown Type', select('crown_type', options.crownTypes)) +
-        inlineCheckbox('endo_treated', 'Endodontically treated?'),
-      'three',
-    ) +
-    fieldGrid(
-      field('RCT completion date', input('date', 'endo_completion_date')) +
-        inlineCheckbox('endo_healed', 'Endo healed?') +
-        inlineCheckbox('prior_crown_on_tooth', 'Prior crown on this tooth?'),
-      'three',
-    ) +
-    fieldGrid(
-      field('Extensively-restored classification', select('extent_category', options.extentCategories), true) +
-        field(
-          'Existing restoration (details)',
-          input('text', 'current_restoration', {
-            placeholder: 'MOD amalgam placed 2005, fractured distobuccal cusp',
-          }),
-          true,
-        ),
-    ) +
-    subsection('Restorability criteria met (check all that apply)') +
-    crownChoiceList('restorability_met', options.restorability) +
-    subsection('Tooth eligibility (check all that apply)') +
-    crownChoiceList('eligibility_met', options.eligibility) +
-    fieldGrid(
-      field(
-        'Clinical notes / rationale for this tooth',
-        textArea('clinical_notes', { rows: 5, placeholder: 'Tooth 46 underwent RCT on...' }),
-        true,
-      ),
-    ) +
-    subsection('Fees for this tooth') +
+    parts.card +
+    subsectionTitle(parts.feesTitle) +
     fees +
     '</div>';
   const feeRow =
     '<tr><td class="row-num narrow"></td>' +
-    `<td>${input('text', 'code', { 'aria-label': 'Code' })}</td>` +
-    `<td>${input('text', 'description', { 'aria-label': 'Description' })}</td>` +
-    `<td>${input('number', 'units', { min: 1, step: 1, value: 1, 'aria-label': 'Units' })}</td>` +
-    `<td>${input('number', 'fee', { step: 0.01, 'aria-label': 'Fee' })}</td>` +
-    `<td>${input('number', 'lab_fee', { step: 0.01, 'aria-label': 'Lab' })}</td>` +
+    parts.feeCells.map((cell) => `<td>${cell}</td>`).join('') +
     '<td class="row-del"><button type="button" class="btn-del" aria-label="Remove">×</button></td></tr>';
-  return (
-    `<template id="${CARD_TEMPLATE_ID}">${card}</template>` +
-    `<template id="${FEE_ROW_TEMPLATE_ID}"><table><tbody>${feeRow}</tbody></table></template>`
+  return section(
+    parts.title,
+    (parts.help === undefined ? '' : fieldNote(parts.help)) +
+      parts.fields +
+      '<div id="crown-cards" class="crown-cards"></div>' +
+      `<button type="button" id="add-crown-btn" class="add-crown-btn">${escapeHtml(parts.add)}</button>` +
+      `<template id="${CARD_TEMPLATE_ID}">${card}</template>` +
+      `<template id="${FEE_ROW_TEMPLATE_ID}"><table><tbody>${feeRow}</tbody></table></template>`,
+    parts.record,
   );
 }
 
@@ -129,6 +87,11 @@ function cardFields(card: Element) {
 function choiceBoxes(card: Element, name: string): HTMLInputElement[] {
   const list = findByAttribute(card, 'data-crown-choice', name);
   return list === null ? [] : Array.from(list.querySelectorAll<HTMLInputElement>('input[type="checkbox"]'));
+}
+
+// The names of a card's choice lists, in markup order.
+function choiceNames(card: Element): string[] {
+  return Array.from(card.querySelectorAll('[data-crown-choice]'), (list) => list.getAttribute('data-crown-choice')!);
 }
 
 function feeBody(card: Element): HTMLTableSectionElement | null {
@@ -160,7 +123,7 @@ export function fillCrownCard(form: ParentNode, card: Element, crown: FormRecord
   }
   const tooth = textOf(crown.tooth);
   if (tooth !== '') setToothLabel(card, tooth);
-  for (const name of CHOICE_LISTS) {
+  for (const name of choiceNames(card)) {
     if (!Array.isArray(crown[name])) continue;
     const chosen = new Set(textList(crown[name]));
     for (const box of choiceBoxes(card, name)) box.checked = chosen.has(box.value);
@@ -191,7 +154,15 @@ export function addCrownCard(form: ParentNode, crown: FormRecord | null = null):
   return card;
 }
 
-/** One crown record per card, in page order. */
+/** The add button adds an empty card. */
+export function wireCrownCards(form: HTMLElement): void {
+  form.querySelector('#add-crown-btn')?.addEventListener('click', (event) => {
+    event.preventDefault();
+    addCrownCard(form);
+  });
+}
+
+/** One crown record per card, in page order: its fields (blank as null), its ticks, its fee rows. */
 export function collectCrownCards(form: ParentNode): FormRecord[] {
   return Array.from(form.querySelectorAll('[data-crown-card]'), (card) => {
     const crown: FormRecord = {};
@@ -199,7 +170,7 @@ export function collectCrownCards(form: ParentNode): FormRecord[] {
       const value = readField(control);
       crown[control.name] = value === '' ? null : value;
     }
-    for (const name of CHOICE_LISTS) {
+    for (const name of choiceNames(card)) {
       crown[name] = choiceBoxes(card, name)
         .filter((box) => box.checked)
         .map((box) => box.value);
