@@ -107,14 +107,6 @@ describe('bridge predetermination markup', () => {
   });
 });
 
-describe('bridge predetermination prefill', () => {
-  it('opens a record without case, rows or lists as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(form.querySelectorAll('tbody tr')).toHaveLength(0);
-    expect(stored(bridgePred.collect(form))).toMatchObject({ abutments: [], pontics: [], fees: [], indications: [] });
-  });
-});
-
 describe('bridge predetermination print', () => {
   it('shows the case summary, 0 months included, and the span summary below it', () => {
     const view = printed(FULL_RECORD);

@@ -148,14 +148,6 @@ describe('crown predetermination collect and prefill', () => {
       expect(ticked(form, 'surfaces')).toEqual([]);
     }
   });
-
-  it('opens a record without tooth, teeth, fees or documents as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(ticked(form, 'surfaces')).toEqual([]);
-    expect(form.querySelectorAll('input:checked')).toHaveLength(0);
-    expect(form.querySelectorAll('[data-repeat="fees"] tbody tr')).toHaveLength(0);
-    expect(stored(crownPred.collect(form))).toMatchObject({ missing_teeth: [], fees: [], supporting_documents: [] });
-  });
 });
 
 describe('crown predetermination print', () => {

@@ -95,12 +95,6 @@ describe('denture predetermination collect and prefill', () => {
     expect(control(reopened, 'retained_teeth').value).toBe('13, 14, 23');
     expect(control(reopened, 'extractions_at_fitting').value).toBe('11 21, 22');
   });
-
-  it('opens a record without case, lists or rows as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(control(form, 'retained_teeth').value).toBe('');
-    expect(stored(denturePred.collect(form))).toMatchObject({ retained_teeth: [], clasps: [], fees: [] });
-  });
 });
 
 describe('denture predetermination print', () => {

@@ -140,13 +140,6 @@ describe('root canal predetermination collect and prefill', () => {
     expect(record.missing_teeth).toEqual(['27']);
     expect(record.supporting_documents).toEqual(['CBCT']);
   });
-
-  it('opens a record without tooth, teeth, fees or documents as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(form.querySelectorAll('input:checked')).toHaveLength(0);
-    expect(form.querySelectorAll('[data-repeat="fees"] tbody tr')).toHaveLength(0);
-    expect(stored(endoPred.collect(form))).toMatchObject({ missing_teeth: [], fees: [], supporting_documents: [] });
-  });
 });
 
 describe('root canal predetermination print', () => {

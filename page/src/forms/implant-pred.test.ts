@@ -248,21 +248,6 @@ describe('implant predetermination collect and prefill', () => {
     expect(phaseControl(form, 2, 'applicable').checked).toBe(false);
     expect(ticked(form, 'surgical_approach')).toEqual([SURGICAL_APPROACHES[2], SURGICAL_APPROACHES[5]]);
   });
-
-  it('opens a record without sites, timeline, fees or choices as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    const record = stored(implantPred.collect(form));
-    expect(record.implant_sites).toEqual([]);
-    expect(record.fees).toEqual([]);
-    expect(record.timeline).toEqual({});
-    expect(record.case_timeline).toEqual({
-      start_date: null,
-      estimated_completion: null,
-      total_duration: null,
-      number_of_visits: null,
-    });
-    expect(record.surgical_approach).toEqual([]);
-  });
 });
 
 describe('implant predetermination print', () => {

@@ -4,7 +4,7 @@ import type { FormRecord } from '../base/coercions';
 import options from '../../../forms/data/nightguard_pred.json';
 import { findForm } from '../toolkit/registry';
 import './index';
-import { afterHeading, openDefinition, printedBody, stored, texts, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
+import { afterHeading, openDefinition, printedBody, texts, UNTOUCHED_PATIENT_INSURANCE } from './test-form';
 
 const nightguardPred = findForm('nightguard_pred')!;
 const {
@@ -31,14 +31,6 @@ function gridAfter(view: HTMLElement, heading: string): Record<string, string> {
   );
 }
 
-const EMPTY_CASE = {
-  appliance_type: null,
-  arch: null,
-  primary_indication: null,
-  bruxism_severity: null,
-  fabrication_method: null,
-  wear_schedule: null,
-};
 const EMPTY_FINDINGS = {
   clicking: null,
   crepitus: null,
@@ -97,17 +89,6 @@ describe('night guard predetermination markup', () => {
       'Yes (< 35 mm)',
     ]);
     expect(form.querySelector<HTMLInputElement>('[data-repeat="fees"] [name="tooth"]')!.value).toBe('N/A');
-  });
-});
-
-describe('night guard predetermination collect and prefill', () => {
-  it('opens a record without sections or lists as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(stored(nightguardPred.collect(form))).toMatchObject({
-      case: EMPTY_CASE,
-      findings: EMPTY_FINDINGS,
-      fees: [],
-    });
   });
 });
 

@@ -76,11 +76,6 @@ describe('orthodontic predetermination collect and prefill', () => {
     const record = stored(orthoPred.collect(openForm({ ...FULL_RECORD, case: case_ })));
     expect(record.case).toEqual(case_);
   });
-
-  it('opens a record without case or measurements as an empty form', () => {
-    const record = stored(orthoPred.collect(openForm({ patient: { name: 'Ann Lee' } })));
-    expect(record).toMatchObject({ cephalometric: { findings: [] }, indications: [], fees: [] });
-  });
 });
 
 describe('orthodontic predetermination print', () => {

@@ -140,18 +140,6 @@ describe('periodontal surgery predetermination collect and prefill', () => {
   it('brings back exactly the saved record', () => {
     expect(stored(perioPred.collect(openForm(FULL_RECORD)))).toEqual(FULL_RECORD);
   });
-
-  it('opens a record without its diagnosis, teeth, fees or lists as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(form.querySelectorAll('input:checked, .tooth-btn.missing')).toHaveLength(0);
-    expect(stored(perioPred.collect(form))).toMatchObject({
-      missing_teeth: [],
-      fees: [],
-      procedures_requested: [],
-      indications: [],
-      supporting_documents: [],
-    });
-  });
 });
 
 describe('periodontal surgery predetermination print', () => {

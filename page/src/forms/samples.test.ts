@@ -79,6 +79,19 @@ describe('a patient file reopened and stored again', () => {
   );
 });
 
+describe('a file holding only the patient name', () => {
+  it.each(CATALOGUE_ENTRIES.map(({ key }) => key))(
+    '%s reopens as the untouched form, without the rows a new form starts with',
+    (key) => {
+      const definition = findForm(key)!;
+      const expected = withoutDentist(samplesOf(key).required_name_only!);
+      for (const table of definition.emptyRows ?? []) expected[table] = [];
+      const name = (expected.patient as FormRecord).name;
+      expect(JSON.stringify(reopenAndStore(key, { patient: { name } }))).toBe(JSON.stringify(expected));
+    },
+  );
+});
+
 describe('an untouched form given only the patient name', () => {
   it.each(CATALOGUE_ENTRIES.map(({ key }) => key))('%s stores the required-name-only sample', (key) => {
     const definition = findForm(key)!;

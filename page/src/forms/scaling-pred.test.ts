@@ -135,18 +135,6 @@ describe('additional scaling units collect and prefill', () => {
   it('brings back exactly the saved record', () => {
     expect(stored(scalingPred.collect(openForm(FULL_RECORD)))).toEqual(FULL_RECORD);
   });
-
-  it('opens a record without its sections, fees or lists as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(form.querySelectorAll('input:checked')).toHaveLength(0);
-    expect(form.querySelectorAll('[data-repeat="fees"] tbody tr')).toHaveLength(0);
-    expect(stored(scalingPred.collect(form))).toMatchObject({
-      periodontal: { stage: null, sextant_summary: null },
-      units: { additional_requested: null },
-      indications: [],
-      supporting_documents: [],
-    });
-  });
 });
 
 describe('additional scaling units print', () => {

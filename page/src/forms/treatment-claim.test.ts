@@ -106,14 +106,6 @@ describe('standard dental claim markup', () => {
   });
 });
 
-describe('standard dental claim collect and prefill', () => {
-  it('opens a record without claim, payment or lists as an empty form', () => {
-    const form = openForm({ patient: { name: 'Ann Lee' } });
-    expect(form.querySelectorAll('[data-repeat="procedures_rendered"] tbody tr')).toHaveLength(0);
-    expect(stored(treatmentClaim.collect(form))).toMatchObject({ procedures_rendered: [], supporting_documents: [] });
-  });
-});
-
 describe('claimTotals', () => {
   it.each([
     ['a claim paid in full owes nothing', [100.1, 200.2], [null, null], [100.1, 200.2], 300.3, 0],
