@@ -133,3 +133,60 @@ describe('print values', () => {
     expect(withUnit(value, unit)).toBe(text);
   });
 });
+
+// A request stored only while units are asked for, its groups kept under keys of their own.
+const PARTS: Description = {
+  texts: { lede: 'Please review.' },
+  print: { title: 'Parts Request', lede: 'lede' },
+  sections: [
+    {
+      title: 'Request',
+      record: 'request',
+      present_when: 'units',
+      parts: [
+        { fields: [{ name: 'units', caption: 'Units', control: 'number' }] },
+        {
+          title: 'Codes',
+          table: 'codes',
+          empty_row: false,
+          columns: [{ name: 'code', caption: 'Code', control: 'text' }],
+        },
+        { title: 'Findings', record: 'findings', fields: [{ name: 'teeth', caption: 'Teeth', control: 'teeth' }] },
+        { fields: [{ name: 'note', caption: 'Note', control: 'text' }] },
+      ],
+    },
+  ],
+};
+
+describe('a recorded section in parts', () => {
+  const definition = describedForm(CARD, PARTS);
+
+  it.each([
+    ['', null],
+    ['0', null],
+    ['2', { units: 2, note: 'n', findings: { teeth: ['16', '26'] }, codes: [{ code: '' }] }],
+  ])('stores units "%s" as %j: own fields, then keyed groups, then tables', (units, request) => {
+    const form = open(PARTS);
+    (form.querySelector('[name="units"]') as HTMLInputElement).value = units;
+    (form.querySelector('[name="note"]') as HTMLInputElement).value = 'n';
+    (form.querySelector('[name="teeth"]') as HTMLInputElement).value = '16, ,26';
+    addRepeatRow(form, 'request_codes');
+    expect(JSON.stringify(definition.collect(form).request)).toBe(JSON.stringify(request));
+  });
+
+  it('reopens a stored request unchanged and prints it only while units are asked for', () => {
+    const request = { units: 1, note: null, findings: { teeth: ['36'] }, codes: [{ code: 'X' }] };
+    expect(definition.collect(open(PARTS, { request }))).toEqual({ request });
+    const view = document.createElement('div');
+    view.innerHTML = definition.print({ request }, PRINT_CONTEXT);
+    expect(Array.from(view.querySelectorAll('h2, h3'), (heading) => heading.textContent)).toEqual([
+      'Request',
+      'Codes',
+      'Findings',
+    ]);
+    expect(Array.from(view.querySelectorAll('.value, td, .muted'), (cell) => cell.textContent)).toEqual(
+      expect.arrayContaining(['1', 'X', '36']),
+    );
+    expect(definition.print({ request: { ...request, units: 0 } }, PRINT_CONTEXT)).not.toContain('<h2>Request</h2>');
+  });
+});

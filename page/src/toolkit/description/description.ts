@@ -237,6 +237,9 @@ export function printCaption(print: string | boolean | undefined, screen: string
  *  then stores null for the section and the print leaves it out. */
 export function isPresent(entry: DescribedSection, values: unknown): boolean {
   if (entry.present_when === undefined) return true;
-  const value = valueAt({ values }, `values.${entry.present_when}`);
+  const value =
+    typeof values === 'object' && values !== null
+      ? valueAt(values as Record<string, unknown>, entry.present_when)
+      : undefined;
   return typeof value === 'number' && Number.isFinite(value) && value !== 0;
 }

@@ -230,6 +230,26 @@ function holdsNothing(entry: DescribedSection, record: FormRecord): boolean {
   return (entry.fields ?? []).every((field) => isBlankValue(field, values[field.name]));
 }
 
+// A recorded section's parts in order, each under its subtitle: tables as row tables, fields as a
+// section's fields over the section's record.
+function partsPrint(
+  description: Description,
+  entry: DescribedSection,
+  record: FormRecord,
+  context: PrintContext,
+): string {
+  const values = recordOf(record[entry.record ?? '']);
+  return (entry.parts ?? [])
+    .map(
+      (part) =>
+        (part.title === undefined ? '' : `<h3>${escapeHtml(part.title)}</h3>`) +
+        (part.table !== undefined
+          ? tablePrint(description, part, values)
+          : fieldsPrint(description, part, values, context)),
+    )
+    .join('');
+}
+
 /** A form's own print of a section's body, named by the section's `printed_by`. */
 export type SectionPrint = (record: FormRecord, context: PrintContext) => string;
 
@@ -257,7 +277,9 @@ export function sectionPrint(
   const body =
     entry.table !== undefined
       ? tablePrint(description, entry, record)
-      : fieldsPrint(description, entry, record, context);
+      : entry.parts !== undefined
+        ? partsPrint(description, entry, record, context)
+        : fieldsPrint(description, entry, record, context);
   return printHeading(heading) + body;
 }
 
