@@ -203,7 +203,7 @@ async function shownCards(driver) {
       title: card.querySelector('.crown-tooth-label').textContent,
       tooth: card.querySelector('[name="tooth"]').value,
       crownType: card.querySelector('[name="crown_type"]').value,
-      ticked: Array.from(card.querySelectorAll('input[type="checkbox"]:checked'), (box) => box.value === 'true' ? box.name : box.value),
+      ticked: Array.from(card.querySelectorAll('input[type="checkbox"]:checked'), (box) => (box.closest('[data-crown-choice]') ? box.value : box.name)),
       fees: Array.from(card.querySelectorAll('[data-crown-fees] tbody tr'), (row) =>
         Array.from(row.querySelectorAll('input[name]'), (input) => input.value)),
     }));`);
