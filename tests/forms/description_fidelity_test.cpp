@@ -62,6 +62,17 @@ std::string readable(std::string_view text) {
     return result;
 }
 
+// A typed text as the document shows it: the engine writes the office's details (escaped for XML)
+// over the placeholders of the whole content, those in a typed text included.
+std::string typedText(const std::string& text, const engine::PlaceholderMap& placeholders) {
+    std::string shown = engine::substitutePlaceholders(text, placeholders);
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
+            shown.replace(at, std::string_view(entity).size(), character);
+    return readable(shown);
+}
+
 // The parts of a letter that the letters' fill writes.
 const std::set<std::string> LETTER_PARTS = {"date", "recipient", "re", "salutation", "body", "closing"};
 
@@ -282,16 +293,7 @@ private:
         return line;
     }
 
-    // A typed text as the document shows it: the engine writes the office's details (escaped for
-    // XML) over the placeholders of the whole content, those in a typed text included.
-    std::string typed(const std::string& text) const {
-        std::string shown = engine::substitutePlaceholders(text, placeholders_);
-        for (const auto& [entity, character] :
-             {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
-            for (std::size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
-                shown.replace(at, std::string_view(entity).size(), character);
-        return readable(shown);
-    }
+    std::string typed(const std::string& text) const { return typedText(text, placeholders_); }
 
     void narrativePiece(int order, const std::string& name, const std::string& piece) {
         if (std::string expected = typed(piece); !expected.empty())
@@ -395,15 +397,29 @@ private:
     engine::PlaceholderMap placeholders_;
 };
 
+// A line break the document writes for a typed line feed reads as white space, as a reader sees it.
+void readLineBreaksAsSpaces(xmlDoc* document) {
+    for (xmlNode* lineBreak : engine::xpathAll(document, "//text:line-break"))
+        xmlNodeSetContent(lineBreak, BAD_CAST " ");
+}
+
+// The sample's document, checked strictly and parsed, its line breaks read as white space; null
+// when none was made.
+engine::XmlDocument checkedContent(const Sample& sample) {
+    const std::string document = testing::sampleDocument(sample);
+    if (document.empty()) return nullptr;
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
+    engine::XmlDocument content = testing::packageContent(document);
+    readLineBreaksAsSpaces(content.get());
+    return content;
+}
+
 class DescribedDocument : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(DescribedDocument, CarriesEveryValueItsDescriptionSendsThere) {
     const Sample& sample = GetParam();
-    const std::string document = testing::sampleDocument(sample);
-    ASSERT_FALSE(document.empty());
-    EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
-
-    const engine::XmlDocument content = testing::packageContent(document);
+    const engine::XmlDocument content = checkedContent(sample);
+    ASSERT_TRUE(content);
     const Json& description = *findDescription(sample.formKey);
     Fidelity fidelity(content.get(), description, sample.record,
                       engine::identityPlaceholders(testing::identityFor(sample.name)));
