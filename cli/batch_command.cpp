@@ -2,6 +2,7 @@
 #include "app/batch/csv_table.hpp"
 #include "app/batch/letter_batch.hpp"
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "cli/commands.hpp"
 #include "cli/options.hpp"
@@ -21,7 +22,7 @@ app::RecallPlan planFrom(const std::filesystem::path& file, const nlohmann::orde
     try {
         return app::planRecallLetters(app::readCsvFile(file), baseRecord);
     } catch (const app::BatchError& error) {
-        throw CommandError("CSV " + file.string() + ": " + error.what());
+        throw CommandError("CSV " + app::utf8FromPath(file) + ": " + error.what());
     }
 }
 
@@ -33,21 +34,22 @@ int runBatch(const std::vector<std::string>& arguments) {
     if (!options.positional.empty()) throw CommandError("unexpected argument " + options.positional.front());
     const std::string& form = options.require("form");
     if (form != batchForm) throw CommandError("batch makes recall letters only (--form recall_letter), not " + form);
-    const std::filesystem::path csv = options.require("csv");
-    const std::filesystem::path folder = options.require("out");
+    const std::filesystem::path csv = app::pathFromUtf8(options.require("csv"));
+    const std::filesystem::path folder = app::pathFromUtf8(options.require("out"));
     const std::optional<std::string> combined = options.find("combined");
     if (combined) {
         std::vector<NamedInput> inputs;
         for (const char* option : {"csv", "record", "settings"})
-            if (const auto given = options.find(option)) inputs.push_back({option, *given});
-        refuseOverwritingInputs(*combined, "combined", inputs);
+            if (const auto given = options.find(option)) inputs.push_back({option, app::pathFromUtf8(*given)});
+        refuseOverwritingInputs(app::pathFromUtf8(*combined), "combined", inputs);
     }
-    const nlohmann::ordered_json baseRecord =
-        options.find("record") ? readRecord(*options.find("record"), form).record : nlohmann::ordered_json::object();
+    const nlohmann::ordered_json baseRecord = options.find("record")
+                                                  ? readRecord(app::pathFromUtf8(*options.find("record")), form).record
+                                                  : nlohmann::ordered_json::object();
 
     const app::RecallPlan plan = planFrom(csv, baseRecord);
     if (plan.readAsWindows1252)
-        std::cerr << "note: " << csv.string() << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
+        std::cerr << "note: " << app::utf8FromPath(csv) << " is not UTF-8; it was read as Windows-1252 (Latin-1)\n";
     const auto stores = openStores(options.find("database"));
     const std::string templates = templateBytes(std::nullopt, form, *stores);
     app::BatchRun run;
@@ -58,14 +60,15 @@ int runBatch(const std::vector<std::string>& arguments) {
     run.folder = folder;
     run.combined = combined.has_value();
     // Beside the letters, the combined document keeps its name: no letter takes it.
-    if (combined && sameFolder(std::filesystem::path(*combined).parent_path(), folder))
-        run.reservedNames.push_back(std::filesystem::path(*combined).filename().string());
+    if (combined && sameFolder(app::pathFromUtf8(*combined).parent_path(), folder))
+        run.reservedNames.push_back(app::utf8FromPath(app::pathFromUtf8(*combined).filename()));
     const app::BatchResult result = app::writeLetters(plan, run);
     for (const app::SkippedRow& row : result.skipped)
         std::cerr << "line " << row.line << " skipped: " << row.reason << "\n";
     if (result.combinedDocument) {
-        app::removeInterruptedWritesOf(*combined);
-        app::writeFileAtomically(*combined, *result.combinedDocument);
+        const std::filesystem::path combinedFile = app::pathFromUtf8(*combined);
+        app::removeInterruptedWritesOf(combinedFile);
+        app::writeFileAtomically(combinedFile, *result.combinedDocument);
     }
     std::cout << app::batchSummary(result) << "\n";
     if (combined && !result.combinedDocument) {

@@ -1,4 +1,5 @@
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/resources.hpp"
 #include "app/stores/office_templates.hpp"
 #include "cli/commands.hpp"
@@ -21,8 +22,8 @@ int runCheckTemplate(const std::vector<std::string>& arguments) {
     if (options.positional.size() != 1) throw CommandError("name one template file to check");
     const std::string& formKey = options.require("form");
     const std::string& file = options.positional.front();
-    const std::vector<std::string> findings =
-        forms::checkOfficeTemplate(formKey, builtInTemplate(formKey), app::readFileBytes(file, app::maxTemplateBytes));
+    const std::vector<std::string> findings = forms::checkOfficeTemplate(
+        formKey, builtInTemplate(formKey), app::readFileBytes(app::pathFromUtf8(file), app::maxTemplateBytes));
     if (findings.empty()) {
         std::cout << file << " can be used for " << formKey << "\n";
         return 0;

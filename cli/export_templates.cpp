@@ -1,4 +1,5 @@
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/resource_table.hpp"
 #include "app/resources.hpp"
 #include "cli/commands.hpp"
@@ -36,14 +37,14 @@ int runExportTemplates(const std::vector<std::string>& arguments) {
     const Options options = parseOptions(arguments, {});
     if (options.positional.empty()) throw CommandError("missing DIR");
     if (options.positional.size() > 1) throw CommandError("unexpected argument " + options.positional[1]);
-    const std::filesystem::path folder = options.positional.front();
+    const std::filesystem::path folder = app::pathFromUtf8(options.positional.front());
 
     const std::vector<std::string> keys = builtInTemplateKeys();
     if (keys.empty()) throw CommandError("this program has no built-in templates");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
-        throw CommandError("cannot make the folder " + folder.string() +
+        throw CommandError("cannot make the folder " + app::utf8FromPath(folder) +
                            (error ? ": " + error.message() : ": a file of that name exists"));
     for (const std::string& key : keys) {
         const std::optional<app::Resource> resource =

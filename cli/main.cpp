@@ -1,3 +1,4 @@
+#include "app/platform/program_arguments.hpp"
 #include "cli/commands.hpp"
 
 #include <exception>
@@ -19,7 +20,7 @@ void printUsage(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = tessaline::app::programArguments(argc, argv);
     if (arguments.empty()) {
         printUsage(std::cerr);
         return 1;

@@ -1,6 +1,7 @@
 #include "cli/output_checks.hpp"
 
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "cli/commands.hpp"
 
 #include <system_error>
@@ -13,7 +14,7 @@ void refuseOverwritingInputs(const std::filesystem::path& output, std::string_vi
     if (!written) return;
     for (const NamedInput& input : inputs)
         if (app::fileIdentity(input.path) == written)
-            throw CommandError("--" + std::string(outputOption) + " " + output.string() + " is the file --" +
+            throw CommandError("--" + std::string(outputOption) + " " + app::utf8FromPath(output) + " is the file --" +
                                input.option + " reads; name another file");
 }
 

@@ -4,9 +4,12 @@
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/data_folder.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/stores/office_templates.hpp"
+#if TESSALINE_OFFICE_DATABASE
 #include "app/stores/postgres_stores.hpp"
+#endif
 #include "app/stores/settings_store.hpp"
 #include "app/stores/shared_data.hpp"
 #include "cli/commands.hpp"
@@ -24,13 +27,13 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& what) {
     try {
         return app::parseJsonWithinLimits(text);
     } catch (const Json::parse_error& error) {
-        throw CommandError(what + " " + file.string() + " is not valid JSON: " + app::jsonErrorText(error));
+        throw CommandError(what + " " + app::utf8FromPath(file) + " is not valid JSON: " + app::jsonErrorText(error));
     }
 }
 
 FormRecord readRecord(const std::filesystem::path& file, const std::optional<std::string>& formOption) {
     Json input = readJsonFile(file, "record");
-    if (!input.is_object()) throw CommandError("record " + file.string() + " is not a JSON object");
+    if (!input.is_object()) throw CommandError("record " + app::utf8FromPath(file) + " is not a JSON object");
     const bool patientFile = input.contains("template") && input["template"].is_string() && input.contains("data");
     if (!patientFile) {
         if (!formOption) throw CommandError("missing --form");
@@ -58,7 +61,11 @@ std::optional<int64_t> chosenDentist(const std::optional<std::string>& dentistOp
 }
 
 std::unique_ptr<app::Stores> openStores(const std::optional<std::string>& databaseOption) {
+#if TESSALINE_OFFICE_DATABASE
     if (databaseOption) return std::make_unique<app::PostgresStores>(*databaseOption, false);
+#else
+    if (databaseOption) throw CommandError(std::string("--database: ") + app::officeDatabaseMissing);
+#endif
     const std::filesystem::path folder = app::defaultDataFolder();
     return app::openStores(folder, app::readSharedDataChoice(folder), false);
 }
@@ -66,9 +73,9 @@ std::unique_ptr<app::Stores> openStores(const std::optional<std::string>& databa
 Json loadSettings(const std::optional<std::string>& settingsOption, app::Stores& stores) {
     if (!settingsOption) return app::loadSettings(stores.settings());
     // A file named on the command line must be there and readable.
-    const std::filesystem::path file = *settingsOption;
+    const std::filesystem::path file = app::pathFromUtf8(*settingsOption);
     if (!readJsonFile(file, "settings").is_object())
-        throw CommandError("settings " + file.string() + " is not a JSON object");
+        throw CommandError("settings " + app::utf8FromPath(file) + " is not a JSON object");
     const app::SettingsStore store(file);
     return app::loadSettings(store);
 }
@@ -79,7 +86,7 @@ Json loadSettings(const std::optional<std::string>& settingsOption, app::Stores&
 std::string templateBytes(const std::optional<std::string>& templateOption, const std::string& formKey,
                           app::Stores& stores) {
     if (!templateOption) return app::templateForGeneration(stores.templates(), formKey, builtInTemplate(formKey));
-    std::string bytes = app::readFileBytes(*templateOption, app::maxTemplateBytes);
+    std::string bytes = app::readFileBytes(app::pathFromUtf8(*templateOption), app::maxTemplateBytes);
     if (forms::findCatalogueEntry(formKey)) forms::requireUsableTemplate(formKey, builtInTemplate(formKey), bytes);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "engine/deflate.hpp"
 #include "engine/error.hpp"
+#include "engine/local_time.hpp"
 #include "engine/package.hpp"
 #include "engine/zip_format.hpp"
 
@@ -186,11 +187,6 @@ std::string repackage(const EntryMap& entries, const std::tm& localTime) {
     return writeArchiveInOrder(order, localTime);
 }
 
-std::string repackage(const EntryMap& entries) {
-    const std::time_t now = std::time(nullptr);
-    std::tm localTime{};
-    localtime_r(&now, &localTime);
-    return repackage(entries, localTime);
-}
+std::string repackage(const EntryMap& entries) { return repackage(entries, localTime(std::time(nullptr))); }
 
 }

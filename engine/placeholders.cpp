@@ -54,10 +54,7 @@ std::size_t sealedSpanEnd(std::string_view markup, std::size_t at) {
 // The first sealed span that opens at or after `from`, or none.
 std::optional<SealedSpan> nextSealedSpan(std::string_view markup, std::size_t from) {
     if (from >= markup.size()) return std::nullopt;
-    const auto opening = [&](std::string_view bytes) {
-        const void* found = memmem(markup.data() + from, markup.size() - from, bytes.data(), bytes.size());
-        return found ? std::size_t(static_cast<const char*>(found) - markup.data()) : markup.size();
-    };
+    const auto opening = [&](std::string_view bytes) { return std::min(markup.find(bytes, from), markup.size()); };
     const std::size_t begin = std::min(opening("<!"), opening("<?"));
     if (begin == markup.size()) return std::nullopt;
     return SealedSpan{begin, sealedSpanEnd(markup, begin)};

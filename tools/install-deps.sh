@@ -14,6 +14,7 @@ packages=(
   libreoffice-writer-nogui poppler-utils jing libxml2-utils python3
   librsvg2-bin fonts-liberation fonts-noto-color-emoji
   desktop-file-utils appstream lintian man-db unzip strace
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/stores/file_names.hpp"
 #include "engine/combine_documents.hpp"
 #include "forms/dispatch.hpp"
@@ -21,7 +22,7 @@ void makeFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
-        throw FileError(FileError::Kind::failed, "Cannot make the folder " + folder.string() +
+        throw FileError(FileError::Kind::failed, "Cannot make the folder " + utf8FromPath(folder) +
                                                      (error ? ": " + error.message() : ": a file of that name exists"));
 }
 
@@ -30,7 +31,7 @@ void makeFolder(const std::filesystem::path& folder) {
 bool isFreeName(const std::filesystem::path& file) {
     const FileStatus status = regularFileStatus(file);
     if (status.kind == FileStatus::Kind::failed)
-        throw FileError(FileError::Kind::failed, "Cannot write " + file.string() + ": " + status.errorText);
+        throw FileError(FileError::Kind::failed, "Cannot write " + utf8FromPath(file) + ": " + status.errorText);
     return status.kind == FileStatus::Kind::missing;
 }
 
@@ -61,7 +62,7 @@ BatchResult writeLetters(const RecallPlan& plan, const BatchRun& run) {
         std::string document = forms::generateForm(run.formKey, letter.record, run.identity, run.templateBytes);
         std::string name =
             firstUsableName(slugify(letter.patientName), documentExtension, [&](const std::string& candidate) {
-                return !used.contains(candidate) && isFreeName(run.folder / candidate);
+                return !used.contains(candidate) && isFreeName(run.folder / pathFromUtf8(candidate));
             });
         used.insert(name);
         if (run.combined) documents.push_back(document);

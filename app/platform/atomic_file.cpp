@@ -1,14 +1,12 @@
 #include "app/platform/atomic_file.hpp"
 
-#include "app/platform/folder_files.hpp"
+#include "app/platform/temporary_names.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
 
@@ -41,34 +39,6 @@ struct TemporaryFile {
     }
 };
 
-constexpr std::string_view temporaryMarker = ".tmp-";
-constexpr size_t suffixLength = 10;
-
-bool isSuffixCharacter(char character) {
-    return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'z');
-}
-
-// The target name of a temporary file's name, or nothing when the name is no such file's.
-std::optional<std::string_view> temporaryFileTarget(std::string_view name) {
-    if (name.size() < 1 + temporaryMarker.size() + suffixLength + 1 || name.front() != '.') return std::nullopt;
-    const std::string_view suffix = name.substr(name.size() - suffixLength);
-    const std::string_view marked = name.substr(0, name.size() - suffixLength);
-    if (!marked.ends_with(temporaryMarker)) return std::nullopt;
-    for (char character : suffix)
-        if (!isSuffixCharacter(character)) return std::nullopt;
-    return marked.substr(1, marked.size() - 1 - temporaryMarker.size());
-}
-
-std::string randomSuffix() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string suffix;
-    for (size_t index = 0; index < suffixLength; ++index) {
-        suffix += digits[generator() % 36];
-    }
-    return suffix;
-}
-
 void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& file) {
     while (!bytes.empty()) {
         ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -82,10 +52,6 @@ void writeAll(int descriptor, std::string_view bytes, const std::filesystem::pat
     }
 }
 
-std::filesystem::path temporaryName(const std::filesystem::path& folder, const std::filesystem::path& file) {
-    return folder / ("." + file.filename().string() + std::string(temporaryMarker) + randomSuffix());
-}
-
 // A file in `folder` that has no name until it is whole; false where the file system cannot make one.
 bool openUnnamed(TemporaryFile& temporary, const std::filesystem::path& folder) {
     temporary.descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -96,7 +62,7 @@ bool openUnnamed(TemporaryFile& temporary, const std::filesystem::path& folder) 
 // A new temporary file beside `file`, named so that removeInterruptedWrites knows it.
 void openNamed(TemporaryFile& temporary, const std::filesystem::path& folder, const std::filesystem::path& file) {
     for (int attempt = 0; temporary.descriptor < 0; ++attempt) {
-        temporary.path = temporaryName(folder, file);
+        temporary.path = folder / temporaryFileName(file.filename());
         temporary.descriptor = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (temporary.descriptor < 0 && (errno != EEXIST || attempt == 10)) {
             int error = errno;
@@ -130,7 +96,7 @@ void placeOver(TemporaryFile& temporary, const std::filesystem::path& folder, co
         }
         // Only a rename replaces a file, and only a named file can be renamed.
         for (int attempt = 0; error == EEXIST && attempt < 10; ++attempt) {
-            temporary.path = temporaryName(folder, file);
+            temporary.path = folder / temporaryFileName(file.filename());
             error = linkUnnamed(temporary.descriptor, temporary.path);
         }
         if (error != 0) {
@@ -214,38 +180,6 @@ void writeNewFilesAtomically(const std::filesystem::path& folder, const std::vec
     ::close(folderDescriptor);
     for (size_t index = 0; index < files.size(); ++index) placeNew(temporaries[index], folder / files[index].name);
     flushFolder(folder);
-}
-
-void removeInterruptedWrites(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOurs) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        const auto target = temporaryFileTarget(name);
-        if (!target || target->empty() || !isOurs(*target)) continue;
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError) && !entry->is_symlink(typeError))
-            std::filesystem::remove(entry->path(), typeError);
-    }
-}
-
-void removeInterruptedWritesOf(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    const auto folder = file.parent_path();
-    removeInterruptedWrites(folder.empty() ? "." : folder, [&](std::string_view target) { return target == name; });
-}
-
-std::string readFileBytes(const std::filesystem::path& file, std::size_t maxBytes) {
-    std::string bytes;
-    const FileRead read = readRegularFile(file, bytes, maxBytes, Links::follow);
-    if (!read.status.done()) {
-        const auto kind = read.status.kind == FileStatus::Kind::missing  ? FileError::Kind::missing
-                          : read.status.kind == FileStatus::Kind::failed ? FileError::Kind::failed
-                                                                         : FileError::Kind::refused;
-        throw FileError(kind, "Cannot read " + file.string() + ": " + read.status.errorText);
-    }
-    bytes.resize(read.size);
-    return bytes;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "app/platform/folder_files.hpp"
 
+#include "app/platform/file_limits.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,15 +42,9 @@ private:
     int descriptor_;
 };
 
-FileStatus refusal(FileStatus::Kind kind, std::string text) { return {kind, std::move(text)}; }
-
-FileStatus tooLarge(std::size_t maxBytes) {
-    return refusal(FileStatus::Kind::tooLarge, "it is larger than " + sizeText(maxBytes) + ", the most it may hold");
-}
-
 // What `status` says against reading it as a regular file of at most `maxBytes`.
 FileStatus readable(const struct stat& status, std::size_t maxBytes) {
-    if (!S_ISREG(status.st_mode)) return refusal(FileStatus::Kind::notRegularFile, "not a regular file");
+    if (!S_ISREG(status.st_mode)) return notRegularFile();
     if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) return tooLarge(maxBytes);
     return {};
 }
@@ -60,7 +56,7 @@ FileRead readAt(int folderDescriptor, const char* name, std::string& buffer, std
     struct stat status;
     if (::fstatat(folderDescriptor, name, &status, links == Links::refuse ? AT_SYMLINK_NOFOLLOW : 0) != 0)
         return {0, failure(errno)};
-    if (S_ISLNK(status.st_mode)) return {0, refusal(FileStatus::Kind::notRegularFile, "not a regular file")};
+    if (S_ISLNK(status.st_mode)) return {0, notRegularFile()};
     if (FileStatus refused = readable(status, maxBytes); !refused.done()) return {0, refused};
     FileDescriptor file(::openat(folderDescriptor, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow));
     if (file.get() < 0) return {0, failure(errno)};
@@ -90,17 +86,10 @@ FileRead readRegularFile(const std::filesystem::path& file, std::string& buffer,
     return readAt(AT_FDCWD, file.c_str(), buffer, maxBytes, links);
 }
 
-std::string sizeText(std::size_t bytes) {
-    constexpr std::size_t megabyte = 1024 * 1024;
-    if (bytes >= megabyte && bytes % megabyte == 0) return std::to_string(bytes / megabyte) + " MB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
-    return std::to_string(bytes) + " bytes";
-}
-
 FileStatus regularFileStatus(const std::filesystem::path& path) {
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) return failure(errno);
-    if (!S_ISREG(status.st_mode)) return refusal(FileStatus::Kind::notRegularFile, "not a regular file");
+    if (!S_ISREG(status.st_mode)) return notRegularFile();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "app/platform/scratch_folder.hpp"
 
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/temporary_names.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -20,18 +20,6 @@ namespace tessaline::app {
 namespace {
 
 constexpr const char* lockName = ".running";
-constexpr std::string_view randomPart = "XXXXXX";
-
-// The process that made a scratch folder, from its name "<prefix>-<pid>-XXXXXX".
-std::optional<pid_t> makerOf(std::string_view name, std::string_view start) {
-    if (!name.starts_with(start) || name.size() < start.size() + 2 + randomPart.size()) return std::nullopt;
-    const std::string_view digits = name.substr(start.size(), name.size() - start.size() - randomPart.size() - 1);
-    if (name[name.size() - randomPart.size() - 1] != '-') return std::nullopt;
-    pid_t maker = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), maker);
-    if (error != std::errc() || end != digits.data() + digits.size() || maker <= 0) return std::nullopt;
-    return maker;
-}
 
 // A folder whose lock no process holds has ended; one made too briefly for a lock, when its maker is gone.
 bool abandoned(const std::filesystem::path& folder, pid_t maker) {
@@ -46,7 +34,7 @@ bool abandoned(const std::filesystem::path& folder, pid_t maker) {
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() /
-                           (prefix + "-" + std::to_string(::getpid()) + "-" + std::string(randomPart)))
+                           (prefix + "-" + std::to_string(::getpid()) + "-" + std::string(scratchRandomLength, 'X')))
                               .string();
     if (!::mkdtemp(pattern.data()))
         throw FileError(FileError::Kind::failed,
@@ -73,16 +61,15 @@ void removeAbandonedScratchFolders(const std::string& prefix) {
     std::error_code error;
     const auto temporary = std::filesystem::temp_directory_path(error);
     if (error) return;
-    const std::string start = prefix + "-";
     for (std::filesystem::directory_iterator entry(temporary, error), end; !error && entry != end;
          entry.increment(error)) {
-        const auto maker = makerOf(entry->path().filename().string(), start);
+        const auto maker = scratchFolderMaker(entry->path().filename().string(), prefix);
         if (!maker) continue;
         struct stat status;
         if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
             continue;
         std::error_code ignored;
-        if (abandoned(entry->path(), *maker)) std::filesystem::remove_all(entry->path(), ignored);
+        if (abandoned(entry->path(), static_cast<pid_t>(*maker))) std::filesystem::remove_all(entry->path(), ignored);
     }
 }
 

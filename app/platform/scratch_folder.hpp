@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -22,7 +23,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    int lock_ = -1;
+    std::intptr_t lock_ = -1;  // a descriptor, or a handle on Windows
 };
 
 // Removes the user's scratch folders of `prefix` whose run has ended without removing them: no

@@ -1,3 +1,4 @@
+#include "app/platform/path_text.hpp"
 #include "app/routes/routes.hpp"
 
 namespace tessaline::app {
@@ -32,7 +33,7 @@ void dialogRoute(RouteContext& context, const ApiRequest& request, ApiReply repl
     } else {
         throw invalid;
     }
-    if (value.is_string() && std::filesystem::path(value.get<std::string>()).is_absolute()) {
+    if (value.is_string() && pathFromUtf8(value.get<std::string>()).is_absolute()) {
         answer.path = value.get<std::string>();
     } else if (!value.is_null()) {
         throw invalid;

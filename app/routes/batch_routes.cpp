@@ -2,6 +2,7 @@
 #include "app/batch/csv_table.hpp"
 #include "app/batch/recall_list.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/records/practice_settings.hpp"
 #include "app/routes/routes.hpp"
 
@@ -116,14 +117,14 @@ LetterBatchJob& jobOf(const RouteContext& context) {
 
 // "recall-2026-12.odt" keeps its letters in "recall-2026-12/" beside it, never in the program's own folders.
 std::filesystem::path lettersFolder(const FileAccess& files, const std::filesystem::path& combined) {
-    if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + combined.string());
+    if (combined.stem().empty()) throw ApiError(400, "The document needs a file name: " + utf8FromPath(combined));
     std::filesystem::path folder = combined.parent_path() / combined.stem();
     if (files.isProgramFile(folder))
-        throw ApiError(403, "The letters cannot go in " + folder.string() +
+        throw ApiError(403, "The letters cannot go in " + utf8FromPath(folder) +
                                 ", one of the program's own folders; save the document under another name");
     std::error_code error;
     if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
-        throw ApiError(409, "A file named " + folder.string() +
+        throw ApiError(409, "A file named " + utf8FromPath(folder) +
                                 " is where the letters' folder would go; save the document under another name");
     return folder;
 }
@@ -157,7 +158,7 @@ void startRoute(RouteContext& context, const ApiRequest& request, ApiReply reply
                                            files.saveBytes(combinedPath, *result.combinedDocument);
                                    });
     if (!started) throw ApiError(409, "Letters for a list are already being written; wait for them or cancel them");
-    reply(jsonResponse({{"folder", folder.string()}}));
+    reply(jsonResponse({{"folder", utf8FromPath(folder)}}));
 }
 
 std::string stateName(LetterBatchProgress::State state) {

@@ -1,3 +1,4 @@
+#include "app/platform/path_text.hpp"
 #include "app/routes/routes.hpp"
 
 namespace tessaline::app {
@@ -11,7 +12,7 @@ void openRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
         throw ApiError(403, "Only a document saved during this session can be opened: " + path);
     }
     // Open what was checked: the text as typed could lead elsewhere by the time it is opened.
-    auto failure = context.opener.openFile(resolved.string());
+    auto failure = context.opener.openFile(utf8FromPath(resolved));
     if (!failure.empty()) {
         throw ApiError(500, failure);
     }

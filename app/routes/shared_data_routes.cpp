@@ -1,5 +1,7 @@
 #include "app/routes/routes.hpp"
+#if TESSALINE_OFFICE_DATABASE
 #include "app/stores/copy_to_database.hpp"
+#endif
 #include "app/stores/folder_stores.hpp"
 #include "app/stores/shared_data.hpp"
 #include "forms/catalogue.hpp"
@@ -71,8 +73,11 @@ void useRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) 
     reply(jsonResponse(Json{{"settings_in_store", hasSettings}}));
 }
 
-void copyRoute(RouteContext& context, const ApiRequest& request, ApiReply reply) {
+void copyRoute([[maybe_unused]] RouteContext& context, const ApiRequest& request, [[maybe_unused]] ApiReply reply) {
     parseJsonBody(request);
+#if !TESSALINE_OFFICE_DATABASE
+    throw ApiError(409, officeDatabaseMissing);
+#else
     auto* database = dynamic_cast<PostgresStores*>(context.stores.get());
     if (!database) throw ApiError(409, "This computer keeps its data itself: choose an office database first");
     FolderStores computer(context.dataFolder);
@@ -84,6 +89,7 @@ void copyRoute(RouteContext& context, const ApiRequest& request, ApiReply reply)
                               {"unreadable", report.filesUnreadable}}},
                             {"templates", {{"copied", report.templatesCopied}, {"skipped", report.templatesSkipped}}},
                             {"settings_copied", report.settingsCopied}}));
+#endif
 }
 
 }

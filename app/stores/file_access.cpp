@@ -1,4 +1,5 @@
 #include "app/stores/file_access.hpp"
+#include "app/platform/path_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,7 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(path, error);
     if (error) {
-        throw FileError(FileError::Kind::failed, "Cannot resolve " + path.string() + ": " + error.message());
+        throw FileError(FileError::Kind::failed, "Cannot resolve " + utf8FromPath(path) + ": " + error.message());
     }
     return resolved;
 }
@@ -65,7 +66,7 @@ std::filesystem::path FileAccess::resolve(std::string_view path) const {
     if (path.find('\0') != std::string_view::npos) {
         refuse(path, "the path contains a NUL character");
     }
-    std::filesystem::path given(path);
+    const std::filesystem::path given = pathFromUtf8(path);
     return resolvedPath(given.is_absolute() ? given : dataFolder_ / given);
 }
 
@@ -125,7 +126,7 @@ std::filesystem::path FileAccess::write(const std::filesystem::path& resolved, s
         std::filesystem::create_directories(resolved.parent_path(), error);
         if (error) {
             throw FileError(FileError::Kind::failed,
-                            "Cannot create " + resolved.parent_path().string() + ": " + error.message());
+                            "Cannot create " + utf8FromPath(resolved.parent_path()) + ": " + error.message());
         }
     }
     // What a save of this document cut short earlier left beside it goes now.

@@ -2,6 +2,7 @@
 
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "forms/catalogue.hpp"
 #include "forms/template_check.hpp"
 
@@ -70,7 +71,7 @@ std::optional<std::string> FolderTemplates::read(std::string_view formKey) {
     if (read.status.kind == FileStatus::Kind::missing) return std::nullopt;
     if (!read.status.done())
         throw FileError(FileError::Kind::failed,
-                        "cannot read the office template " + file.string() + ": " + read.status.errorText);
+                        "cannot read the office template " + utf8FromPath(file) + ": " + read.status.errorText);
     bytes.resize(read.size);
     return bytes;
 }
@@ -91,7 +92,7 @@ void FolderTemplates::write(std::string_view formKey, std::string_view bytes) {
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
         throw FileError(FileError::Kind::failed,
-                        "cannot make the folder " + file.parent_path().string() + ": " + error.message());
+                        "cannot make the folder " + utf8FromPath(file.parent_path()) + ": " + error.message());
     writeFileAtomically(file, bytes);
 }
 
@@ -105,7 +106,7 @@ void FolderTemplates::remove(std::string_view formKey) {
     const FileStatus removed = removeFile(file);
     if (!removed.done() && removed.kind != FileStatus::Kind::missing)
         throw FileError(FileError::Kind::failed,
-                        "cannot remove the office template " + file.string() + ": " + removed.errorText);
+                        "cannot remove the office template " + utf8FromPath(file) + ": " + removed.errorText);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/folder_files.hpp"
+#include "app/platform/path_text.hpp"
 #include "app/stores/file_names.hpp"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ std::string utcDate(int64_t milliseconds) {
 enum class Candidate { free, samePatient, taken };
 
 Candidate inspectCandidate(const std::filesystem::path& folder, const std::string& name, std::string_view patientName) {
-    const auto path = folder / name;
+    const auto path = folder / pathFromUtf8(name);
     const FileStatus status = regularFileStatus(path);
     if (status.kind == FileStatus::Kind::missing) return Candidate::free;
     if (status.kind == FileStatus::Kind::failed) failed("Cannot write " + relativePath(name) + ": " + status.errorText);
@@ -287,7 +288,7 @@ std::string saveSubmission(const std::filesystem::path& dataFolder, std::string_
     } catch (const nlohmann::json::type_error&) {
         failed("The patient file holds text that is not valid UTF-8");
     }
-    writeFileAtomically(folder / name, text);
+    writeFileAtomically(folder / pathFromUtf8(name), text);
     return name;
 }
 
@@ -330,7 +331,8 @@ void checkSubmissionName(std::string_view name) {
 nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
     std::string buffer;
-    const auto [size, status] = readRegularFile(submissionsFolder(dataFolder) / name, buffer, maxPatientFileBytes);
+    const auto [size, status] =
+        readRegularFile(submissionsFolder(dataFolder) / app::pathFromUtf8(name), buffer, maxPatientFileBytes);
     if (!status.done()) failReading(name, status);
     nlohmann::ordered_json file;
     try {
@@ -344,7 +346,7 @@ nlohmann::ordered_json loadSubmission(const std::filesystem::path& dataFolder, s
 
 void deleteSubmission(const std::filesystem::path& dataFolder, std::string_view name) {
     checkSubmissionName(name);
-    const auto path = submissionsFolder(dataFolder) / name;
+    const auto path = submissionsFolder(dataFolder) / pathFromUtf8(name);
     // Load refuses a link; so does delete, rather than remove the link and leave what it names.
     if (isSymbolicLink(path))
         throw FileError(FileError::Kind::refused, "Cannot remove " + relativePath(name) + ": not a regular file");

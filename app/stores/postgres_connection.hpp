@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/stores/database_address.hpp"
+
 #include <libpq-fe.h>
 
 #include <cstdint>
@@ -12,21 +14,6 @@
 #include <vector>
 
 namespace tessaline::app {
-
-// Where the office database is. Empty members are left to libpq's PG* environment variables and
-// defaults; the password is never here: it comes from the user's password file or the server's
-// own authentication.
-struct DatabaseAddress {
-    std::string host;
-    int port = 0;  // 0: libpq's default
-    std::string database;
-    std::string user;
-    bool requireEncryption = false;
-};
-
-// A libpq connection string naming only the given members, each value quoted; a password only
-// when one is given (a connection tried before the password is kept).
-std::string connectionString(const DatabaseAddress& address, const std::string& password = {});
 
 // The server cannot be reached (down, refused, dropped the connection); the text carries libpq's.
 class DatabaseUnreachable : public std::runtime_error {

@@ -2,6 +2,7 @@
 
 #include "app/json_limits.hpp"
 #include "app/platform/atomic_file.hpp"
+#include "app/platform/path_text.hpp"
 
 #include <system_error>
 
@@ -32,7 +33,7 @@ std::string formatSettingsFile(const nlohmann::ordered_json& store) {
 
 SettingsStore::SettingsStore(std::filesystem::path file, std::chrono::milliseconds autoSaveDelay)
     : file_(std::move(file)), autoSaveDelay_(autoSaveDelay), values_(readStore(file_)) {
-    const std::string fileName = file_.filename().string();
+    const std::string fileName = utf8FromPath(file_.filename());
     removeInterruptedWrites(file_.parent_path(), [&](std::string_view target) { return target == fileName; });
     autoSaveWorker_ = std::jthread([this](std::stop_token stop) { autoSaveLoop(stop); });
 }
@@ -92,7 +93,7 @@ void SettingsStore::save() {
     }
     if (error) {
         throw FileError(FileError::Kind::failed,
-                        "Cannot create " + file_.parent_path().string() + ": " + error.message());
+                        "Cannot create " + utf8FromPath(file_.parent_path()) + ": " + error.message());
     }
     writeFileAtomically(file_, text);
 }

@@ -4,8 +4,10 @@
 #include "app/platform/atomic_file.hpp"
 #include "app/platform/data_folder.hpp"
 #include "app/stores/folder_stores.hpp"
+#if TESSALINE_OFFICE_DATABASE
 #include "app/stores/postgres_schema.hpp"
 #include "app/stores/postgres_stores.hpp"
+#endif
 
 #include <cstdlib>
 #include <sstream>
@@ -49,6 +51,7 @@ std::string lineKey(const std::string& line) {
     return {};
 }
 
+#if TESSALINE_OFFICE_DATABASE
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
 std::string place(const DatabaseAddress& address) {
@@ -70,6 +73,7 @@ DatabaseCheck connectionFailure(const DatabaseAddress& address, const std::strin
                                   " does not offer encryption, which this computer requires. " + text};
     return {"unreachable", "The server at " + place(address) + " cannot be reached. " + text};
 }
+#endif
 
 }
 
@@ -126,7 +130,11 @@ SharedDataChoice choiceFromJson(const Json& json) {
 std::unique_ptr<Stores> openStores(const std::filesystem::path& dataFolder, const SharedDataChoice& choice,
                                    bool listenForChanges) {
     if (!choice.officeDatabase) return std::make_unique<FolderStores>(dataFolder);
+#if TESSALINE_OFFICE_DATABASE
     return std::make_unique<PostgresStores>(connectionString(choice.address), listenForChanges);
+#else
+    throw std::runtime_error(officeDatabaseMissing);
+#endif
 }
 
 void rememberPassword(const DatabaseAddress& address, const std::string& password) {
@@ -145,6 +153,7 @@ void rememberPassword(const DatabaseAddress& address, const std::string& passwor
     writeFileAtomically(file, kept);
 }
 
+#if TESSALINE_OFFICE_DATABASE
 DatabaseCheck checkDatabase(const DatabaseAddress& address, const std::optional<std::string>& password) {
     DatabaseConnection connection(connectionString(address, password.value_or("")));
     SchemaState state;
@@ -172,5 +181,14 @@ void prepareDatabase(const DatabaseAddress& address, const std::optional<std::st
     DatabaseConnection connection(connectionString(address, password.value_or("")));
     prepareSchema(connection);
 }
+#else
+DatabaseCheck checkDatabase(const DatabaseAddress&, const std::optional<std::string>&) {
+    return {"unreachable", officeDatabaseMissing};
+}
+
+void prepareDatabase(const DatabaseAddress&, const std::optional<std::string>&) {
+    throw std::runtime_error(officeDatabaseMissing);
+}
+#endif
 
 }

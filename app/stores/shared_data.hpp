@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/stores/postgres_connection.hpp"
+#include "app/stores/database_address.hpp"
 #include "app/stores/stores.hpp"
 
 #include <nlohmann/json.hpp>

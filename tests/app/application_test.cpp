@@ -422,6 +422,7 @@ TEST_F(AutomatedApplication, PdfNeverReplacesTheProgramsOwnFilesNorGoesWhereNoDi
 }
 
 TEST_F(AutomatedApplication, OpenerOpensTheFileItCheckedNotTheTextAsTyped) {
+    if (!canMakeSymbolicLinks) GTEST_SKIP() << noSymbolicLinks;
     auto target = folder.path() / "plan.odt";
     post(application, "/api/automation/dialog", Json{{"save", target.string()}});
     post(application, "/api/dialog/save", Json::object());
@@ -466,6 +467,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadDialogAnswer,
                                          BadAnswerCase{"NotText", Json{{"save", 3}}}),
                          [](const testing::TestParamInfo<BadAnswerCase>& info) { return info.param.name; });
 
+#ifdef _WIN32
+TEST(DefaultDataFolder, IsInTheRoamingApplicationData) {
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    ASSERT_NE(appData, nullptr);
+    EXPECT_EQ(defaultDataFolder(), fs::path(appData) / "com.vantorel.tessaline");
+}
+#else
 TEST(DefaultDataFolder, FollowsXdgDataHome) {
     const char* saved = std::getenv("XDG_DATA_HOME");
     std::string savedValue = saved ? saved : "";
@@ -482,3 +490,4 @@ TEST(DefaultDataFolder, FollowsXdgDataHome) {
         ::unsetenv("XDG_DATA_HOME");
     }
 }
+#endif

@@ -4,7 +4,6 @@
 
 #include "temporary_folder.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -30,14 +29,14 @@ std::vector<std::string> entriesOf(const fs::path& folder) {
 class OwnTemporaryFolder {
 public:
     explicit OwnTemporaryFolder(const fs::path& folder) {
-        if (const char* given = std::getenv("TMPDIR")) previous_ = given;
-        ::setenv("TMPDIR", folder.c_str(), 1);
+        if (const char* given = std::getenv(temporaryFolderVariable)) previous_ = given;
+        setEnvironment(temporaryFolderVariable, folder.string());
     }
     ~OwnTemporaryFolder() {
         if (previous_)
-            ::setenv("TMPDIR", previous_->c_str(), 1);
+            setEnvironment(temporaryFolderVariable, *previous_);
         else
-            ::unsetenv("TMPDIR");
+            unsetEnvironment(temporaryFolderVariable);
     }
 
 private:
@@ -46,7 +45,10 @@ private:
 
 }
 
-TEST(AtomicWrites, LeaveOnlyTheFileAndKeepItsPermissions) {
+TEST(AtomicWrites, KeepTheFilesPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no POSIX permissions; this runs on Linux";
+#endif
     TemporaryFolder folder;
     const fs::path file = folder.path() / "settings.json";
     writeFileAtomically(file, "first");
@@ -54,6 +56,14 @@ TEST(AtomicWrites, LeaveOnlyTheFileAndKeepItsPermissions) {
     writeFileAtomically(file, "second");
     EXPECT_EQ(readText(file), "second");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicWrites, LeaveOnlyTheFiles) {
+    TemporaryFolder folder;
+    const fs::path file = folder.path() / "settings.json";
+    writeFileAtomically(file, "first");
+    writeFileAtomically(file, "second");
+    EXPECT_EQ(readText(file), "second");
 
     writeNewFilesAtomically(folder.path(), {{"a.odt", "a"}, {"b.odt", "b"}});
     EXPECT_EQ(entriesOf(folder.path()), (std::vector<std::string>{"a.odt", "b.odt", "settings.json"}));

@@ -9,10 +9,6 @@
 
 #include "temporary_folder.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -584,7 +580,9 @@ TEST_F(BatchRouteTest, PickedFilesThatAreNoFilesOrTooLargeAreRefusedWithoutWaiti
     addFileRoutes(routes);
     templates["/templates/consent_form.ott"] = fixtureTemplate();
     const std::filesystem::path pipe = outside.path() / "pipe";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    if (canMakePipes) {
+        ASSERT_TRUE(makePipe(pipe));
+    }
     const std::filesystem::path folderPicked = outside.path() / "folder";
     std::filesystem::create_directories(folderPicked);
     const std::filesystem::path large = outside.path() / "large";
@@ -614,12 +612,13 @@ TEST_F(BatchRouteTest, PickedFilesThatAreNoFilesOrTooLargeAreRefusedWithoutWaiti
          403, "larger than 32 MB"},
     };
     for (const Route& route : readingRoutes) {
-        for (const std::filesystem::path& picked : {pipe, folderPicked, std::filesystem::path("/dev/zero"), large}) {
+        std::vector<std::filesystem::path> picks = {folderPicked, large};
+        if (canMakePipes) picks.insert(picks.end(), {pipe, "/dev/zero"});
+        for (const std::filesystem::path& picked : picks) {
             files.allowReading(picked);
             auto answer = std::async(std::launch::async, [&] { return post(route.path, route.body(picked.string())); });
             if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-                const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) ::close(writer);
+                releaseWaitingReader(pipe);
                 FAIL() << route.path << " waited on " << picked;
             }
             const ApiResponse response = answer.get();

@@ -31,9 +31,11 @@ protected:
         writeText(evil / "secret.txt", "secret");
         writeText(folder.path() / "outside.txt", "outside");
         writeText(folder.path() / "picked.png", "picked");
-        fs::create_symlink(folder.path() / "outside.txt", data / "escape");
-        fs::create_symlink(evil, data / "escape-folder");
-        fs::create_symlink("settings.json", data / "inner-link");
+        if (canMakeSymbolicLinks) {
+            fs::create_symlink(folder.path() / "outside.txt", data / "escape");
+            fs::create_symlink(evil, data / "escape-folder");
+            fs::create_symlink("settings.json", data / "inner-link");
+        }
         access.allowReading(folder.path() / "picked.png");
         access.allowWriting(folder.path() / "saved.odt");
         access.allowWriting(data / "templates" / "named.ott");
@@ -65,9 +67,16 @@ struct AccessCase {
 
 void PrintTo(const AccessCase& testCase, std::ostream* output) { *output << testCase.name; }
 
+// Whether a case goes through one of the links SetUp makes.
+bool throughALink(const AccessCase& testCase) {
+    const std::string_view path = testCase.path;
+    return path.starts_with("escape") || path.starts_with("inner-link");
+}
+
 class ReadConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(ReadConfinement, AllowsOnlyTheDataFolderAndPickedFiles) {
+    if (!canMakeSymbolicLinks && throughALink(GetParam())) GTEST_SKIP() << noSymbolicLinks;
     auto path = expand(GetParam().path);
     if (GetParam().expectedContent) {
         EXPECT_EQ(access.readBytes(path, 1024), GetParam().expectedContent);
@@ -133,6 +142,7 @@ void expectWriteConfined(const AccessCase& testCase, const fs::path& root, const
 class WriteConfinement : public Confinement, public testing::WithParamInterface<AccessCase> {};
 
 TEST_P(WriteConfinement, AllowsOnlyTheDataFolderAndSaveDialogFiles) {
+    if (!canMakeSymbolicLinks && throughALink(GetParam())) GTEST_SKIP() << noSymbolicLinks;
     expectWriteConfined(GetParam(), folder.path(), expand(GetParam().path),
                         [&](const std::string& path) { return access.writeBytes(path, "new"); });
 }
@@ -186,6 +196,7 @@ TEST_F(Confinement, MissingFileIsReportedAsMissing) {
 }
 
 TEST(ConfinementThroughSymlink, DataFolderReachedThroughASymlinkStaysUsable) {
+    if (!canMakeSymbolicLinks) GTEST_SKIP() << noSymbolicLinks;
     TemporaryFolder folder;
     fs::create_directories(folder.path() / "real");
     fs::create_symlink(folder.path() / "real", folder.path() / "data");

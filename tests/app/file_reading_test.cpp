@@ -9,10 +9,6 @@
 
 #include "temporary_folder.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,15 +57,17 @@ struct Hostile {
     const char* name;
     std::function<void(const fs::path& file, std::size_t limit)> make;
     std::function<std::string(std::size_t limit)> refusal;
+    bool needsPipes = false;  // a pipe or a link to a device
 };
 
 std::string notRegular(std::size_t) { return "not a regular file"; }
 
 const std::vector<Hostile>& hostileFiles() {
     static const std::vector<Hostile> table = {
-        {"Pipe", [](const fs::path& file, std::size_t) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, notRegular},
+        {"Pipe", [](const fs::path& file, std::size_t) { ASSERT_TRUE(makePipe(file)); }, notRegular, true},
         {"Folder", [](const fs::path& file, std::size_t) { fs::create_directories(file); }, notRegular},
-        {"EndlessDevice", [](const fs::path& file, std::size_t) { fs::create_symlink("/dev/zero", file); }, notRegular},
+        {"EndlessDevice", [](const fs::path& file, std::size_t) { fs::create_symlink("/dev/zero", file); }, notRegular,
+         true},
         {"OneByteTooLarge",
          [](const fs::path& file, std::size_t limit) {
              writeText(file, "");
@@ -96,12 +94,6 @@ std::vector<ReaderCase> allCases() {
     return cases;
 }
 
-// Opening a pipe for writing lets a reader that waits on it go on.
-void releaseWaitingReader(const fs::path& file) {
-    const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0) ::close(writer);
-}
-
 class HostileFiles : public testing::TestWithParam<ReaderCase> {};
 
 }
@@ -109,6 +101,7 @@ class HostileFiles : public testing::TestWithParam<ReaderCase> {};
 TEST_P(HostileFiles, AreRefusedUnreadWithoutWaiting) {
     const Reader& reader = readers()[GetParam().reader];
     const Hostile& hostile = hostileFiles()[GetParam().hostile];
+    if (hostile.needsPipes && !canMakePipes) GTEST_SKIP() << noPipes;
     TemporaryFolder root;
     const fs::path file = reader.location(root.path());
     fs::create_directories(file.parent_path());
@@ -139,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles, testing::ValuesIn(allCases()),
 TEST(HostileFiles, SettingsOpenEmptyAndAreReplacedByTheNextSave) {
     for (const Hostile& hostile : hostileFiles()) {
         if (std::string_view(hostile.name) == "Folder") continue;  // a folder cannot be saved over
+        if (hostile.needsPipes && !canMakePipes) continue;
         TemporaryFolder root;
         const fs::path file = root.path() / "settings.json";
         hostile.make(file, maxJsonBodyBytes);

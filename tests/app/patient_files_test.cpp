@@ -275,7 +275,7 @@ TEST_F(PatientFiles, ListingSkipsWhatIsNotAReadablePatientFile) {
     writeFile("deep.json",
               R"({"template": "crown_pred", "data": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
     fs::create_directories(folder() / "folder.json");
-    fs::create_symlink(folder() / kept, folder() / "link.json");
+    if (canMakeSymbolicLinks) fs::create_symlink(folder() / kept, folder() / "link.json");
 
     EXPECT_EQ(namesOf(listSubmissions(dataFolder)), std::vector<std::string>{kept});
 }
@@ -326,9 +326,9 @@ TEST_F(PatientFiles, LoadGivesTheWholeFileInItsOrder) {
 TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
     fs::create_directories(folder());
     EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "gone.json"); }),
-              "Cannot read submissions/gone.json: No such file or directory");
+              "Cannot read submissions/gone.json: " + missingFileText);
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "gone.json"); }),
-              "Cannot remove submissions/gone.json: No such file or directory");
+              "Cannot remove submissions/gone.json: " + missingFileText);
     EXPECT_EQ(errorKind([&] { loadSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
     EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "gone.json"); }), FileError::Kind::missing);
 
@@ -343,17 +343,19 @@ TEST_F(PatientFiles, LoadAndDeleteReportWhyTheyFailed) {
               "Invalid JSON in submissions/deep.json: parse error: JSON nested deeper than 512 levels");
 
     writeFile("real.json", "{}");
-    fs::create_symlink(folder() / "real.json", folder() / "link.json");
-    EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
-              "Cannot read submissions/link.json: not a regular file");
-    EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "link.json"); }),
-              "Cannot remove submissions/link.json: not a regular file");
-    EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "link.json"); }), FileError::Kind::refused);
-    EXPECT_TRUE(fs::is_symlink(folder() / "link.json"));
+    if (canMakeSymbolicLinks) {
+        fs::create_symlink(folder() / "real.json", folder() / "link.json");
+        EXPECT_EQ(errorText([&] { loadSubmission(dataFolder, "link.json"); }),
+                  "Cannot read submissions/link.json: not a regular file");
+        EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "link.json"); }),
+                  "Cannot remove submissions/link.json: not a regular file");
+        EXPECT_EQ(errorKind([&] { deleteSubmission(dataFolder, "link.json"); }), FileError::Kind::refused);
+        EXPECT_TRUE(fs::is_symlink(folder() / "link.json"));
+    }
 
     fs::create_directories(folder() / "folder.json");
     EXPECT_EQ(errorText([&] { deleteSubmission(dataFolder, "folder.json"); }),
-              "Cannot remove submissions/folder.json: Is a directory");
+              "Cannot remove submissions/folder.json: " + folderNotFileText);
     EXPECT_TRUE(fs::is_directory(folder() / "folder.json"));
 }
 
@@ -452,9 +454,9 @@ TEST_F(SubmissionRoutes, FailuresAnswerAnErrorText) {
          R"(400 {"error":"The witness's signature is refused: the PNG image is cut short"})"},
         {"load", R"({"name": "../settings.json"})", R"(403 {"error":"Not a patient file name: \"../settings.json\""})"},
         {"load", R"({"name": "gone.json"})",
-         R"(404 {"error":"Cannot read submissions/gone.json: No such file or directory"})"},
+         R"(404 {"error":"Cannot read submissions/gone.json: )" + missingFileText + R"("})"},
         {"delete", R"({"name": "gone.json"})",
-         R"(404 {"error":"Cannot remove submissions/gone.json: No such file or directory"})"},
+         R"(404 {"error":"Cannot remove submissions/gone.json: )" + missingFileText + R"("})"},
         {"delete", R"({})", R"(400 {"error":"The request has no \"name\""})"},
     };
     fs::create_directories(folder());

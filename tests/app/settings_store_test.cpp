@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -178,7 +180,7 @@ TEST(SettingsStore, FolderInPlaceOfTheFileOpensEmptyAndSaveFailsWithTheSystemTex
         store.save();
         FAIL() << "saving over a folder succeeded";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find(std::strerror(EISDIR)), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(folderNotFileText), std::string::npos) << error.what();
     }
     EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
     EXPECT_EQ(temporaryFilesIn(folder.path()), std::filesystem::path());
@@ -212,6 +214,11 @@ TEST(SettingsStore, TemporaryFileLeftByAnInterruptedSaveChangesNothingAndIsRemov
     EXPECT_EQ(Json::parse(readText(file)), (Json{{"settings", {{"default_dentist_id", 3}}}}));
 }
 
+#ifdef _WIN32
+TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
+    GTEST_SKIP() << "Windows has no file size limit to stand in for a full disk; this runs on Linux";
+}
+#else
 // Stands in for a full disk: with a small file size limit, writing the new file fails part way.
 class FileSizeLimit {
 public:
@@ -252,6 +259,7 @@ TEST(SettingsStore, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(readText(file), old);
     EXPECT_EQ(temporaryFilesIn(folder.path()), std::filesystem::path());
 }
+#endif
 
 TEST(SettingsStore, SetIsWrittenShortlyAfterwardsWithoutAnExplicitSave) {
     TemporaryFolder folder;

@@ -1,4 +1,5 @@
 #include "engine/error.hpp"
+#include "engine/local_time.hpp"
 #include "engine/package.hpp"
 #include "tests/engine/odf_fixture.hpp"
 #include "tests/engine/zip_fixture.hpp"
@@ -136,8 +137,7 @@ TEST(Repackage, StampsOnlyDatesThatMsDosCanHold) {
 TEST(Repackage, StampsTheLocalClock) {
     const std::time_t before = std::time(nullptr);
     const ZipListing listing = inspectZip(repackage(documentEntries()));
-    std::tm now{};
-    localtime_r(&before, &now);
+    const std::tm now = tessaline::engine::localTime(before);
     EXPECT_EQ(listing.records.front().date >> 9, now.tm_year + 1900 - 1980);
 }
 
