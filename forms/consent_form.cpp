@@ -42,11 +42,15 @@ std::string standardDescription(const std::string& procedureType) {
     return description.is_string() ? description.get<std::string>() : std::string();
 }
 
+// As the print describes the procedure: the chosen type's standard text first, then the free text
+// (which stands alone for a type without one), else the description's pointer to the narrative.
 std::string descriptionLine(const Json& record) {
-    std::string description = given(record, "procedure_description");
-    if (description.empty()) description = standardDescription(given(record, "procedure_type"));
-    if (description.empty()) description = "See the attached treatment plan for details of the proposed procedure.";
-    return "Description of the procedure: " + description;
+    std::vector<std::string> parts;
+    for (std::string part :
+         {standardDescription(given(record, "procedure_type")), given(record, "procedure_description")})
+        if (!part.empty()) parts.push_back(std::move(part));
+    if (parts.empty()) parts.push_back(given(member(catalogue(), "texts"), "procedure_fallback"));
+    return "Description of the procedure: " + joined(parts, " ");
 }
 
 constexpr std::string_view signatureKeys[] = {"patient_signature", "patient_signed_at", "witness_signature",

@@ -33,13 +33,6 @@ std::string widgetValueName(const Json& section) {
     return given(section, "name");
 }
 
-// The value at a dotted path of the record: "tooth.number".
-const Json& valueAt(const Json& record, std::string_view path) {
-    const std::size_t dot = path.find('.');
-    if (dot == std::string_view::npos) return member(record, path);
-    return valueAt(member(record, path.substr(0, dot)), path.substr(dot + 1));
-}
-
 // The chosen texts of a value: a list's items, the teeth of a comma list, the tooth of each row of a
 // table, or the entry of each row as the destination's `row` pattern reads it.
 std::vector<std::string> sentenceItems(const Json& destination, const Json& field, const Json& value) {

@@ -3,13 +3,11 @@
 #include "forms/catalogue.hpp"
 #include "forms/cdcp_pred.hpp"
 #include "forms/consent_form.hpp"
+#include "forms/described_letter.hpp"
 #include "forms/description.hpp"
 #include "forms/extraction_pred.hpp"
 #include "forms/implant_pred.hpp"
 #include "forms/letter.hpp"
-#include "forms/post_op_instructions.hpp"
-#include "forms/recall_letter.hpp"
-#include "forms/referral_letter.hpp"
 #include "forms/scaling_pred.hpp"
 #include "forms/treatment_claim.hpp"
 #include "forms/treatment_plan.hpp"
@@ -30,9 +28,6 @@ const std::vector<FormDispatch>& ownCode() {
         {"extraction_pred", fillDescribed, extraction_pred::toEngineData},
         {"treatment_claim", fillDescribed, treatment_claim::toEngineData},
         {"consent_form", consent_form::fill, consent_form::toEngineData},
-        {"post_op_instructions", fillLetter, post_op_instructions::toEngineData},
-        {"recall_letter", fillLetter, recall_letter::toEngineData},
-        {"referral_letter", fillLetter, referral_letter::toEngineData},
     };
     return rows;
 }
@@ -51,8 +46,8 @@ const std::vector<FormDispatch>& dispatchTable() {
         for (const CatalogueEntry& entry : formCatalogue()) {
             if (const FormDispatch* own = findIn(ownCode(), entry.key)) {
                 rows.push_back(*own);
-            } else if (findDescription(entry.key)) {
-                rows.push_back({entry.key, fillDescribed, nullptr});
+            } else if (const nlohmann::ordered_json* description = findDescription(entry.key)) {
+                rows.push_back({entry.key, isLetter(*description) ? fillLetter : fillDescribed, nullptr});
             }
         }
         return rows;
@@ -69,6 +64,7 @@ nlohmann::ordered_json toEngineData(std::string_view formKey, const nlohmann::or
     const FormDispatch* form = findIn(dispatchTable(), formKey);
     if (form == nullptr) return record;
     if (form->toEngineData) return form->toEngineData(record);
+    if (form->fill == fillLetter) return letterEngineData(*findDescription(formKey), record);
     // A form with a fill of its own reads its record, even once the page builds it from a description.
     if (form->fill != fillDescribed) return record;
     return describedEngineData(*findDescription(formKey), record);

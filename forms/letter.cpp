@@ -56,7 +56,8 @@ void fillLines(engine::TemplateFiller& filler, const Json& engineData) {
     for (xmlNode* paragraph : filler.paragraphs()) {
         const std::string text = engine::characterData(paragraph);
         if (text.starts_with("Date:")) {
-            filler.replaceContent(paragraph, "Date: " + date);
+            const std::string caption = given(engineData, "date_caption");
+            filler.replaceContent(paragraph, (caption.empty() ? "Date" : caption) + ": " + date);
         } else if (contains(text, "[[SUBJECT]]")) {
             filler.replaceContent(paragraph, "RE: " + subject);
         } else if (text.starts_with("Dear ") && !salutation.empty()) {
@@ -67,15 +68,11 @@ void fillLines(engine::TemplateFiller& filler, const Json& engineData) {
     }
 }
 
-// The body entries: a list, or a lone text as one paragraph.
-std::vector<std::string> bodyParagraphs(const Json& body) {
-    std::vector<std::string> paragraphs;
-    if (body.is_array()) {
-        for (const Json& entry : body) paragraphs.push_back(engine::trimWhitespace(engine::valueText(entry)));
-    } else if (!body.is_null()) {
-        paragraphs.push_back(engine::trimWhitespace(engine::valueText(body)));
-    }
-    return paragraphs;
+// The body entries: a list, or a lone text as one paragraph; a heading as {"heading": text}.
+std::vector<Json> bodyEntries(const Json& body) {
+    if (body.is_array()) return {body.begin(), body.end()};
+    if (body.is_null()) return {};
+    return {body};
 }
 
 void fillBody(engine::TemplateFiller& filler, const Json& engineData) {
@@ -89,8 +86,12 @@ void fillBody(engine::TemplateFiller& filler, const Json& engineData) {
     if (!placeholder) return;
     std::string style = engine::attribute(placeholder, "text", "style-name");
     if (style.empty()) style = "BodyPara";
-    for (const std::string& text : bodyParagraphs(member(engineData, "body")))
-        filler.insertParagraphBefore(placeholder, style, text);
+    for (const Json& entry : bodyEntries(member(engineData, "body"))) {
+        if (entry.is_object() && entry.contains("heading"))
+            filler.insertParagraphBefore(placeholder, "Subject", given(entry, "heading"));
+        else
+            filler.insertParagraphBefore(placeholder, style, engine::trimWhitespace(engine::valueText(entry)));
+    }
     filler.detach(placeholder);
 }
 

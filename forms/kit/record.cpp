@@ -11,6 +11,12 @@ std::string given(const Json& record, std::string_view name) {
     return engine::trimWhitespace(engine::valueText(member(record, name)));
 }
 
+const Json& valueAt(const Json& record, std::string_view path) {
+    const std::size_t dot = path.find('.');
+    if (dot == std::string_view::npos) return member(record, path);
+    return valueAt(member(record, path.substr(0, dot)), path.substr(dot + 1));
+}
+
 std::vector<std::string> texts(const Json& value) {
     std::vector<std::string> items;
     if (value.is_array()) {

@@ -39,6 +39,9 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 // True only for the boolean true: a stored "false" or "yes" is not a yes.
 bool isTrue(const Json& value);
 
+// The value at a dotted path of the record ("tooth.number"); null when any step is missing.
+const Json& valueAt(const Json& record, std::string_view path);
+
 // The value when it is a record, else an empty record.
 Json recordOrEmpty(const Json& value);
 

@@ -72,7 +72,7 @@ const BODY = [
   'INFORMED CONSENT FOR DENTAL TREATMENT',
   'Procedure: Extraction — 36. Date: March 5, 2024.',
   'Patient: Ada Lovelace (DOB December 10, 1985, Chart A-1001).',
-  'Description of the procedure: Surgical removal of 36 in two sections.',
+  `Description of the procedure: ${catalogue.procedure_descriptions.Extraction} Surgical removal of 36 in two sections.`,
   `Common risks I understand and accept: ${TICKS.risks_acknowledged.join('; ')}.`,
   `Procedure-specific risks (extraction): ${EXTRACTION_RISK}; ${IMPLANT_RISK}.`,
   'Additional risks discussed: Bruxism may delay healing.',

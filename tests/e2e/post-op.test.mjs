@@ -58,15 +58,29 @@ const RECORD = {
   prescriptions: PRESCRIPTIONS,
   dentist_id: 7,
 };
+const EXTRACTION = catalogue.instruction_blocks.Extraction;
 const BODY = [
-  'POST-OPERATIVE INSTRUCTIONS',
-  'Procedure: Extraction — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.',
-  'What was done: Surgical removal of 36 in two sections.',
-  ...catalogue.instruction_lines.Extraction,
-  'Prescriptions: Amoxicillin, 500 mg, TID (every 8h), 7 days (Take with food); Ibuprofen, 400 mg.',
-  'Additional instructions: No contact sports for a week.',
-  'When to call us immediately: heavy bleeding that does not stop after 30 minutes of firm gauze pressure; severe pain not controlled by medication; swelling that worsens after 72 hours or spreads to the eye/neck; fever above 38.5°C; pus or foul taste; numbness lasting longer than 24 hours; or any reaction to a prescribed medication.',
-  'Contact: please reach our office by phone or email; after hours call 416-555-0199. Next appointment: Suture removal — March 15, 2024.',
+  'Post-Operative Instructions',
+  'Extraction — 36',
+  'Patient',
+  'Patient Name: Ada Lovelace; Tooth / Site: 36.',
+  'What Was Done',
+  'Surgical removal of 36 in two sections.',
+  'What to Expect',
+  ...EXTRACTION.expect.map(({ lead, text }) => `• ${lead} — ${text}`),
+  ...EXTRACTION.sections.flatMap(({ heading, items }) => [heading, ...items.map((item) => `• ${item}`)]),
+  'Prescriptions',
+  '• Amoxicillin, 500 mg, TID (every 8h), 7 days, Take with food',
+  '• Ibuprofen, 400 mg',
+  'Additional Instructions',
+  'No contact sports for a week.',
+  'When to Call Us',
+  'Contact the office immediately if you experience any of the following:',
+  ...catalogue.when_to_call.map((item) => `• ${item}`),
+  'Contact Information',
+  'After-Hours Number: 416-555-0199.',
+  'Next Appointment',
+  'Date: 2024-03-15; Purpose: Suture removal.',
   'Issued on March 5, 2024.',
 ];
 
@@ -124,7 +138,7 @@ describe('post-operative instructions, from filling to reopening', () => {
     const { driver } = app;
     await fillPostOp(driver);
     const paragraphs = await generateDocument(app, documentPath, PATIENT_FILE);
-    const dateLine = paragraphs.indexOf('Date: March 5, 2024');
+    const dateLine = paragraphs.indexOf('Procedure date: March 5, 2024');
     assert.ok(dateLine > 0, paragraphs.join('\n'));
     assert.deepEqual(paragraphs.slice(dateLine + 1, dateLine + 1 + BODY.length), BODY);
     // The handout has no address block, subject, salutation or closing; the dentist signs.

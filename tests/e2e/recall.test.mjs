@@ -55,11 +55,12 @@ const LETTER = [
   'Toronto ON, M5V 2T6',
   'RE: Recall Reminder — Time for Your Next Dental Visit',
   'Dear Ada,',
-  'It has been some time since your last visit on September 1, 2023, and our records show you are due for your 12-month recall examination.',
-  `Your next recommended visit will include: ${ITEMS[0]}; and ${ITEMS[1]}.`,
+  'It has been some time since your last visit on September 1, 2023 and our records show you are due for your next 12-month recall examination.',
+  'Your next recommended visit will include:',
+  ...ITEMS.map((item) => `• ${item}`),
   'Please bring your night guard.',
-  'Regular dental visits help us catch small problems before they become big ones, keep your gums healthy, and maintain your overall oral health.',
-  'Please call our office or email us to schedule your appointment, or book online through our website.',
+  'Regular visits help us catch small problems before they become big ones, keep your gums healthy and maintain your smile. Appointments are available throughout the week, including some evenings and Saturdays.',
+  'Please call us at the office to schedule your appointment, or book online.',
   'Warm regards,',
 ];
 

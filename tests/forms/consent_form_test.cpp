@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                            {"witness_required", true},
                            {"witness_name", "Sam Witness"}}),
             {TITLE, "Procedure: Implant placement — 36. Date: March 5, 2024.", PATIENT_LINE,
-             "Description of the procedure: Single implant at 36.",
+             "Description of the procedure: " + standardDescription("Implant placement") + " Single implant at 36.",
              "Common risks I understand and accept: Bleeding during or after the procedure; Possible need for "
              "follow-up appointments.",
              "Procedure-specific risks (implant placement): Sinus perforation (upper jaw implants).",
@@ -136,15 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         EngineDataCase{"no_type_and_no_site_is_dental_treatment",
                        consentRecord({{"procedure_type", nullptr}, {"tooth_or_site", nullptr}, {"date", nullptr}}),
                        {TITLE, "Procedure: dental treatment. Date: .", PATIENT_LINE,
-                        "Description of the procedure: See the attached treatment plan for details of the proposed "
-                        "procedure.",
-                        ACKNOWLEDGEMENT, DECLARATION}},
+                        "Description of the procedure: See clinical narrative for procedure details.", ACKNOWLEDGEMENT,
+                        DECLARATION}},
         EngineDataCase{"site_without_type",
                        consentRecord({{"procedure_type", nullptr}, {"tooth_or_site", "maxillary arch"}}),
                        {TITLE, "Procedure: maxillary arch. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: See the attached treatment plan for details of the proposed "
-                        "procedure.",
-                        ACKNOWLEDGEMENT, DECLARATION}},
+                        "Description of the procedure: See clinical narrative for procedure details.", ACKNOWLEDGEMENT,
+                        DECLARATION}},
         EngineDataCase{"other_with_a_description_uses_it",
                        consentRecord({{"procedure_type", "Other"}, {"procedure_description", "Gingival graft."}}),
                        {TITLE, "Procedure: Other — 36. Date: March 5, 2024.", PATIENT_LINE,
@@ -152,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
         EngineDataCase{"other_without_a_description_refers_to_the_plan",
                        consentRecord({{"procedure_type", "Other"}}),
                        {TITLE, "Procedure: Other — 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: See the attached treatment plan for details of the proposed "
-                        "procedure.",
+                        "Description of the procedure: See clinical narrative for procedure details.", ACKNOWLEDGEMENT,
+                        DECLARATION}},
+        EngineDataCase{"the_standard_description_comes_before_the_free_text",
+                       consentRecord({{"procedure_description", "Surgical removal of 36 in two sections."}}),
+                       {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
+                        "Description of the procedure: " + standardDescription("Extraction") +
+                            " Surgical removal of 36 in two sections.",
                         ACKNOWLEDGEMENT, DECLARATION}},
-        EngineDataCase{
-            "free_text_comes_before_the_standard_description",
-            consentRecord({{"procedure_description", "Surgical removal of 36 in two sections."}}),
-            {TITLE, "Procedure: Extraction — 36. Date: March 5, 2024.", PATIENT_LINE,
-             "Description of the procedure: Surgical removal of 36 in two sections.", ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{
             "blank_free_texts_count_as_empty",
             consentRecord({{"procedure_description", "  \n "},
@@ -181,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                        consentRecord({{"procedure_type", nullptr},
                                       {"specific_risks_checked", {"Instrument fracture inside a canal"}}}),
                        {TITLE, "Procedure: 36. Date: March 5, 2024.", PATIENT_LINE,
-                        "Description of the procedure: See the attached treatment plan for details of the proposed "
-                        "procedure.",
+                        "Description of the procedure: See clinical narrative for procedure details.",
                         "Procedure-specific risks: Instrument fracture inside a canal.", ACKNOWLEDGEMENT, DECLARATION}},
         EngineDataCase{"witness_required_without_a_name",
                        consentRecord({{"witness_required", true}}),
@@ -202,9 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         EngineDataCase{"an_empty_record",
                        Json::object(),
                        {TITLE, "Procedure: dental treatment. Date: .", "Patient: .",
-                        "Description of the procedure: See the attached treatment plan for details of the proposed "
-                        "procedure.",
-                        ACKNOWLEDGEMENT, DECLARATION}}),
+                        "Description of the procedure: See clinical narrative for procedure details.", ACKNOWLEDGEMENT,
+                        DECLARATION}}),
     [](const ::testing::TestParamInfo<EngineDataCase>& info) { return std::string(info.param.name); });
 
 TEST(ConsentEngineData, CarriesTheDateAndOnlyThePatientName) {

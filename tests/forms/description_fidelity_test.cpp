@@ -9,6 +9,7 @@
 #include "forms/catalogue.hpp"
 #include "forms/description.hpp"
 #include "forms/dispatch.hpp"
+#include "forms/kit/letter_text.hpp"
 #include "forms/kit/pred_engine_data.hpp"
 #include "forms/kit/record.hpp"
 #include "forms/letter.hpp"
@@ -60,6 +61,17 @@ std::string readable(std::string_view text) {
         result += character;
     }
     return result;
+}
+
+// A typed text as the document shows it: the engine writes the office's details (escaped for XML)
+// over the placeholders of the whole content, those in a typed text included.
+std::string typedText(const std::string& text, const engine::PlaceholderMap& placeholders) {
+    std::string shown = engine::substitutePlaceholders(text, placeholders);
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
+            shown.replace(at, std::string_view(entity).size(), character);
+    return readable(shown);
 }
 
 // The parts of a letter that the letters' fill writes.
@@ -282,16 +294,7 @@ private:
         return line;
     }
 
-    // A typed text as the document shows it: the engine writes the office's details (escaped for
-    // XML) over the placeholders of the whole content, those in a typed text included.
-    std::string typed(const std::string& text) const {
-        std::string shown = engine::substitutePlaceholders(text, placeholders_);
-        for (const auto& [entity, character] :
-             {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
-            for (std::size_t at = shown.find(entity); at != std::string::npos; at = shown.find(entity, at + 1))
-                shown.replace(at, std::string_view(entity).size(), character);
-        return readable(shown);
-    }
+    std::string typed(const std::string& text) const { return typedText(text, placeholders_); }
 
     void narrativePiece(int order, const std::string& name, const std::string& piece) {
         if (std::string expected = typed(piece); !expected.empty())
@@ -395,15 +398,29 @@ private:
     engine::PlaceholderMap placeholders_;
 };
 
+// A line break the document writes for a typed line feed reads as white space, as a reader sees it.
+void readLineBreaksAsSpaces(xmlDoc* document) {
+    for (xmlNode* lineBreak : engine::xpathAll(document, "//text:line-break"))
+        xmlNodeSetContent(lineBreak, BAD_CAST " ");
+}
+
+// The sample's document, checked strictly and parsed, its line breaks read as white space; null
+// when none was made.
+engine::XmlDocument checkedContent(const Sample& sample) {
+    const std::string document = testing::sampleDocument(sample);
+    if (document.empty()) return nullptr;
+    EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
+    engine::XmlDocument content = testing::packageContent(document);
+    readLineBreaksAsSpaces(content.get());
+    return content;
+}
+
 class DescribedDocument : public ::testing::TestWithParam<Sample> {};
 
 TEST_P(DescribedDocument, CarriesEveryValueItsDescriptionSendsThere) {
     const Sample& sample = GetParam();
-    const std::string document = testing::sampleDocument(sample);
-    ASSERT_FALSE(document.empty());
-    EXPECT_EQ(engine::testing::odfCheckFailures(document, sample.formKey + "/" + sample.name), "");
-
-    const engine::XmlDocument content = testing::packageContent(document);
+    const engine::XmlDocument content = checkedContent(sample);
+    ASSERT_TRUE(content);
     const Json& description = *findDescription(sample.formKey);
     Fidelity fidelity(content.get(), description, sample.record,
                       engine::identityPlaceholders(testing::identityFor(sample.name)));
@@ -412,6 +429,85 @@ TEST_P(DescribedDocument, CarriesEveryValueItsDescriptionSendsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DescribedDocument, ::testing::ValuesIn(describedSamples()),
+                         [](const auto& info) { return info.param.formKey + "_" + info.param.name; });
+
+// A field whose value a letter's or handout's text carries: a part of the letter, or a sentence of
+// its body.
+bool inLetterText(const Json& field) {
+    const Json& document = member(field, "document");
+    return document.is_object() && (document.contains("letter") || document.contains("body"));
+}
+
+// The forms whose every placed field goes into the text of a letter or handout.
+bool writesLetterText(const Json& description) {
+    bool any = false;
+    for (const Json& section : listOrEmpty(member(description, "sections")))
+        for (const Json& field : listOrEmpty(member(section, "fields"))) {
+            if (member(field, "document").is_object() && !inLetterText(field)) return false;
+            any = any || inLetterText(field);
+        }
+    return any;
+}
+
+std::vector<Sample> letterSamples() {
+    std::vector<Sample> samples = testing::catalogueSamples();
+    std::erase_if(samples, [](const Sample& sample) {
+        const Json* description = findDescription(sample.formKey);
+        return description == nullptr || !writesLetterText(*description);
+    });
+    return samples;
+}
+
+// The text of the letter's body as a reader sees it.
+std::string letterText(xmlDoc* document) {
+    Texts paragraphs;
+    for (xmlNode* paragraph : engine::xpathAll(document, "//office:text//text:p"))
+        paragraphs.push_back(engine::characterData(paragraph));
+    return readable(joined(paragraphs, " "));
+}
+
+// A value as a letter shows it, one text per line or item: dates in long form (or ISO), a list item by item,
+// a yes / no answer and a zero number as nothing (their sentences say them).
+Texts letterShown(const Json& field, const Json& value) {
+    const std::string control = given(field, "control");
+    if (control == "yesno" || control == "checkbox") return {};
+    // A letter's parts read the print, which keeps an ISO date ISO; the consent's sentences write it long.
+    if (control == "date" && isTrue(member(field, "iso")) && member(field, "document").contains("letter")) {
+        const std::string text = engine::valueText(value);
+        return {engine::hasIsoDatePrefix(text) ? text.substr(0, 10) : text};
+    }
+    if (control == "date") return {engine::longDate(value)};
+    if (control == "number")
+        return value.is_number() && value.get<double>() != 0 ? Texts{engine::valueText(value)} : Texts{};
+    return value.is_array() ? givenTexts(value) : addressLines(value);
+}
+
+class LetterDocument : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(LetterDocument, CarriesEveryValueItsDescriptionSendsThere) {
+    const Sample& sample = GetParam();
+    const engine::XmlDocument content = checkedContent(sample);
+    ASSERT_TRUE(content);
+    const std::string text = letterText(content.get());
+    const engine::PlaceholderMap placeholders = engine::identityPlaceholders(testing::identityFor(sample.name));
+    for (const Json& section : (*findDescription(sample.formKey))["sections"]) {
+        const Json& scope =
+            section.contains("record") ? member(sample.record, given(section, "record")) : sample.record;
+        const auto carries = [&](const Json& field, const Json& value) {
+            for (const std::string& shown : letterShown(field, value))
+                EXPECT_NE(text.find(typedText(shown, placeholders)), std::string::npos)
+                    << given(field, "name") << ": \"" << shown.substr(0, 200) << "\"";
+        };
+        for (const Json& field : listOrEmpty(member(section, "fields")))
+            if (inLetterText(field)) carries(field, member(scope, given(field, "name")));
+        if (!section.contains("table") || !inLetterText(section)) continue;
+        for (const Json& row : listOrEmpty(member(scope, given(section, "table"))))
+            for (const Json& column : listOrEmpty(member(section, "columns")))
+                carries(column, member(row, given(column, "name")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LetterDocument, ::testing::ValuesIn(letterSamples()),
                          [](const auto& info) { return info.param.formKey + "_" + info.param.name; });
 
 }

@@ -1,4 +1,4 @@
-#include "forms/post_op_instructions.hpp"
+#include "forms/description.hpp"
 #include "forms/dispatch.hpp"
 #include "forms/letter.hpp"
 #include "tests/engine/odf_fixture.hpp"
@@ -16,28 +16,46 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 
-const std::string TITLE = "POST-OPERATIVE INSTRUCTIONS";
-const std::string WHEN_TO_CALL =
-    "When to call us immediately: heavy bleeding that does not stop after 30 minutes of firm gauze pressure; severe "
-    "pain not controlled by medication; swelling that worsens after 72 hours or spreads to the eye/neck; fever above "
-    "38.5°C; pus or foul taste; numbness lasting longer than 24 hours; or any reaction to a prescribed medication.";
-const std::string CONTACT = "Contact: please reach our office by phone or email.";
+const std::string TITLE = "## Post-Operative Instructions";
+const std::string ADA = "Patient Name: Ada Lovelace; Tooth / Site: 36.";
+const std::string FALLBACK =
+    "Specific instructions for this procedure are detailed in the custom-instructions section below.";
+const Texts NO_INSTRUCTIONS = {"## What to Expect", FALLBACK};
 
-Texts linesOf(const std::string& procedureType) {
+// The file's instructions for a procedure type: its lead bullets, then each headed list.
+Texts instructionsOf(const std::string& procedureType) {
+    const Json& instructions = (*findFormData("post_op_instructions"))["instruction_blocks"][procedureType];
     Texts lines;
-    for (const Json& line : post_op_instructions::catalogue()["instruction_lines"][procedureType])
-        lines.push_back(line.get<std::string>());
+    for (const Json& item : instructions["expect"])
+        lines.push_back("• " + item["lead"].get<std::string>() + " — " + item["text"].get<std::string>());
+    for (const Json& part : instructions["sections"]) {
+        lines.push_back("## " + part["heading"].get<std::string>());
+        for (const Json& item : part["items"]) lines.push_back("• " + item.get<std::string>());
+    }
     return lines;
 }
 
-// A bare body around the procedure-specific paragraphs.
-Texts bodyWith(const std::string& procedureLine, const Texts& middle, const std::string& contact = CONTACT,
-               const std::string& issued = "Issued on March 5, 2024.") {
-    Texts body = {TITLE, procedureLine};
+// The handout's body: title, lede and patient grid, the procedure's paragraphs, when to call, the
+// contact and appointment paragraphs, the issued line.
+Texts handoutWith(const std::string& lede, const std::string& patient, const Texts& middle, const Texts& after = {},
+                  const std::string& issued = "Issued on March 5, 2024.") {
+    Texts body = {TITLE};
+    if (!lede.empty()) body.push_back(lede);
+    if (!patient.empty()) body.insert(body.end(), {"## Patient", patient});
     body.insert(body.end(), middle.begin(), middle.end());
-    body.insert(body.end(), {WHEN_TO_CALL, contact});
+    body.insert(body.end(),
+                {"## When to Call Us", "Contact the office immediately if you experience any of the following:"});
+    for (const Json& item : (*findFormData("post_op_instructions"))["when_to_call"])
+        body.push_back("• " + item.get<std::string>());
+    body.insert(body.end(), after.begin(), after.end());
     if (!issued.empty()) body.push_back(issued);
     return body;
+}
+
+Texts expecting(const std::string& procedureType) {
+    Texts lines = {"## What to Expect"};
+    for (const std::string& line : instructionsOf(procedureType)) lines.push_back(line);
+    return lines;
 }
 
 Json emptyPrescription() {
@@ -59,35 +77,14 @@ Json postOpRecord(const Json& changes) {
         changes);
 }
 
-const std::string EXTRACTION_LINE = "Procedure: Extraction — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.";
-
-TEST(PostOpCatalogue, HasLinesAndBlocksForEveryTypeButOther) {
-    const Json& catalogue = post_op_instructions::catalogue();
+TEST(PostOpCatalogue, HasInstructionsForEveryTypeButOther) {
+    const Json& catalogue = *findFormData("post_op_instructions");
     const Texts types = {"Extraction",        "Root canal therapy",  "Crown / bridge cementation",
                          "Implant placement", "Periodontal surgery", "Restoration (filling)"};
     Texts withAll = types;
     withAll.push_back("Other");
     EXPECT_EQ(catalogue["procedure_types"], Json(withAll));
 
-    const std::vector<std::pair<std::string, Texts>> openings = {
-        {"Extraction", {"What to expect — Bleeding: ", "For the first 24 hours: ", "From day 2 onwards: "}},
-        {"Root canal therapy", {"What to expect — Numbness lasts 2–4 hours; ", "Care of the treated tooth: "}},
-        {"Crown / bridge cementation",
-         {"What to expect — Numbness lasts 2–4 hours; ", "Care of your new crown / bridge: "}},
-        {"Implant placement", {"What to expect — Bleeding: ", "For the first 7–10 days: ", "Long-term care: "}},
-        {"Periodontal surgery",
-         {"What to expect — light oozing for 24 hours is normal.", "Care of the surgical site: "}},
-        {"Restoration (filling)", {"What to expect — Numbness lasts 2–4 hours; ", "Care of the restoration: "}},
-    };
-    Texts lineTypes;
-    for (const auto& [type, lines] : catalogue["instruction_lines"].items()) lineTypes.push_back(type);
-    EXPECT_EQ(lineTypes, types);
-    for (const auto& [type, starts] : openings) {
-        const Texts lines = linesOf(type);
-        ASSERT_EQ(lines.size(), starts.size()) << type;
-        for (size_t index = 0; index < lines.size(); ++index)
-            EXPECT_TRUE(lines[index].starts_with(starts[index])) << type << ": " << lines[index];
-    }
     Texts blockTypes;
     for (const auto& [type, block] : catalogue["instruction_blocks"].items()) {
         blockTypes.push_back(type);
@@ -101,14 +98,14 @@ class PostOpBody : public ::testing::TestWithParam<testing::BodyCase> {};
 
 TEST_P(PostOpBody, ComposesTheParagraphsInOrder) {
     const testing::BodyCase& bodyCase = GetParam();
-    EXPECT_EQ(post_op_instructions::toEngineData(bodyCase.record)["body"], Json(bodyCase.body));
+    EXPECT_EQ(testing::bodyTexts(toEngineData("post_op_instructions", bodyCase.record)["body"]), bodyCase.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostOpBody,
     ::testing::Values(
         testing::BodyCase{"a_new_form_has_no_prescriptions_paragraph", postOpRecord({}),
-                          bodyWith(EXTRACTION_LINE, linesOf("Extraction"))},
+                          handoutWith("Extraction — 36", ADA, expecting("Extraction"))},
         testing::BodyCase{
             "every_paragraph",
             postOpRecord(
@@ -127,54 +124,48 @@ INSTANTIATE_TEST_SUITE_P(
                    emptyPrescription(),
                    {{"medication", " Ibuprofen "}, {"dose", "400 mg"}, {"frequency", ""}, {"duration", ""}}}}}),
             [] {
-                Texts middle = {"What was done: Implant placed at 36."};
-                for (const std::string& line : linesOf("Implant placement")) middle.push_back(line);
-                middle.push_back(
-                    "Prescriptions: Amoxicillin, 500 mg, TID (every 8h), 7 days (Take with food); Ibuprofen, 400 mg.");
-                middle.push_back("Additional instructions: No swimming for a week.");
-                return bodyWith(
-                    "Procedure: Implant placement — 36. Procedure date: March 5, 2024. Patient: Ada "
-                    "Lovelace.",
-                    middle,
-                    "Contact: please reach our office by phone or email; after hours call 416-555-0199. "
-                    "Next appointment: Suture removal — March 15, 2024.");
+                Texts middle = {"## What Was Done", "Implant placed at 36."};
+                for (const std::string& line : expecting("Implant placement")) middle.push_back(line);
+                middle.insert(middle.end(),
+                              {"## Prescriptions", "• Amoxicillin, 500 mg, TID (every 8h), 7 days, Take with food",
+                               "• Ibuprofen, 400 mg", "## Additional Instructions", "No swimming for a week."});
+                return handoutWith("Implant placement — 36", ADA, middle,
+                                   {"## Contact Information", "After-Hours Number: 416-555-0199.",
+                                    "## Next Appointment", "Date: 2024-03-15; Purpose: Suture removal."});
             }()},
-        testing::BodyCase{"other_with_a_summary_has_no_standard_lines",
+        testing::BodyCase{"other_with_a_summary_has_it_in_place_of_the_instructions",
                           postOpRecord({{"procedure_type", "Other"}, {"procedure_summary", "Gingival graft."}}),
-                          bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
-                                   {"What was done: Gingival graft."})},
-        testing::BodyCase{
-            "no_type_and_no_site_is_dental_treatment",
-            postOpRecord({{"procedure_type", nullptr}, {"tooth_or_site", " "}}),
-            bodyWith("Procedure: dental treatment. Procedure date: March 5, 2024. Patient: Ada Lovelace.", {})},
-        testing::BodyCase{
-            "a_type_the_catalogue_lacks_has_no_lines",
-            postOpRecord({{"procedure_type", "instruction_lines"}, {"tooth_or_site", nullptr}}),
-            bodyWith("Procedure: instruction_lines. Procedure date: March 5, 2024. Patient: Ada Lovelace.", {})},
+                          handoutWith("Other — 36", ADA,
+                                      {"## What Was Done", "Gingival graft.", "## What to Expect", "Gingival graft."})},
+        testing::BodyCase{"no_type_and_no_site_has_no_lede",
+                          postOpRecord({{"procedure_type", nullptr}, {"tooth_or_site", " "}}),
+                          handoutWith("", "Patient Name: Ada Lovelace.", NO_INSTRUCTIONS)},
+        testing::BodyCase{"a_type_the_file_lacks_has_no_instructions",
+                          postOpRecord({{"procedure_type", "instruction_blocks"}, {"tooth_or_site", nullptr}}),
+                          handoutWith("instruction_blocks", "Patient Name: Ada Lovelace.", NO_INSTRUCTIONS)},
         testing::BodyCase{"an_appointment_purpose_without_a_date",
                           postOpRecord({{"procedure_type", "Root canal therapy"},
                                         {"follow_up", {{"next_appointment_purpose", "Crown preparation"}}}}),
-                          bodyWith("Procedure: Root canal therapy — 36. Procedure date: March 5, 2024. Patient: Ada "
-                                   "Lovelace.",
-                                   linesOf("Root canal therapy"),
-                                   "Contact: please reach our office by phone or email. Next appointment: Crown "
-                                   "preparation.")},
-        testing::BodyCase{"no_procedure_date_leaves_the_date_empty_and_no_issued_line",
+                          handoutWith("Root canal therapy — 36", ADA, expecting("Root canal therapy"),
+                                      {"## Next Appointment", "Purpose: Crown preparation."})},
+        testing::BodyCase{"no_procedure_date_has_no_issued_line",
                           postOpRecord({{"date", nullptr}, {"procedure_type", "Other"}}),
-                          bodyWith("Procedure: Other — 36. Procedure date: . Patient: Ada Lovelace.", {}, CONTACT, "")},
+                          handoutWith("Other — 36", ADA, NO_INSTRUCTIONS, {}, "")},
         testing::BodyCase{"a_prescription_with_only_notes",
                           postOpRecord({{"procedure_type", "Other"},
                                         {"prescriptions", {{{"medication", ""}, {"notes", "Rinse twice daily"}}}}}),
-                          bodyWith("Procedure: Other — 36. Procedure date: March 5, 2024. Patient: Ada Lovelace.",
-                                   {"Prescriptions: (Rinse twice daily)."})},
-        testing::BodyCase{"an_empty_record", Json::object(),
-                          bodyWith("Procedure: dental treatment. Procedure date: . Patient: .", {}, CONTACT, "")}),
+                          [] {
+                              Texts middle = NO_INSTRUCTIONS;
+                              middle.insert(middle.end(), {"## Prescriptions", "• Rinse twice daily"});
+                              return handoutWith("Other — 36", ADA, middle);
+                          }()},
+        testing::BodyCase{"an_empty_record", Json::object(), handoutWith("", "", NO_INSTRUCTIONS, {}, "")}),
     testing::bodyCaseName);
 
-TEST(PostOpEngineData, CarriesTheDateAndOnlyThePatientName) {
-    const Json engineData = post_op_instructions::toEngineData(postOpRecord({}));
+TEST(PostOpEngineData, CarriesTheDateUnderItsCaptionAndNoAddressee) {
+    const Json engineData = toEngineData("post_op_instructions", postOpRecord({}));
     EXPECT_EQ(engineData["date"], "2024-03-05");
-    EXPECT_EQ(engineData["patient"], Json({{"name", "Ada Lovelace"}}));
+    EXPECT_EQ(engineData["date_caption"], "Procedure date");
     for (const char* absent : {"recipient", "re", "salutation", "closing"}) EXPECT_FALSE(engineData.contains(absent));
     EXPECT_EQ(findFill("post_op_instructions"), &fillLetter);
 }
@@ -193,9 +184,11 @@ TEST(PostOpDocument, ShippedTemplateHoldsTheBodyUnderTheDateLine) {
                                                 {"PracticeInfo", "Maple Dental"},
                                                 {"PracticeInfo", ""},
                                                 {"PracticeRule", ""},
-                                                {"LetterDate", "Date: March 5, 2024"}};
-    const Json engineData = post_op_instructions::toEngineData(record);
-    for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
+                                                {"LetterDate", "Procedure date: March 5, 2024"}};
+    const Json engineData = toEngineData("post_op_instructions", record);
+    for (const std::string& paragraph : testing::bodyTexts(engineData["body"]))
+        expected.push_back(paragraph.starts_with("## ") ? testing::Paragraph{"Subject", paragraph.substr(3)}
+                                                        : testing::Paragraph{"BodyPara", paragraph});
     expected.insert(expected.end(), {{"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(testing::signatureLabels(content.get())[2], "Dr. Jane Roe — Dentist");

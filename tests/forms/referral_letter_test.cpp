@@ -1,4 +1,3 @@
-#include "forms/referral_letter.hpp"
 #include "forms/dispatch.hpp"
 #include "forms/letter.hpp"
 #include "tests/engine/odf_fixture.hpp"
@@ -16,13 +15,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 
-const std::string REPORT =
-    " I would appreciate a copy of your consultation "
-    "report and treatment summary for our records.";
+const std::string OPENING = "I am referring my patient Ada Lovelace for consultation and possible treatment.";
+const std::string SUMMARY = "## Patient Summary";
 const std::string CALL_ON_FILE =
-    "Please contact the patient directly at the "
-    "number on file to arrange the consultation." +
-    REPORT;
+    "Please contact the patient directly at the number on file to arrange the consultation.";
+const std::string QUESTIONS =
+    "If you have any questions or would like to discuss this case, please do not hesitate to contact me. I would "
+    "appreciate a copy of your consultation report and treatment summary for our records.";
 const std::string THANKS = "Thank you for your assistance with this patient.";
 
 // A record as the page collects it, with the given members changed.
@@ -53,63 +52,51 @@ class ReferralBody : public ::testing::TestWithParam<testing::BodyCase> {};
 
 TEST_P(ReferralBody, ComposesTheParagraphsInOrder) {
     const testing::BodyCase& bodyCase = GetParam();
-    EXPECT_EQ(referral_letter::toEngineData(bodyCase.record)["body"], Json(bodyCase.body));
+    EXPECT_EQ(testing::bodyTexts(toEngineData("referral_letter", bodyCase.record)["body"]), bodyCase.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferralBody,
-    ::testing::Values(testing::BodyCase{"only_the_patient_name",
-                                        referralRecord({}),
-                                        {"I am referring my patient Ada Lovelace for "
-                                         "consultation and possible treatment.",
-                                         "Patient Summary — Name: Ada Lovelace.", CALL_ON_FILE, THANKS}},
-                      testing::BodyCase{
-                          "every_paragraph",
-                          referralRecord({{"patient",
-                                           {{"name", "Ada Lovelace"},
-                                            {"date_of_birth", "1985-12-10"},
-                                            {"phone", "416-555-0142"},
-                                            {"chart_number", "A-1001"}}},
-                                          {"referral",
-                                           {{"reason", "assessment and surgical removal of impacted 38"},
-                                            {"urgency", "Soon (within 4 weeks)"},
-                                            {"tooth_or_region", "38"}}},
-                                          {"clinical_summary", "Recurrent pericoronitis."},
-                                          {"treatment_requested", "Assessment and removal."},
-                                          {"attached_records", {"Panoramic radiograph", "Medical history summary"}},
-                                          {"referrer_notes", "Anxious patient."}}),
-                          {"I am referring my patient Ada Lovelace for assessment and "
-                           "surgical removal of impacted 38. This referral "
-                           "is Soon (within 4 weeks).",
-                           "Patient Summary — Name: Ada Lovelace; DOB: December 10, 1985; Phone: "
-                           "416-555-0142; Chart No.: A-1001; "
-                           "Tooth/Region: 38; Urgency: Soon (within 4 weeks).",
-                           "Clinical Summary: Recurrent pericoronitis.", "Treatment Requested: Assessment and removal.",
-                           "Records Attached: Panoramic radiograph; Medical history summary.",
-                           "Additional Notes: Anxious patient.",
-                           "Please contact the patient directly at 416-555-0142 to arrange "
-                           "the consultation." +
-                               REPORT,
-                           THANKS}},
-                      testing::BodyCase{"a_notified_patient",
-                                        referralRecord({{"patient_notified", true}}),
-                                        {"I am referring my patient Ada Lovelace for "
-                                         "consultation and possible treatment.",
-                                         "Patient Summary — Name: Ada Lovelace.",
-                                         "The patient has been informed of this referral and "
-                                         "given your contact details." +
-                                             REPORT,
-                                         THANKS}},
-                      testing::BodyCase{"notified_stored_as_text_is_not_notified",
-                                        referralRecord({{"patient_notified", "true"}, {"clinical_summary", "  "}}),
-                                        {"I am referring my patient Ada Lovelace for "
-                                         "consultation and possible treatment.",
-                                         "Patient Summary — Name: Ada Lovelace.", CALL_ON_FILE, THANKS}},
-                      testing::BodyCase{"an_empty_record",
-                                        Json::object(),
-                                        {"I am referring my patient  for consultation and "
-                                         "possible treatment.",
-                                         "Patient Summary — Name: .", CALL_ON_FILE, THANKS}}),
+    ::testing::Values(
+        testing::BodyCase{"only_the_patient_name",
+                          referralRecord({}),
+                          {OPENING, SUMMARY, "Patient Name: Ada Lovelace.", CALL_ON_FILE, QUESTIONS, THANKS}},
+        testing::BodyCase{
+            "every_paragraph",
+            referralRecord({{"patient",
+                             {{"name", "Ada Lovelace"},
+                              {"date_of_birth", "1985-12-10"},
+                              {"phone", "416-555-0142"},
+                              {"chart_number", "A-1001"}}},
+                            {"referral",
+                             {{"reason", "assessment and surgical removal of impacted 38"},
+                              {"urgency", "Soon (within 4 weeks)"},
+                              {"tooth_or_region", "38"}}},
+                            {"clinical_summary", "Recurrent pericoronitis."},
+                            {"treatment_requested", "Assessment and removal."},
+                            {"attached_records", {"Panoramic radiograph", "Medical history summary"}},
+                            {"referrer_notes", "Anxious patient."}}),
+            {"I am referring my patient Ada Lovelace for assessment and surgical removal of impacted "
+             "38. This referral is Soon (within 4 weeks).",
+             SUMMARY,
+             "Patient Name: Ada Lovelace; Date of Birth: 1985-12-10; Phone: 416-555-0142; Chart No.: "
+             "A-1001; Tooth / Region: 38; Urgency: Soon (within 4 weeks).",
+             "## Clinical Summary", "Recurrent pericoronitis.", "## Treatment Requested", "Assessment and removal.",
+             "## Records Attached", "Panoramic radiograph; Medical history summary.", "## Additional Notes",
+             "Anxious patient.", "Please contact the patient directly at 416-555-0142 to arrange the consultation.",
+             QUESTIONS, THANKS}},
+        testing::BodyCase{
+            "a_notified_patient",
+            referralRecord({{"patient_notified", true}}),
+            {OPENING, SUMMARY, "Patient Name: Ada Lovelace.",
+             "The patient has been informed of this referral and given your contact details.", QUESTIONS, THANKS}},
+        testing::BodyCase{"notified_stored_as_text_is_not_notified",
+                          referralRecord({{"patient_notified", "true"}, {"clinical_summary", "  "}}),
+                          {OPENING, SUMMARY, "Patient Name: Ada Lovelace.", CALL_ON_FILE, QUESTIONS, THANKS}},
+        // Without a name the opening's first part drops out, as on the print.
+        testing::BodyCase{"an_empty_record",
+                          Json::object(),
+                          {"consultation and possible treatment.", CALL_ON_FILE, QUESTIONS, THANKS}}),
     testing::bodyCaseName);
 
 TEST(ReferralEngineData, SalutationTakesTheNameBeforeItsFirstComma) {
@@ -121,29 +108,30 @@ TEST(ReferralEngineData, SalutationTakesTheNameBeforeItsFirstComma) {
         {", DDS", "Dear Colleague,"},
     };
     for (const auto& [name, salutation] : cases)
-        EXPECT_EQ(referral_letter::toEngineData(referralRecord({{"specialist", {{"name", name}}}}))["salutation"],
+        EXPECT_EQ(toEngineData("referral_letter", referralRecord({{"specialist", {{"name", name}}}}))["salutation"],
                   salutation)
             << name.dump();
 }
 
-TEST(ReferralEngineData, AddressesTheSpecialistWithTheClinicAsStreetLine) {
-    const Json engineData = referral_letter::toEngineData(
-        referralRecord({{"patient", {{"name", "Ada Lovelace"}, {"date_of_birth", "1985-12-10"}}},
-                        {"specialist",
-                         {{"name", "Dr. Alex Morgan, DDS"},
-                          {"specialty", "Periodontist"},
-                          {"practice_name", "Bay Street Periodontics"},
-                          {"address", {"200 Bay Street", "Toronto, ON M5J 2J2"}}}},
-                        {"referral", {{"tooth_or_region", "38"}}},
-                        {"closing", "With thanks,"}}));
+TEST(ReferralEngineData, AddressesTheSpecialistLineByLine) {
+    const Json engineData = toEngineData(
+        "referral_letter", referralRecord({{"patient", {{"name", "Ada Lovelace"}, {"date_of_birth", "1985-12-10"}}},
+                                           {"specialist",
+                                            {{"name", "Dr. Alex Morgan, DDS"},
+                                             {"specialty", "Periodontist"},
+                                             {"practice_name", "Bay Street Periodontics"},
+                                             {"address", {"200 Bay Street", "Toronto, ON M5J 2J2"}}}},
+                                           {"referral", {{"tooth_or_region", "38"}}},
+                                           {"closing", "With thanks,"}}));
     EXPECT_EQ(engineData["date"], "2024-03-05");
-    EXPECT_EQ(engineData["recipient"],
-              Json({{"name", "Dr. Alex Morgan, DDS, Periodontist"},
-                    {"address", {"Bay Street Periodontics", "200 Bay Street", "Toronto, ON M5J 2J2"}}}));
-    EXPECT_EQ(engineData["re"], "Ada Lovelace (DOB December 10, 1985) — 38");
+    EXPECT_EQ(
+        engineData["recipient"],
+        Json({{"name", "Dr. Alex Morgan, DDS"},
+              {"address", {"Periodontist", "Bay Street Periodontics", "200 Bay Street", "Toronto, ON M5J 2J2"}}}));
+    EXPECT_EQ(engineData["re"], "Ada Lovelace (DOB 1985-12-10) — 38");
     EXPECT_EQ(engineData["closing"], "With thanks,");
 
-    const Json bare = referral_letter::toEngineData(referralRecord({}));
+    const Json bare = toEngineData("referral_letter", referralRecord({}));
     EXPECT_EQ(bare["recipient"], Json({{"name", ""}, {"address", Json::array()}}));
     EXPECT_EQ(bare["re"], "Ada Lovelace");
     EXPECT_FALSE(bare.contains("closing"));
@@ -173,8 +161,10 @@ TEST(ReferralDocument, ShippedTemplateReadsAsALetterToTheSpecialist) {
                                                 {"LetterAddr", "200 Bay Street, Toronto, ON M5J 2J2"},
                                                 {"Subject", "RE: Ada Lovelace"},
                                                 {"BodyPara", "Dear Dr. Alex Morgan,"}};
-    const Json engineData = referral_letter::toEngineData(record);
-    for (const Json& paragraph : engineData["body"]) expected.push_back({"BodyPara", paragraph});
+    const Json engineData = toEngineData("referral_letter", record);
+    for (const std::string& paragraph : testing::bodyTexts(engineData["body"]))
+        expected.push_back(paragraph.starts_with("## ") ? testing::Paragraph{"Subject", paragraph.substr(3)}
+                                                        : testing::Paragraph{"BodyPara", paragraph});
     expected.insert(expected.end(), {{"Closing", "Sincerely,"}, {"SignSpace", ""}, {"TinyPara", ""}});
     EXPECT_EQ(testing::topParagraphs(content.get()), expected);
     EXPECT_EQ(engine::testing::odfCheckFailures(document, "referral_letter"), "");
