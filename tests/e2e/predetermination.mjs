@@ -75,8 +75,8 @@ export async function fillRepeatRows(driver, name, rows) {
 }
 
 // A document as a reader sees it, read by the web view's XML parser: every table's cell texts
-// (first paragraph of each cell) and the bold texts of each cell, the ticked boxes' labels and the
-// narrative's paragraphs.
+// (first paragraph of each cell) and the bold texts of each cell, every box's label, the ticked boxes'
+// labels and the narrative's paragraphs.
 export async function readDocument(driver, path) {
   const { stdout } = await run('unzip', ['-p', path, 'content.xml'], { maxBuffer: 16 * 1024 * 1024 });
   return driver.executeScript(
@@ -109,6 +109,7 @@ export async function readDocument(driver, path) {
      return {
        tables,
        bold,
+       boxes: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'), (box) => box.getAttributeNS(FORM, 'label')),
        ticked: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'))
          .filter((box) => box.getAttributeNS(FORM, 'current-state') === 'checked')
          .map((box) => box.getAttributeNS(FORM, 'label')),
