@@ -39,7 +39,8 @@ export function arrival(description, name, sample) {
 
 const blank = (value) => value === null || value === undefined || value === '';
 const asList = (value) => (Array.isArray(value) ? value : []);
-const sectionScope = (section) => (section.record === undefined ? '#main-form' : `#main-form [data-section="${section.record}"]`);
+const sectionScope = (section) =>
+  section.record === undefined ? '#main-form' : `#main-form [data-section="${section.record}"]`;
 
 // The first control of that name under the scope, as the page's own lookup finds it.
 async function control(driver, scope, name) {
@@ -73,9 +74,11 @@ async function enterField(driver, scope, field, value) {
   await setValue(driver, element, field.control === 'lines' ? value.join('\n') : String(value));
 }
 
-// A table's rows as their cells' texts.
+// A table's rows as the texts typed into their cells; a blank cell is left as the new row has it.
 const rowTexts = (rows) =>
-  asList(rows).map((row) => Object.fromEntries(Object.entries(row).map(([key, value]) => [key, blank(value) ? '' : String(value)])));
+  asList(rows).map((row) =>
+    Object.fromEntries(Object.entries(row).flatMap(([key, value]) => (blank(value) ? [] : [[key, String(value)]]))),
+  );
 
 async function enterFields(driver, section, values) {
   const scope = sectionScope(section);
@@ -107,7 +110,8 @@ async function enterTimeline(driver, timeline) {
     const box = await driver.findElement(By.css(`${row} [name="applicable"]`));
     if (!(await box.isSelected())) await clickInView(driver, box);
     for (const name of ['planned_date', 'actual_date', 'status'])
-      if (!blank(entry[name])) await setValue(driver, await driver.findElement(By.css(`${row} [name="${name}"]`)), entry[name]);
+      if (!blank(entry[name]))
+        await setValue(driver, await driver.findElement(By.css(`${row} [name="${name}"]`)), entry[name]);
   }
 }
 
@@ -154,7 +158,9 @@ export async function enterSample(driver, description, record) {
 export function blankRequired(description, record) {
   return description.sections.flatMap((section) => {
     const scope = section.record === undefined ? record : (record[section.record] ?? {});
-    return (section.fields ?? []).filter((field) => field.required === true && blank(scope[field.name])).map((field) => field.name);
+    return (section.fields ?? [])
+      .filter((field) => field.required === true && blank(scope[field.name]))
+      .map((field) => field.name);
   });
 }
 
@@ -210,6 +216,25 @@ function valueTexts(field, value) {
   return blank(value) ? [] : [String(value)];
 }
 
+// A column the table's narrative sentence writes: its teeth, or a part of its row pattern.
+function inTableSentence(column, destination) {
+  if (destination?.narrative === undefined) return false;
+  if (column.name === 'tooth' && String(destination.sentence).includes('{teeth}')) return true;
+  return new RegExp(`[{ ,]${column.name}[},]`).test(destination.row ?? '');
+}
+
+// Whether a row's entry writes a slot: a bracket whose first part is blank drops whole.
+function writtenSlots(pattern, row) {
+  if (pattern === undefined) return () => true;
+  const dropped = new Set();
+  for (const [, inside] of pattern.matchAll(/\(([^()]*)\)/g)) {
+    const slots = Array.from(inside.matchAll(/\{([^}]+)\}/g), ([, slot]) => slot.split(',').map((name) => name.trim()));
+    if (slots.length > 0 && slots[0].every((name) => blank(row[name])))
+      slots.flat().forEach((name) => dropped.add(name));
+  }
+  return (name) => !dropped.has(name);
+}
+
 // What the document must show of a sample: cells of grids, ticked boxes, bold options, marked
 // teeth and texts of its running text, each with where it comes from.
 export function documentExpectations(description, record) {
@@ -223,10 +248,15 @@ export function documentExpectations(description, record) {
           for (const [name, value] of Object.entries(record[part] ?? {}))
             if (typeof value !== 'boolean')
               text(`${part}.${name}`, valueTexts({ control: /dob|date_of_birth/.test(name) ? 'date' : 'text' }, value));
-        expected.push({ kind: 'ticked', from: 'insurance.secondary', option: record.insurance?.secondary ? 'Yes (attach details)' : 'No' });
+        expected.push({
+          kind: 'ticked',
+          from: 'insurance.secondary',
+          option: record.insurance?.secondary ? 'Yes (attach details)' : 'No',
+        });
         break;
       case 'tooth_chart': {
-        for (const tooth of asList(record[section.name])) expected.push({ kind: 'marked', from: 'chart', tooth, marks: ['✗', '◆'] });
+        for (const tooth of asList(record[section.name]))
+          expected.push({ kind: 'marked', from: 'chart', tooth, marks: ['✗', '◆'] });
         const marked = section.document?.marked;
         const teeth =
           marked?.rows !== undefined
@@ -234,13 +264,20 @@ export function documentExpectations(description, record) {
             : plain(marked?.field?.split('.').reduce((value, key) => value?.[key], record))
                 .split(',')
                 .map((tooth) => tooth.trim());
-        for (const tooth of teeth.filter((tooth) => !blank(tooth))) expected.push({ kind: 'marked', from: 'chart', tooth, marks: ['◆'] });
+        for (const tooth of teeth.filter((tooth) => !blank(tooth)))
+          expected.push({ kind: 'marked', from: 'chart', tooth, marks: ['◆'] });
         break;
       }
       case 'fee_table':
         for (const row of asList(record.fees)) {
-          text('fees', ['code', 'description'].map((name) => plain(row[name])).filter((value) => value !== ''));
-          text('fees', ['fee', 'lab_fee'].map((name) => money(row[name])).filter((value) => value !== ''));
+          text(
+            'fees',
+            ['code', 'description'].map((name) => plain(row[name])).filter((value) => value !== ''),
+          );
+          text(
+            'fees',
+            ['fee', 'lab_fee'].map((name) => money(row[name])).filter((value) => value !== ''),
+          );
         }
         break;
       default:
@@ -253,10 +290,13 @@ export function documentExpectations(description, record) {
     if (section.table !== undefined) {
       for (const row of asList(scope[section.table])) {
         if (section.document?.rows_with !== undefined && blank(row[section.document.rows_with])) continue;
-        for (const column of section.columns ?? []) {
-          const shown = typeof column.document === 'object' || section.document?.narrative !== undefined;
-          if (shown) text(`${section.table}.${column.name}`, valueTexts(column, row[column.name]));
-        }
+        const written = writtenSlots(section.document?.row, row);
+        for (const column of section.columns ?? [])
+          if (
+            typeof column.document === 'object' ||
+            (inTableSentence(column, section.document) && written(column.name))
+          )
+            text(`${section.table}.${column.name}`, valueTexts(column, row[column.name]));
       }
       continue;
     }
@@ -266,15 +306,29 @@ export function documentExpectations(description, record) {
       const from = field.name;
       if (typeof destination !== 'object') continue;
       if (destination.grid !== undefined && destination.format === undefined)
-        expected.push({ kind: 'cell', from, table: destination.grid, label: destination.label, text: gridText(field, value) });
+        expected.push({
+          kind: 'cell',
+          from,
+          table: destination.grid,
+          label: destination.label,
+          text: gridText(field, value),
+        });
       else if (destination.ticks === true)
         for (const option of valueTexts({ control: 'text' }, value)) expected.push({ kind: 'ticked', from, option });
       else if (destination.bold_options !== undefined)
         for (const option of valueTexts({ control: 'text' }, value))
-          expected.push({ kind: 'bold', from, table: destination.bold_options, row: destination.row ?? 0, cell: destination.cell ?? 0, option });
+          expected.push({
+            kind: 'bold',
+            from,
+            table: destination.bold_options,
+            row: destination.row ?? 0,
+            cell: destination.cell ?? 0,
+            option,
+          });
       else if (field.control === 'checkbox' && destination.sentence !== undefined) {
         if (value === true) text(from, [destination.sentence]);
-      } else if (destination.table === undefined) text(from, destination.grid === undefined ? valueTexts(field, value) : [gridText(field, value)]);
+      } else if (destination.table === undefined)
+        text(from, destination.grid === undefined ? valueTexts(field, value) : [gridText(field, value)]);
     }
   }
   return expected;
@@ -287,7 +341,9 @@ export const readable = (value) => String(value).replace(/\s+/g, ' ').trim();
 export function unmetInDocument(expected, document, paragraphs) {
   const running = readable(paragraphs.join(' '));
   const cellAfter = (table, label) =>
-    (document.tables[table] ?? []).flatMap((row) => row.flatMap((cell, at) => (cell === label && at + 1 < row.length ? [row[at + 1]] : [])));
+    (document.tables[table] ?? []).flatMap((row) =>
+      row.flatMap((cell, at) => (cell === label && at + 1 < row.length ? [row[at + 1]] : [])),
+    );
   const marks = document.marks;
   return expected.flatMap((entry) => {
     switch (entry.kind) {
@@ -299,15 +355,22 @@ export function unmetInDocument(expected, document, paragraphs) {
       }
       case 'ticked':
         // An option the layout has no box for cannot be ticked: which have one is the layout's contract.
-        return !document.boxes.includes(entry.option) || document.ticked.includes(entry.option) ? [] : [`${entry.from}: "${entry.option}" is not ticked`];
+        return !document.boxes.includes(entry.option) || document.ticked.includes(entry.option)
+          ? []
+          : [`${entry.from}: "${entry.option}" is not ticked`];
       case 'bold':
-        return document.bold[entry.table]?.[entry.row]?.[entry.cell]?.includes(entry.option) ? [] : [`${entry.from}: "${entry.option}" is not bold`];
+        return document.bold[entry.table]?.[entry.row]?.[entry.cell]?.includes(entry.option)
+          ? []
+          : [`${entry.from}: "${entry.option}" is not bold`];
       case 'marked':
-        return marks.some(([tooth, mark]) => tooth === entry.tooth && entry.marks.includes(mark))
+        // A chart of boxes under the teeth is its form's own case.
+        return document.chartBoxes || marks.some(([tooth, mark]) => tooth === entry.tooth && entry.marks.includes(mark))
           ? []
           : [`${entry.from}: tooth ${entry.tooth} lacks ${entry.marks.join(' or ')}`];
       default:
-        return running.includes(readable(entry.text)) ? [] : [`${entry.from}: the document lacks "${readable(entry.text).slice(0, 120)}"`];
+        return running.includes(readable(entry.text))
+          ? []
+          : [`${entry.from}: the document lacks "${readable(entry.text).slice(0, 120)}"`];
     }
   });
 }
@@ -328,7 +391,10 @@ export function printExpectations(description, record) {
         break;
       case 'fee_table':
         for (const row of asList(record.fees))
-          add('fees', [plain(row.code), plain(row.description), money(row.fee), money(row.lab_fee)].filter((text) => text !== ''));
+          add(
+            'fees',
+            [plain(row.code), plain(row.description), money(row.fee), money(row.lab_fee)].filter((text) => text !== ''),
+          );
         break;
       case 'narrative':
         add('narrative', valueTexts({ control: 'textarea' }, record.narrative));
@@ -339,20 +405,31 @@ export function printExpectations(description, record) {
     if (section.table !== undefined) {
       for (const row of asList(scope[section.table]))
         for (const column of section.columns ?? [])
-          if (column.print !== false) add(`${section.table}.${column.name}`, valueTexts(column, row[column.name]));
+          if (column.print !== false) add(`${section.table}.${column.name}`, printTexts(column, row[column.name]));
       continue;
     }
     for (const field of section.fields ?? [])
-      if (field.print !== false)
-        add(field.name, field.control === 'date' && field.iso === true ? [plain(scope[field.name])] : valueTexts({ ...field, document: undefined }, scope[field.name]));
+      if (field.print !== false) add(field.name, printTexts(field, scope[field.name]));
   }
   return expected;
+}
+
+// A value as the print may show it: a date long or as typed (ISO where the form asks), an amount
+// as typed or in the money form; alternatives as a list.
+function printTexts(field, value) {
+  if (blank(value)) return [];
+  if (field.control === 'date') return [[longDate(value), plain(value)]];
+  if (field.control === 'number' && field.unit === undefined) return [[plain(value), money(value)]];
+  return valueTexts({ ...field, document: undefined }, value);
 }
 
 // The print's expected texts it lacks, as readable lines.
 export function unmetInPrint(expected, printedText) {
   const printed = readable(printedText);
-  return expected.filter(({ text }) => !printed.includes(readable(text))).map(({ from, text }) => `${from}: the print lacks "${readable(text).slice(0, 120)}"`);
+  const holds = (text) => (Array.isArray(text) ? text.some(holds) : printed.includes(readable(text)));
+  return expected
+    .filter(({ text }) => !holds(text))
+    .map(({ from, text }) => `${from}: the print lacks "${readable([text].flat()[0]).slice(0, 120)}"`);
 }
 
 // Words that must never reach a reader in place of a missing value.

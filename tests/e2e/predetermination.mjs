@@ -106,9 +106,13 @@ export async function readDocument(driver, path) {
            .map((span) => span.textContent)));
      }
      const narrative = Array.from(xml.getElementsByTagNameNS(TABLE, 'table')).find((table) => table.getAttributeNS(TABLE, 'name') === 'Narrative');
+     const DRAW = 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0';
      return {
        tables,
        bold,
+       // A chart of boxes ticked under the teeth rather than of marks.
+       chartBoxes: Array.from(xml.getElementsByTagNameNS(TABLE, 'table'))
+         .some((table) => table.getAttributeNS(TABLE, 'name') === 'UpperArch' && table.getElementsByTagNameNS(DRAW, 'control').length > 0),
        boxes: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'), (box) => box.getAttributeNS(FORM, 'label')),
        ticked: Array.from(xml.getElementsByTagNameNS(FORM, 'checkbox'))
          .filter((box) => box.getAttributeNS(FORM, 'current-state') === 'checked')
