@@ -268,7 +268,15 @@ export function documentExpectations(description, record) {
           expected.push({ kind: 'marked', from: 'chart', tooth, marks: ['◆'] });
         break;
       }
-      case 'fee_table':
+      case 'fee_table': {
+        // The total row sums the fees and the lab fees typed.
+        const sum = (name) => asList(record.fees).reduce((total, row) => total + (Number(row[name]) || 0), 0);
+        expected.push({
+          kind: 'row',
+          from: 'fees total',
+          table: 'ProcedureCodes',
+          row: ['TOTAL ESTIMATED FEE', money(sum('fee')), money(sum('lab_fee')), ''],
+        });
         for (const row of asList(record.fees)) {
           text(
             'fees',
@@ -280,6 +288,7 @@ export function documentExpectations(description, record) {
           );
         }
         break;
+      }
       default:
         break;
     }
@@ -362,6 +371,12 @@ export function unmetInDocument(expected, document, paragraphs) {
         return document.bold[entry.table]?.[entry.row]?.[entry.cell]?.includes(entry.option)
           ? []
           : [`${entry.from}: "${entry.option}" is not bold`];
+      case 'row': {
+        const rows = document.tables[entry.table] ?? [];
+        return rows.some((row) => JSON.stringify(row) === JSON.stringify(entry.row))
+          ? []
+          : [`${entry.from}: ${entry.table} has no row ${JSON.stringify(entry.row)}`];
+      }
       case 'marked':
         // A chart of boxes under the teeth is its form's own case.
         return document.chartBoxes || marks.some(([tooth, mark]) => tooth === entry.tooth && entry.marks.includes(mark))

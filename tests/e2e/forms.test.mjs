@@ -214,6 +214,14 @@ for (const form of forms) {
         assert.deepEqual(unmetInDocument(documentExpectations(form.description, record), document, paragraphs), []);
         assert.deepEqual(unmetInPrint(printExpectations(form.description, record), printed), []);
         assert.ok(printed.startsWith(`${form.title} — ${sample.patient.name}`), printed.slice(0, 120));
+        if (typeof form.description.print?.title === 'string')
+          assert.ok(printed.includes(form.description.print.title));
+        // The signing dentist's numbers, where the layout has their grid.
+        if (document.tables.ProviderInfo)
+          assert.deepEqual(document.tables.ProviderInfo, [
+            ['Dentist Name', 'Dr. Jane Roe', 'CDA Provider No.', '123456789'],
+            ['RCDSO No.', '54321', 'Office No.', '042A'],
+          ]);
 
         if (how === 'typed') {
           // Reopened and generated again, the patient file is stored unchanged.
